@@ -1,0 +1,91 @@
+#include "driver/console.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace radeziz {
+
+namespace {
+// Output is held back in blocks of this size; a display gets every line when it ends.
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+}  // namespace
+
+bool NeedsLineEndFirst(int width, int pos, std::size_t length) {
+  if (pos <= 0) return false;
+  if (pos > width) return true;
+  return length > static_cast<std::size_t>(width - pos);
+}
+
+std::string NumberText(std::int32_t value) {
+  // Widen first so that the magnitude of the most negative value is representable.
+  std::int64_t wide = value;
+  std::string text(1, wide < 0 ? '-' : ' ');
+  text += std::to_string(std::llabs(wide));
+  text += ' ';
+  return text;
+}
+
+Console::Console(Terminal& terminal, OutputTarget target, int width)
+    : terminal_(&terminal), target_(target), width_(width > 0 ? width : kDefaultConsoleWidth) {}
+
+Console Console::ForTerminal(Terminal& terminal) {
+  OutputTarget target =
+      terminal.StandardOutputIsTerminal() ? OutputTarget::kDisplay : OutputTarget::kByteStream;
+  return Console(terminal, target, terminal.Width());
+}
+
+Console::Console(Console&& other) noexcept
+    : terminal_(std::exchange(other.terminal_, nullptr)),
+      target_(other.target_),
+      width_(other.width_),
+      pos_(other.pos_),
+      pending_(std::move(other.pending_)) {}
+
+Console::~Console() {
+  if (terminal_ != nullptr) Flush();
+}
+
+void Console::PrintText(std::string_view text, bool line_end) { PrintPiece(text, line_end); }
+
+void Console::PrintNumber(std::int32_t value, bool line_end) {
+  PrintPiece(NumberText(value), line_end);
+}
+
+void Console::PrintPiece(std::string_view piece, bool line_end) {
+  if (NeedsLineEndFirst(width_, pos_, piece.size())) EndLine();
+  Put(piece);
+  if (line_end) EndLine();
+}
+
+void Console::Put(std::string_view text) {
+  pending_ += text;
+  std::size_t column = static_cast<std::size_t>(pos_) + text.size();
+  if (target_ == OutputTarget::kDisplay && column > static_cast<std::size_t>(width_)) {
+    // The display continues a long piece on the next rows; a row filled exactly to the
+    // last column keeps its cursor there until the next character.
+    column = (column - 1) % static_cast<std::size_t>(width_) + 1;
+  }
+  // Past the width only "beyond it" matters, so the count stops there.
+  pos_ = static_cast<int>(std::min(column, static_cast<std::size_t>(width_) + 1));
+  if (pending_.size() >= kFlushThreshold) Flush();
+}
+
+void Console::EndLine() {
+  pending_ += kLineEnd;
+  pos_ = 0;
+  if (target_ == OutputTarget::kDisplay || pending_.size() >= kFlushThreshold) Flush();
+}
+
+void Console::WriteUnfitted(std::string_view text) {
+  pending_ += text;
+  Flush();
+}
+
+void Console::Flush() {
+  if (pending_.empty()) return;
+  terminal_->WriteStandardOutput(pending_);
+  pending_.clear();
+}
+
+}  // namespace radeziz

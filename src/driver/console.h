@@ -1,0 +1,64 @@
+// The console writer: every message of the program goes through PrintText and PrintNumber,
+// which apply the fit rule (a piece that does not fit on the rest of the line starts a new
+// one) and end lines with carriage return and line feed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace radeziz {
+
+enum class OutputTarget {
+  kDisplay,     // standard output is the user's terminal: long pieces wrap on its rows
+  kByteStream,  // a file, pipe or other device: long pieces stay on one line
+};
+
+inline constexpr int kDefaultConsoleWidth = 80;
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The fit rule: with `pos` characters already on the line of a console `width` columns wide,
+// does a piece of `length` characters need a line end before it?
+bool NeedsLineEndFirst(int width, int pos, std::size_t length);
+
+// The characters that stand for a number: sign or blank, digits, one trailing blank.
+std::string NumberText(std::int32_t value);
+
+class Console {
+ public:
+  Console(Terminal& terminal, OutputTarget target, int width);
+  // Settles the target and the width from the terminal, as a run does at start-up.
+  static Console ForTerminal(Terminal& terminal);
+  ~Console();
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  Console(Console&& other) noexcept;
+  Console& operator=(Console&&) = delete;
+
+  void PrintText(std::string_view text, bool line_end);
+  void PrintNumber(std::int32_t value, bool line_end);
+  // Writes text as it stands, outside the fit rule (the failure report and the prompt).
+  void WriteUnfitted(std::string_view text);
+  // Hands everything held back to standard output.
+  void Flush();
+
+  OutputTarget target() const { return target_; }
+  int width() const { return width_; }
+
+ private:
+  void PrintPiece(std::string_view piece, bool line_end);
+  void Put(std::string_view text);
+  void EndLine();
+
+  Terminal* terminal_;
+  OutputTarget target_;
+  int width_;
+  int pos_ = 0;  // characters already on the current line (on a display, its current row)
+  std::string pending_;
+};
+
+}  // namespace radeziz

@@ -1,0 +1,126 @@
+// The narrow interfaces through which the program reaches the operating system. Everything
+// above this layer is written against these classes, so tests can swap in a fake that keeps
+// files in memory and injects faults. The one real implementation is in posix_platform.h.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace radeziz {
+
+// The kinds of refusal and fault that the program tells apart. The platform sorts its own
+// error codes into these; the file layer turns them into failure numbers.
+enum class IoError {
+  kNone,
+  kNoEntry,             // the file itself does not exist
+  kNoDirectory,         // a directory on the way to the file does not exist
+  kTooManyFiles,        // no room for another open file
+  kAccessDenied,        // access refused
+  kLockConflict,        // a sharing or lock conflict with another program
+  kReadOnlyFileSystem,  // the medium may not be written
+  kNoSpace,             // the disk or the file size limit is full
+  kIo,                  // a fault of the device itself
+  kNoDevice,            // the device does not exist
+  kNoMedium,            // the drive holds no medium
+  kMediumType,          // the medium's type is not recognised
+  kExists,              // a file that was to be created exists already
+  kIsDirectory,         // the name is a directory where a file was wanted
+  kOther,
+};
+
+using FileHandle = int;
+inline constexpr FileHandle kNoHandle = -1;
+
+enum class FileAccess { kReadOnly, kReadWrite, kWriteOnly };
+
+struct OpenResult {
+  FileHandle handle = kNoHandle;
+  IoError error = IoError::kNone;
+};
+
+// A read or write moves `count` bytes; `error` is set only when the call itself failed.
+struct TransferResult {
+  std::size_t count = 0;
+  IoError error = IoError::kNone;
+};
+
+enum class FileKind { kMissing, kRegular, kDirectory, kSymbolicLink, kOther };
+
+struct FileStatus {
+  FileKind kind = FileKind::kMissing;
+  unsigned permissions = 0;  // the permission bits, as the platform keeps them
+  bool writable = false;     // the running user may write the file
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file; never creates one.
+  virtual OpenResult Open(const std::string& path, FileAccess access) = 0;
+  // Creates a file that must not exist yet, open for writing, with the ordinary
+  // permissions of a new file (those the user's file creation mask allows).
+  virtual OpenResult CreateNew(const std::string& path) = 0;
+  // Sequential read from the handle's own file pointer (works on pipes too). A count of 0
+  // with no error is the end of the file.
+  virtual TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
+  // Positioned transfers; they leave no file pointer to track.
+  virtual TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                                std::int64_t offset) = 0;
+  virtual TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
+                                 std::int64_t offset) = 0;
+  virtual IoError Truncate(FileHandle handle, std::int64_t length) = 0;
+  virtual IoError SetPermissions(FileHandle handle, unsigned permissions) = 0;
+  virtual IoError Sync(FileHandle handle) = 0;
+  virtual IoError Close(FileHandle handle) = 0;
+
+  // Facts about a name, without following a symbolic link at its end.
+  virtual FileStatus Status(const std::string& path) = 0;
+  // Replaces `to` by `from` in one step.
+  virtual IoError Rename(const std::string& from, const std::string& to) = 0;
+  virtual IoError Remove(const std::string& path) = 0;
+  // The names in a directory, without "." and ".."; empty when it cannot be read.
+  virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
+  // The absolute name of the current directory.
+  virtual std::string CurrentDirectory() = 0;
+  // A number that differs between processes, for naming temporary files.
+  virtual unsigned long ProcessId() = 0;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  virtual bool StandardOutputIsTerminal() = 0;
+  virtual bool StandardInputIsTerminal() = 0;
+  // Columns of the user's terminal; 0 when no width can be read.
+  virtual int Width() = 0;
+  // Writes to standard output; a refused or cut-short write is ignored.
+  virtual void WriteStandardOutput(std::span<const char> bytes) = 0;
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+  // Throws away key presses typed so far.
+  virtual void DiscardPendingInput() = 0;
+  // Waits for one key press without echo; Ctrl+C counts as a key.
+  virtual void WaitForKey() = 0;
+};
+
+// The break key (Ctrl+C, Ctrl+\) is switched off for the whole run.
+class BreakKey {
+ public:
+  virtual ~BreakKey() = default;
+  virtual void SwitchOff() = 0;
+  virtual void Restore() = 0;
+};
+
+// The services one run uses, handed down from main.
+struct Platform {
+  FileSystem& files;
+  Terminal& terminal;
+  BreakKey& break_key;
+};
+
+}  // namespace radeziz

@@ -1,0 +1,15 @@
+// Conversion of a script line into a script number, a signed 16-bit integer.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+namespace radeziz {
+
+// Fails with 6 "Overflow" when the rounded value does not fit, and with 13 "Type mismatch"
+// when a type mark is not satisfied.
+std::int16_t LineToNumber(std::string_view text,
+                          std::source_location where = std::source_location::current());
+
+}  // namespace radeziz

@@ -1,0 +1,51 @@
+// The control script reader: cuts the script's bytes into script lines, trims them and skips
+// comment lines, and answers whether the script has ended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace radeziz {
+
+class FileTable;
+
+// Where the script's bytes come from. ReadBlock fills the front of `buffer` and returns how
+// many bytes it placed there; 0 means the end of the file. Read errors are raised as failures.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t ReadBlock(std::span<std::uint8_t> buffer) = 0;
+};
+
+// The control script as file number `number` of a FileTable, opened in text input mode.
+class FileByteSource : public ByteSource {
+ public:
+  FileByteSource(FileTable& files, int number) : files_(&files), number_(number) {}
+  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
+
+ private:
+  FileTable* files_;
+  int number_;
+};
+
+class ScriptReader {
+ public:
+  explicit ScriptReader(ByteSource& source);
+
+  // The next script line that is not a comment line. Fails with 62 when only blanks or
+  // comment lines remain, with 5 for a line longer than 32767 characters.
+  std::string ReadScriptLine(std::source_location where = std::source_location::current());
+  // True when no further character can be read: the end of the file, or the end-of-file
+  // mark (code 26) next or met before. Looks one byte ahead and consumes nothing.
+  bool AtEnd();
+
+ private:
+  ByteSource* source_;
+  // ... reader state: read-ahead buffer, position in it, end flag.
+};
+
+}  // namespace radeziz

@@ -1,0 +1,100 @@
+// Numbered open files. Every file the program touches is opened under a file number from 1 to
+// 255 and named by it afterwards. Byte-mode transfers move whole records at 1-based positions
+// (position = byte offset + 1) with one platform call each, unbuffered; a read that runs past
+// the end of the file is no failure, its missing bytes are zero. Every failure is raised with
+// Fail() and carries the location of the caller's call site.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "driver/failure.h"
+#include "platform/platform.h"
+
+namespace radeziz {
+
+enum class FileMode {
+  kTextInput,  // read sequentially, in blocks, by the control script reader
+  kByte,       // records at positions, no buffering
+};
+
+inline constexpr int kLowestFileNumber = 1;
+inline constexpr int kHighestFileNumber = 255;
+inline constexpr std::int32_t kHighestPosition = 2147483647;
+
+struct OpenFile {
+  FileMode mode;
+  FileHandle handle;
+  std::int64_t position = 0;  // byte offset of the next transfer
+  bool at_end = false;        // the latest read got fewer bytes than its record's size
+  bool writable = true;
+};
+
+// The failure number for a refusal or fault of the platform, outside the special cases that
+// opening a file makes of a missing file.
+FailureNumber FailureFor(IoError error);
+
+class FileTable {
+ public:
+  using Location = std::source_location;
+
+  explicit FileTable(FileSystem& files);
+  ~FileTable();  // closes whatever is still open, ignoring errors
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // Opens an existing file for reading lines; a missing one fails with 53.
+  void OpenTextFile(std::string_view name, int number, Location where = Location::current());
+  // Opens a file in byte mode for reading and writing (or, where access is refused, for
+  // writing only or reading only); a missing file is created empty, none is ever shortened.
+  void OpenByteFile(std::string_view name, int number, Location where = Location::current());
+  // Opens an existing file in byte mode for reading only. Returns false, with the number
+  // left free, when no file of that name exists; every other refusal fails.
+  bool OpenReadOnlyFile(std::string_view name, int number, Location where = Location::current());
+
+  // Fills `record`, from `position` when given, else where the previous transfer ended.
+  // Returns the number of bytes the file held; the rest of the record is zero bytes.
+  std::size_t ReadRecord(int number, std::span<std::uint8_t> record,
+                         std::optional<std::int32_t> position = std::nullopt,
+                         Location where = Location::current());
+  void WriteRecord(int number, std::span<const std::uint8_t> bytes,
+                   std::optional<std::int32_t> position = std::nullopt,
+                   Location where = Location::current());
+  void WriteRecord(int number, std::string_view text,
+                   std::optional<std::int32_t> position = std::nullopt,
+                   Location where = Location::current());
+  // Byte mode: true exactly when the latest read came up short and nothing followed it.
+  bool AtEndOfFile(int number, Location where = Location::current());
+
+  // Text input mode: the next block of the file from where the previous one ended; 0 at
+  // the end of the file. The control script reader buffers and interprets the bytes.
+  std::size_t ReadTextBlock(int number, std::span<std::uint8_t> buffer,
+                            Location where = Location::current());
+
+  // Closing a number that is not open does nothing.
+  void CloseFile(int number, Location where = Location::current());
+  void CloseAllFiles(Location where = Location::current());
+  // Closes everything without reporting errors: the last step of a failed run.
+  void CloseAllFilesQuietly();
+
+  bool IsOpen(int number) const;
+  FileSystem& files() { return *files_; }
+
+ private:
+  OpenFile& Lookup(int number, Location where);
+  void CheckFreeNumber(int number, Location where) const;
+  void Transfer(int number, std::span<std::uint8_t> read_into,
+                std::span<const std::uint8_t> write_from, bool is_read,
+                std::optional<std::int32_t> position, Location where, std::size_t* count);
+
+  FileSystem* files_;
+  std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};
+};
+
+}  // namespace radeziz

@@ -1,0 +1,53 @@
+#include "wad/wad_records.h"
+
+#include <algorithm>
+
+namespace radeziz {
+
+bool FieldEquals(std::span<const std::uint8_t> field, std::string_view literal) {
+  return field.size() == literal.size() &&
+         std::equal(field.begin(), field.end(), literal.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+}
+
+WadHeader WadHeader::Decode(std::span<const std::uint8_t, kWadHeaderSize> bytes) {
+  WadHeader header;
+  std::copy_n(bytes.begin(), 4, header.identification.begin());
+  header.lump_count = ReadInt32(bytes.subspan<4, 4>());
+  header.directory_offset = ReadInt32(bytes.subspan<8, 4>());
+  return header;
+}
+
+std::array<std::uint8_t, kWadHeaderSize> WadHeader::Encode() const {
+  std::array<std::uint8_t, kWadHeaderSize> bytes{};
+  std::span<std::uint8_t, kWadHeaderSize> view(bytes);
+  std::copy(identification.begin(), identification.end(), bytes.begin());
+  WriteInt32(lump_count, view.subspan<4, 4>());
+  WriteInt32(directory_offset, view.subspan<8, 4>());
+  return bytes;
+}
+
+bool WadHeader::IsWadArchive() const {
+  return FieldEquals(identification, "PWAD") || FieldEquals(identification, "IWAD");
+}
+
+LumpEntry LumpEntry::Decode(std::span<const std::uint8_t, kLumpEntrySize> bytes) {
+  LumpEntry entry;
+  entry.data_offset = ReadInt32(bytes.subspan<0, 4>());
+  entry.lump_size = ReadInt32(bytes.subspan<4, 4>());
+  std::copy_n(bytes.begin() + 8, kLumpNameSize, entry.name.begin());
+  return entry;
+}
+
+std::array<std::uint8_t, kLumpEntrySize> LumpEntry::Encode() const {
+  std::array<std::uint8_t, kLumpEntrySize> bytes{};
+  std::span<std::uint8_t, kLumpEntrySize> view(bytes);
+  WriteInt32(data_offset, view.subspan<0, 4>());
+  WriteInt32(lump_size, view.subspan<4, 4>());
+  std::copy(name.begin(), name.end(), bytes.begin() + 8);
+  return bytes;
+}
+
+bool LumpEntry::HasName(std::string_view literal) const { return FieldEquals(name, literal); }
+
+}  // namespace radeziz

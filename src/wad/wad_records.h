@@ -1,0 +1,81 @@
+// The two records of a WAD archive, decoded from and encoded into their byte images.
+// Integers are little-endian two's complement; text fields are fixed-width byte strings
+// whose every byte belongs to the value.
+//
+// WadHeader, 12 bytes:
+//   offset 0, 4 bytes  identification     "PWAD" (patch archive) or "IWAD" (main archive)
+//   offset 4, 4 bytes  lump count         signed 32-bit
+//   offset 8, 4 bytes  directory offset   signed 32-bit, byte offset of the first entry
+//
+// LumpEntry, 16 bytes:
+//   offset 0, 4 bytes  data offset        signed 32-bit, byte offset of the lump's data
+//   offset 4, 4 bytes  lump size          signed 32-bit, length of the data in bytes
+//   offset 8, 8 bytes  lump name          e.g. "COLORMAP"
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace radeziz {
+
+inline constexpr std::size_t kWadHeaderSize = 12;
+inline constexpr std::size_t kLumpEntrySize = 16;
+inline constexpr std::size_t kLumpNameSize = 8;
+
+// Little-endian 32-bit fields; the unsigned arithmetic keeps every bit pattern defined.
+inline std::int32_t ReadInt32(std::span<const std::uint8_t, 4> bytes) {
+  std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
+                        static_cast<std::uint32_t>(bytes[1]) << 8 |
+                        static_cast<std::uint32_t>(bytes[2]) << 16 |
+                        static_cast<std::uint32_t>(bytes[3]) << 24;
+  return static_cast<std::int32_t>(value);
+}
+
+inline void WriteInt32(std::int32_t value, std::span<std::uint8_t, 4> bytes) {
+  auto pattern = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(pattern >> (8 * i));
+}
+
+// Signed 32-bit addition that wraps around instead of overflowing.
+inline std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+struct WadHeader {
+  std::array<std::uint8_t, 4> identification{};
+  std::int32_t lump_count = 0;
+  std::int32_t directory_offset = 0;
+
+  static WadHeader Decode(std::span<const std::uint8_t, kWadHeaderSize> bytes);
+  std::array<std::uint8_t, kWadHeaderSize> Encode() const;
+  // "PWAD" or "IWAD", byte for byte: case counts and nothing is trimmed.
+  bool IsWadArchive() const;
+};
+
+struct LumpEntry {
+  std::int32_t data_offset = 0;
+  std::int32_t lump_size = 0;
+  std::array<std::uint8_t, kLumpNameSize> name{};
+
+  static LumpEntry Decode(std::span<const std::uint8_t, kLumpEntrySize> bytes);
+  std::array<std::uint8_t, kLumpEntrySize> Encode() const;
+  bool HasName(std::string_view literal) const;
+};
+
+// A fixed-width text field equals a literal only with the same length and the same bytes.
+bool FieldEquals(std::span<const std::uint8_t> field, std::string_view literal);
+
+// Fills a fixed-width field with a text of exactly its width.
+template <std::size_t N>
+std::array<std::uint8_t, N> FieldOf(std::string_view text) {
+  std::array<std::uint8_t, N> field{};
+  for (std::size_t i = 0; i < N && i < text.size(); ++i) {
+    field[i] = static_cast<std::uint8_t>(text[i]);
+  }
+  return field;
+}
+
+}  // namespace radeziz
