@@ -1,0 +1,37 @@
+#include "driver/failure_report.h"
+
+#include <chrono>
+
+#include "driver/console.h"
+#include "driver/run.h"
+#include "wad/file_table.h"
+
+namespace radeziz {
+
+std::string FailureReportLine(const RunFailure& failure) {
+  std::string line(FailureMessage(static_cast<int>(failure.number)));
+  line += " in ";
+  line += "module ";
+  line += kModuleName;
+  line += " at address ";
+  line += FormatLocation(failure.where);
+  return line;
+}
+
+int FailRun(const RunFailure& failure, Console& console, FileTable& files, Terminal& terminal) {
+  // The leading line end closes a line left open, such as "Reading COLORMAP data...".
+  console.WriteUnfitted(std::string(kLineEnd) + FailureReportLine(failure) +
+                        std::string(kLineEnd));
+  files.CloseAllFilesQuietly();
+  if (terminal.StandardInputIsTerminal() && terminal.StandardOutputIsTerminal()) {
+    console.WriteUnfitted(std::string(kLineEnd) + std::string(kClosingPrompt));
+    // Keys typed during the run must not answer the prompt.
+    terminal.Pause(std::chrono::milliseconds(100));
+    terminal.DiscardPendingInput();
+    terminal.WaitForKey();
+    console.WriteUnfitted(kLineEnd);
+  }
+  return kExitFailed;
+}
+
+}  // namespace radeziz

@@ -1,0 +1,26 @@
+// The end of a failed run: the report, every file closed, the closing prompt on an
+// interactive console.
+#pragma once
+
+#include <string>
+
+#include "driver/failure.h"
+
+namespace radeziz {
+
+class Console;
+class FileTable;
+class Terminal;
+
+inline constexpr std::string_view kModuleName = "RADEZIZ ";
+inline constexpr std::string_view kClosingPrompt = "Press any key to return to system";
+
+// "<message> in module RADEZIZ  at address HHHH:HHHH", without line ends.
+std::string FailureReportLine(const RunFailure& failure);
+
+// Prints the report after everything printed so far, closes every open file and, when both
+// standard input and standard output are the user's terminal, waits for a key. Returns the
+// exit status of a failed run.
+int FailRun(const RunFailure& failure, Console& console, FileTable& files, Terminal& terminal);
+
+}  // namespace radeziz

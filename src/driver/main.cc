@@ -1,0 +1,14 @@
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "platform/posix_platform.h"
+
+int main(int argc, char** argv) {
+  radeziz::PosixFileSystem files;
+  radeziz::PosixTerminal terminal;
+  radeziz::PosixBreakKey break_key;
+  radeziz::Platform platform{files, terminal, break_key};
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return radeziz::Run(platform, arguments);
+}

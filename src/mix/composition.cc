@@ -1,0 +1,73 @@
+#include "mix/composition.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/failure.h"
+#include "wad/file_table.h"
+#include "wad/wad_records.h"
+
+namespace radeziz {
+
+namespace {
+
+// The bytes of one source's COLORMAP region, as far as they have valid positions. The cells
+// of a source lie at positions start + k for k from 0 to 8703, in wrapping signed 32-bit
+// arithmetic; the ones at a position of 1 or more form one run, [first, last].
+class SourceRegion {
+ public:
+  explicit SourceRegion(std::int32_t start) : start_(start) {
+    std::int64_t wide_start = start;
+    if (wide_start >= 1) {
+      first_ = 0;
+      last_ = std::min<std::int64_t>(kColormapSize - 1, kHighestPosition - wide_start);
+    } else {
+      first_ = 1 - wide_start;
+      last_ = kColormapSize - 1;
+    }
+  }
+
+  // The byte for cell offset k; the region is read on first use.
+  std::uint8_t ByteAt(int k, int file_number, FileTable& files) {
+    if (k < first_ || k > last_) Fail(FailureNumber::kBadRecordNumber);
+    if (!loaded_) {
+      bytes_.resize(static_cast<std::size_t>(last_ - first_ + 1));
+      files.ReadRecord(file_number, bytes_, WrappingAdd(start_, static_cast<std::int32_t>(first_)));
+      loaded_ = true;
+    }
+    return bytes_[static_cast<std::size_t>(k - first_)];
+  }
+
+ private:
+  std::int32_t start_;
+  std::int64_t first_;
+  std::int64_t last_;
+  bool loaded_ = false;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
+                     Console& console, MixedColormap& colormap) {
+  console.PrintText("Reading COLORMAP data...", false);
+  std::vector<std::optional<SourceRegion>> regions(wad_list.size());
+  for (int table = 0; table < kTableCount; ++table) {
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      int k = table * kColourCount + colour;
+      int source = grid.At(table, colour);
+      if (source == 0) {
+        colormap[k] = static_cast<std::uint8_t>(colour);
+        continue;
+      }
+      auto& region = regions[static_cast<std::size_t>(source)];
+      if (!region) region.emplace(wad_list[static_cast<std::size_t>(source)].colormap_start);
+      colormap[k] = region->ByteAt(k, FileNumberOfWad(source), files);
+    }
+  }
+  console.PrintText("Done.", true);
+}
+
+}  // namespace radeziz

@@ -1,0 +1,27 @@
+// Composition: the MixedColormap is made from the SourceGrid, each cell either its identity
+// value or the byte at the same table and colour of its source's COLORMAP lump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "mix/source_grid.h"
+#include "wad/source_archives.h"
+
+namespace radeziz {
+
+class Console;
+class FileTable;
+
+inline constexpr int kColormapSize = kTableCount * kColourCount;  // 8704 bytes
+
+// Table t, colour c is byte t * 256 + c, as in a COLORMAP lump.
+using MixedColormap = std::array<std::uint8_t, kColormapSize>;
+
+// Prints "Reading COLORMAP data...", fills `colormap` and prints "Done.". Each source's lump
+// region is read with one call, when its first cell in table order needs it; cells beyond the
+// end of the source file are 0. A cell whose position falls below 1 fails with 63.
+void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
+                     Console& console, MixedColormap& colormap);
+
+}  // namespace radeziz

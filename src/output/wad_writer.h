@@ -1,0 +1,42 @@
+// The output archive: a patch archive with one lump, COLORMAP, holding the mixed colour map
+// followed by the credit text.
+//
+// Offset  Size  Content                         Value
+//      0     4  WadHeader identification        "PWAD"
+//      4     4  WadHeader lump count            1
+//      8     4  WadHeader directory offset      credit length + 8716 (8780)
+//     12  8704  lump data: the MixedColormap    table t, colour c at 12 + t * 256 + c
+//   8716    64  lump data: the credit text      "This lump was created by " + banner
+//   8780     4  LumpEntry data offset           12
+//   8784     4  LumpEntry lump size             credit length + 8704 (8768)
+//   8788     8  LumpEntry lump name             "COLORMAP"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mix/composition.h"
+#include "platform/platform.h"
+
+namespace radeziz {
+
+inline constexpr std::string_view kOutputArchiveName = "RadEZIz.WAD";
+
+std::string CreditText(std::string_view banner);
+
+// The archive's bytes, in file order.
+std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
+                                             std::string_view banner);
+
+// Writes the archive as `file_name` in the current directory, all or nothing: it goes to a
+// new temporary file beside it, is flushed to the disk and then renamed over the old one, so
+// a failure leaves any earlier archive as it was and removes the temporary file. An existing
+// archive keeps its permission bits. Where no temporary file can be made but the existing
+// archive may be written, that file is rewritten in place. Fails with 75 for an archive name
+// that is a directory or a file the user may not write, 61 when the disk is full.
+void SaveWad(FileSystem& files, std::string_view file_name, const MixedColormap& colormap,
+             std::string_view banner);
+
+}  // namespace radeziz

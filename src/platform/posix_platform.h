@@ -1,0 +1,61 @@
+// The platform on POSIX systems: the only place that makes system calls.
+#pragma once
+
+#include <csignal>
+#include <termios.h>
+
+#include "platform/platform.h"
+
+namespace radeziz {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  OpenResult Open(const std::string& path, FileAccess access) override;
+  OpenResult CreateNew(const std::string& path) override;
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
+  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::int64_t offset) override;
+  TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
+                         std::int64_t offset) override;
+  IoError Truncate(FileHandle handle, std::int64_t length) override;
+  IoError SetPermissions(FileHandle handle, unsigned permissions) override;
+  IoError Sync(FileHandle handle) override;
+  IoError Close(FileHandle handle) override;
+  FileStatus Status(const std::string& path) override;
+  IoError Rename(const std::string& from, const std::string& to) override;
+  IoError Remove(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& path) override;
+  std::string CurrentDirectory() override;
+  unsigned long ProcessId() override;
+};
+
+class PosixTerminal : public Terminal {
+ public:
+  PosixTerminal();
+  bool StandardOutputIsTerminal() override;
+  bool StandardInputIsTerminal() override;
+  int Width() override;
+  void WriteStandardOutput(std::span<const char> bytes) override;
+  void Pause(std::chrono::milliseconds duration) override;
+  void DiscardPendingInput() override;
+  void WaitForKey() override;
+};
+
+// SIGINT and SIGQUIT are ignored while a run is under way; SIGPIPE too, so that a closed
+// pipe on standard output costs only the output.
+class PosixBreakKey : public BreakKey {
+ public:
+  void SwitchOff() override;
+  void Restore() override;
+
+ private:
+  bool switched_off_ = false;
+  struct sigaction previous_int_ {};
+  struct sigaction previous_quit_ {};
+  struct sigaction previous_pipe_ {};
+};
+
+// Sorts an errno value into the kinds the program tells apart.
+IoError ErrorFromErrno(int error_number);
+
+}  // namespace radeziz

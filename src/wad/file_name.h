@@ -1,0 +1,32 @@
+// File names as the user writes them, checked and resolved before any file is opened.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace radeziz {
+
+// Longest resolved name the platform takes.
+inline constexpr std::size_t kMaxResolvedNameLength = 4095;
+
+// Checks `name` against the name rules and resolves it against `current_directory` into an
+// absolute name with "/" separators ("\" counts as a separator too). Blanks at the end of the
+// name are ignored. Fails with 52 for an empty name, 64 for a name the rules refuse and 68
+// for a name that begins with a drive letter.
+std::string ResolveFileName(std::string_view name, const std::string& current_directory,
+                            std::source_location where = std::source_location::current());
+
+// The existing file whose name matches `path` part by part without regard to letter case,
+// where each part has exactly one such match; nothing when there is none or several.
+std::optional<std::string> FindByLetterCase(FileSystem& files, const std::string& path);
+
+// Opens `path` as written, or, when no file of that exact name exists, the one file that
+// matches it without regard to letter case.
+OpenResult OpenMatchingLetterCase(FileSystem& files, const std::string& path, FileAccess access);
+
+}  // namespace radeziz

@@ -1,0 +1,50 @@
+// The source phase: the WAD files named in the control script are opened in script order,
+// checked, and searched for their COLORMAP lump, whose start the WadList records.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wad/wad_records.h"
+
+namespace radeziz {
+
+class Console;
+class FileTable;
+class ScriptReader;
+
+inline constexpr std::string_view kBuiltInSourceName = "built.";
+// The WadList cannot hold this many entries or more.
+inline constexpr int kWadCountLimit = 16383;
+// Directories are read in blocks of this size (a whole number of entries).
+inline constexpr std::size_t kDirectoryBlockSize = 64 * 1024;
+
+struct WadListEntry {
+  std::string name;                // the script line, exactly as it was read
+  std::int32_t colormap_start = 0;  // 1-based position of the COLORMAP lump's first byte
+};
+
+// Entry 0 is the built-in identity table; entry w is source WAD w, open as file number w + 1.
+using WadList = std::vector<WadListEntry>;
+
+inline int FileNumberOfWad(int wad_number) { return wad_number + 1; }
+
+enum class SourcePhaseOutcome {
+  kLocated,  // every source is open and its COLORMAP found
+  kRefused,  // a source was no WAD archive or had no COLORMAP; its line has been printed
+};
+
+// Reads `wad_count` names from the script, opens and searches each source and prints one
+// line for it. Fails with 9 for a count below 0 or of kWadCountLimit and more.
+SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
+                                      FileTable& files, Console& console, WadList& wad_list);
+
+// Walks the directory of the archive open as `file_number` from `directory_position` on,
+// 16 bytes per entry, and returns the first entry named COLORMAP, or nothing when the file
+// ends first. The lump count plays no part.
+std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
+                                           std::int32_t directory_position);
+
+}  // namespace radeziz

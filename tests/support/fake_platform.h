@@ -1,0 +1,165 @@
+// A platform for tests: files in memory, a log of every call, and faults planned as data.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace radeziz::testing {
+
+// The operations of the fake file system, as they appear in its log.
+enum class FileCall {
+  kOpen,
+  kCreateNew,
+  kRead,
+  kReadAt,
+  kWriteAt,
+  kTruncate,
+  kSetPermissions,
+  kSync,
+  kClose,
+  kStatus,
+  kRename,
+  kRemove,
+  kListDirectory,
+  kCurrentDirectory,
+  kProcessId,
+};
+
+struct LoggedCall {
+  FileCall call;
+  std::string path;  // the name, or the name behind the handle
+  std::size_t size = 0;
+  std::int64_t offset = 0;
+};
+
+// Makes one call fail: the `index`-th call of the log (counting from 0), or the
+// `occurrence`-th call of kind `call` (counting from 0) when `call` is given.
+struct Fault {
+  std::optional<std::size_t> index;
+  std::optional<FileCall> call;
+  std::size_t occurrence = 0;
+  IoError error = IoError::kIo;
+  // For reads and writes: move this many bytes and report no error (a short transfer).
+  std::optional<std::size_t> short_count;
+};
+
+class FakeFileSystem : public FileSystem {
+ public:
+  struct File {
+    std::vector<std::uint8_t> bytes;
+    unsigned permissions = 0644;
+    bool may_read = true;
+    bool may_write = true;
+  };
+
+  FakeFileSystem();
+
+  // Test set-up, outside the log.
+  void AddFile(const std::string& path, std::vector<std::uint8_t> bytes);
+  void AddFile(const std::string& path, std::string_view text);
+  void AddDirectory(const std::string& path);
+  void SetCurrentDirectory(const std::string& path) { current_directory_ = path; }
+  File* Find(const std::string& path);
+  bool Exists(const std::string& path) const;
+  std::vector<std::string> FileNames() const;
+  void Plan(Fault fault) { faults_.push_back(fault); }
+  // The number of files open at once beyond which Open and CreateNew refuse.
+  void LimitOpenFiles(std::size_t limit) { open_limit_ = limit; }
+  std::size_t OpenHandleCount() const { return handles_.size(); }
+
+  const std::vector<LoggedCall>& log() const { return log_; }
+  std::size_t CountCalls(FileCall call) const;
+
+  OpenResult Open(const std::string& path, FileAccess access) override;
+  OpenResult CreateNew(const std::string& path) override;
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
+  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::int64_t offset) override;
+  TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
+                         std::int64_t offset) override;
+  IoError Truncate(FileHandle handle, std::int64_t length) override;
+  IoError SetPermissions(FileHandle handle, unsigned permissions) override;
+  IoError Sync(FileHandle handle) override;
+  IoError Close(FileHandle handle) override;
+  FileStatus Status(const std::string& path) override;
+  IoError Rename(const std::string& from, const std::string& to) override;
+  IoError Remove(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& path) override;
+  std::string CurrentDirectory() override;
+  unsigned long ProcessId() override { return 4242; }
+
+ private:
+  struct Handle {
+    std::string path;
+    FileAccess access;
+    std::int64_t offset = 0;  // for sequential reads
+  };
+  // Logs the call and returns the planned fault for it, if any.
+  const Fault* Enter(FileCall call, const std::string& path, std::size_t size = 0,
+                     std::int64_t offset = 0);
+  bool ParentExists(const std::string& path) const;
+  std::size_t CopyOut(const std::string& path, std::span<std::uint8_t> buffer,
+                      std::int64_t offset);
+
+  std::map<std::string, File> files_;
+  std::set<std::string> directories_;
+  std::map<FileHandle, Handle> handles_;
+  FileHandle next_handle_ = 10;
+  std::string current_directory_ = "/work";
+  std::vector<Fault> faults_;
+  std::vector<LoggedCall> log_;
+  std::size_t open_limit_ = 1000;
+};
+
+class FakeTerminal : public Terminal {
+ public:
+  bool stdout_is_terminal = false;
+  bool stdin_is_terminal = false;
+  int width = 80;
+  std::string output;
+  std::size_t write_calls = 0;
+  std::size_t keys_waited = 0;
+  std::size_t discards = 0;
+  // The output as it stood each time the prompt began to wait for a key.
+  std::vector<std::string> output_at_wait;
+
+  bool StandardOutputIsTerminal() override { return stdout_is_terminal; }
+  bool StandardInputIsTerminal() override { return stdin_is_terminal; }
+  int Width() override { return width; }
+  void WriteStandardOutput(std::span<const char> bytes) override {
+    ++write_calls;
+    output.append(bytes.begin(), bytes.end());
+  }
+  void Pause(std::chrono::milliseconds) override {}
+  void DiscardPendingInput() override { ++discards; }
+  void WaitForKey() override {
+    ++keys_waited;
+    output_at_wait.push_back(output);
+  }
+};
+
+class FakeBreakKey : public BreakKey {
+ public:
+  bool off = false;
+  int restores = 0;
+  void SwitchOff() override { off = true; }
+  void Restore() override {
+    off = false;
+    ++restores;
+  }
+};
+
+// The three fakes together, as one run uses them.
+struct FakePlatform {
+  FakeFileSystem files;
+  FakeTerminal terminal;
+  FakeBreakKey break_key;
+  Platform platform() { return Platform{files, terminal, break_key}; }
+};
+
+}  // namespace radeziz::testing
