@@ -1,0 +1,13 @@
+# Runs radeziz on the bundled example in a folder of its own and checks the result.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${EXAMPLES}/base.wad ${EXAMPLES}/night.wad ${EXAMPLES}/mix.hb DESTINATION ${WORK})
+execute_process(COMMAND ${TOOL} mix.hb WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "radeziz ended with status ${status}")
+endif()
+file(SIZE ${WORK}/RadEZIz.WAD size)
+if(NOT size EQUAL 8796)
+  message(FATAL_ERROR "RadEZIz.WAD has ${size} bytes, not 8796")
+endif()
+message(STATUS "Written: ${WORK}/RadEZIz.WAD (${size} bytes)")
