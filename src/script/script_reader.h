@@ -44,8 +44,24 @@ class ScriptReader {
   bool AtEnd();
 
  private:
+  // Bytes asked of the source at a time.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  // The next byte without consuming it, or -1 at the end of data (the end of the file or the
+  // end-of-file mark). Refills the buffer when it has run empty.
+  int Peek();
+  // Consumes the byte that Peek() returned; only valid when that was not -1.
+  void Advance() { ++position_; }
+  // The next byte, consumed, or -1 at the end of data.
+  int Get();
+  // Collects one script line and makes its text, before the outer trimming.
+  std::string CollectLine(const std::source_location& where);
+
   ByteSource* source_;
-  // ... reader state: read-ahead buffer, position in it, end flag.
+  std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes
+  std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
+  std::size_t position_ = 0;          // the next byte to read in buffer_
+  bool ended_ = false;                // the end of data has been met; never cleared
 };
 
 }  // namespace radeziz

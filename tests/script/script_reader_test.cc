@@ -1,0 +1,179 @@
+#include "script/script_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "driver/failure.h"
+
+namespace radeziz {
+namespace {
+
+// Hands out the script's bytes at most `chunk` at a time, like a pipe would.
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override {
+    ++calls_;
+    const std::size_t count = std::min({chunk_, buffer.size(), bytes_.size() - next_});
+    std::memcpy(buffer.data(), bytes_.data() + next_, count);
+    next_ += count;
+    return count;
+  }
+
+  int calls() const { return calls_; }
+  // Appends bytes, as a terminal might deliver more after having reported the end.
+  void Append(const std::string& more) { bytes_ += more; }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t next_ = 0;
+  int calls_ = 0;
+};
+
+constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+// One step of reading a script: a line read, an end test, or a read that fails.
+struct Step {
+  enum Kind { kLine, kEnded, kNotEnded, kFails } kind;
+  std::string text;
+  FailureNumber failure = FailureNumber::kInputPastEndOfFile;
+};
+
+Step Line(std::string text) { return {Step::kLine, std::move(text)}; }
+const Step kEnded{Step::kEnded, ""};
+const Step kNotEnded{Step::kNotEnded, ""};
+Step Fails(FailureNumber number) { return {Step::kFails, "", number}; }
+const Step kPastEnd = Fails(FailureNumber::kInputPastEndOfFile);
+
+struct ReaderCase {
+  std::string name;
+  std::string bytes;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const ReaderCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+std::vector<ReaderCase> ReaderCases() {
+  using namespace std::string_literals;
+  const std::string longest(32767, 'x');
+  return {
+      {"CrLfAfterEveryLine",
+       "3\r\nA.WAD\r\nB.WAD\r\n",
+       {Line("3"), kNotEnded, Line("A.WAD"), Line("B.WAD"), kEnded, kPastEnd}},
+      {"LastLineWithoutLineEnd", "1\r\n2", {Line("1"), kNotEnded, Line("2"), kEnded, kPastEnd}},
+      {"CommasSplitARule",
+       "0, 33, 0, 255, 1\r\n",
+       {Line("0"), Line("33"), Line("0"), Line("255"), Line("1"), kEnded}},
+      {"CommaCutsAComment", "# tables, colours\r\n", {Line("colours"), kEnded}},
+      {"LineFeedsRunLinesTogether", "1\n2\n3,4\r\n", {Line("123"), Line("4"), kEnded}},
+      {"LineFeedsOnlyGiveOneLine", "1\n2\n", {Line("12"), kEnded, kPastEnd}},
+      {"CrAfterLineFeedIsDropped", "1\n\r2\r3", {Line("12"), Line("3"), kEnded}},
+      {"CrWithoutLineFeed", "1\r\r2", {Line("1"), Line(""), Line("2")}},
+      {"BlankLinesAreEmptyLines", "1\r\n\r\n   \r\n2", {Line("1"), Line(""), Line(""), Line("2")}},
+      {"BlanksAroundLinesRemoved", "  12  ,  x  ", {Line("12"), Line("x"), kEnded}},
+      {"IndentedComment", "   # note\r\n5", {Line("5")}},
+      {"QuotedComment", "\"# note\"\r\n5", {Line("5")}},
+      {"QuotedName", "\"My Base.WAD\"\r\n", {Line("My Base.WAD"), kEnded}},
+      {"QuotedCommasAndLineEnds", "\"a,b\r\nc\"\r\n", {Line("a,b\r\nc"), kEnded}},
+      {"QuotedKeepsTabs", "\"\ta\t\"", {Line("\ta\t")}},
+      {"QuoteNeverClosed", "\"abc, d", {Line("abc, d"), kEnded, kPastEnd}},
+      {"AfterClosingQuote",
+       "\"a\"  ,\"b\"x\r\n\"c\"\r\n\"d\"\r",
+       {Line("a"), Line("b"), Line("x"), Line("c"), Line("d"), kEnded}},
+      {"TabThenQuote", "\t\"a b\" c\r\n", {Line("a b"), kEnded}},
+      {"QuoteInsideAPlainLine", "a\"b\r\n", {Line("a\"b")}},
+      {"LeadingTabRemoved", "\t12\r\n", {Line("12")}},
+      {"TrailingTabKept", "12\t\r\n", {Line("12\t")}},
+      {"ZeroBytesDropped", "1\0 2\r\n\0\"a\0b\"\0"s, {Line("1 2"), Line("ab"), kEnded}},
+      {"MarkAfterLastLineEnd", "1\r\n\x1a", {Line("1"), kEnded, kPastEnd}},
+      {"MarkEndsTheData",
+       "1\r\n2\x1a"
+       "3\r\n",
+       {Line("1"), Line("2"), kEnded, kPastEnd}},
+      {"MarkInsideQuotes",
+       "\"a\x1a"
+       "b\"",
+       {Line("a"), kEnded}},
+      {"BlankLineAfterLastRule", "1\r\n\r\n", {Line("1"), kNotEnded, Line(""), kEnded}},
+      {"CommentAfterLastRule", "1\r\n# end\r\n", {Line("1"), kNotEnded, kPastEnd, kEnded}},
+      {"EmptyScript", "", {kEnded, kPastEnd, kEnded}},
+      {"OnlyBlanks", "   ", {kNotEnded, kPastEnd, kEnded}},
+      {"LongestLine", longest + "\r\n1", {Line(longest), Line("1")}},
+      {"LineTooLong", longest + "x", {Fails(FailureNumber::kIllegalFunctionCall)}},
+      {"QuotedLineTooLong", "\"" + longest, {Fails(FailureNumber::kIllegalFunctionCall)}},
+  };
+}
+
+class ReaderTableTest : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t>> {};
+
+TEST_P(ReaderTableTest, ReadsLinesAndEnd) {
+  const auto& [test_case, chunk] = GetParam();
+  MemorySource source(test_case.bytes, chunk);
+  ScriptReader reader(source);
+  for (std::size_t i = 0; i < test_case.steps.size(); ++i) {
+    const Step& step = test_case.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    switch (step.kind) {
+      case Step::kLine:
+        EXPECT_EQ(reader.ReadScriptLine(), step.text);
+        break;
+      case Step::kEnded:
+        EXPECT_TRUE(reader.AtEnd());
+        break;
+      case Step::kNotEnded:
+        EXPECT_FALSE(reader.AtEnd());
+        break;
+      case Step::kFails:
+        try {
+          reader.ReadScriptLine();
+          ADD_FAILURE() << "read did not fail";
+        } catch (const RunFailure& failure) {
+          EXPECT_EQ(failure.number, step.failure);
+        }
+        break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ReaderTableTest,
+                         ::testing::Combine(::testing::ValuesIn(ReaderCases()),
+                                            ::testing::Values(kWhole, 1, 3)),
+                         [](const auto& info) {
+                           const std::size_t chunk = std::get<1>(info.param);
+                           return std::get<0>(info.param).name +
+                                  (chunk == kWhole ? std::string("Whole")
+                                                   : "Chunk" + std::to_string(chunk));
+                         });
+
+TEST(ScriptReaderTest, LinesAcrossManyBlocks) {
+  // Well over one 64 KiB block, so lines and line ends straddle the block boundaries.
+  std::string bytes;
+  for (int i = 0; i < 30000; ++i) bytes += std::to_string(i) + (i % 2 ? "\r\n" : ",");
+  MemorySource source(bytes, kWhole);
+  ScriptReader reader(source);
+  for (int i = 0; i < 30000; ++i) ASSERT_EQ(reader.ReadScriptLine(), std::to_string(i));
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(ScriptReaderTest, EndIsNeverForgotten) {
+  MemorySource source("1", kWhole);
+  ScriptReader reader(source);
+  EXPECT_EQ(reader.ReadScriptLine(), "1");
+  EXPECT_TRUE(reader.AtEnd());
+  const int calls = source.calls();
+  source.Append("2\r\n");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_THROW(reader.ReadScriptLine(), RunFailure);
+  EXPECT_EQ(source.calls(), calls);
+}
+
+}  // namespace
+}  // namespace radeziz
