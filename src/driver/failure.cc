@@ -6,9 +6,7 @@
 
 namespace radeziz {
 
-void Fail(FailureNumber number, std::source_location where) {
-  throw RunFailure{number, where};
-}
+void Fail(FailureNumber number, CallSite where) { throw RunFailure{number, where}; }
 
 std::string_view FailureMessage(int number) {
   static constexpr std::array<std::pair<int, std::string_view>, 23> kMessages{{
@@ -42,10 +40,10 @@ std::string_view FailureMessage(int number) {
   return "Unprintable error";
 }
 
-std::string FormatLocation(const std::source_location& where) {
+std::string FormatLocation(const CallSite& where) {
   // FNV-1a over the file's own name (not its directory, which differs between build trees)
   // and the line: stable for a build and distinct for nearly every call site.
-  std::string_view file = where.file_name();
+  std::string_view file = where.file_name;
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -55,7 +53,7 @@ std::string FormatLocation(const std::source_location& where) {
     hash *= 16777619u;
   };
   for (char c : file) mix(static_cast<unsigned char>(c));
-  for (int shift = 0; shift < 32; shift += 8) mix((where.line() >> shift) & 0xFF);
+  for (int shift = 0; shift < 32; shift += 8) mix((where.line >> shift) & 0xFF);
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
                 static_cast<unsigned>(hash & 0xFFFF));

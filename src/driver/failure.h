@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -36,19 +35,27 @@ enum class FailureNumber : int {
   kPathNotFound = 76,
 };
 
+// The place in the program that called an operation. A parameter of this type defaulted
+// with {} captures the file and line of the caller.
+struct CallSite {
+  constexpr CallSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : file_name(file), line(line) {}
+  const char* file_name;
+  unsigned line;
+};
+
 struct RunFailure {
   FailureNumber number;
-  std::source_location where;
+  CallSite where;
 };
 
 // Ends the current operation with a failure; the driver reports it.
-[[noreturn]] void Fail(FailureNumber number,
-                       std::source_location where = std::source_location::current());
+[[noreturn]] void Fail(FailureNumber number, CallSite where = {});
 
 // The message text of a failure number; "Unprintable error" for one without a message.
 std::string_view FailureMessage(int number);
 
 // The location of a call site as "HHHH:HHHH": fixed for a build, the same from run to run.
-std::string FormatLocation(const std::source_location& where);
+std::string FormatLocation(const CallSite& where);
 
 }  // namespace radeziz

@@ -38,7 +38,7 @@ int DigitValue(char c, int base) {
 }
 
 // A number with a base prefix; `text` starts at the "&". Returns its value as a whole number.
-double BasedValue(std::string_view text, const std::source_location& where) {
+double BasedValue(std::string_view text, const CallSite& where) {
   std::size_t at = 1;
   int base = 8;
   if (at < text.size() && (text[at] == 'H' || text[at] == 'h')) {
@@ -151,7 +151,7 @@ bool AtMost(std::uint64_t mantissa, std::int64_t exponent, std::uint64_t limit) 
 }
 
 // The nearest double to the number; fails with 6 beyond the largest double.
-double DecimalValue(const DecimalNumber& number, const std::source_location& where) {
+double DecimalValue(const DecimalNumber& number, const CallSite& where) {
   if (number.mantissa == 0) return 0;
   // The mantissa has at most 20 digits (leading zeros do not count towards that).
   const std::int64_t magnitude = number.exponent + 20;
@@ -171,7 +171,7 @@ double DecimalValue(const DecimalNumber& number, const std::source_location& whe
 }
 
 // Checks the type mark after a decimal number.
-void CheckDecimalMark(const DecimalNumber& number, const std::source_location& where) {
+void CheckDecimalMark(const DecimalNumber& number, const CallSite& where) {
   bool fits = true;
   const std::uint64_t negative_extra = number.negative ? 1 : 0;
   switch (number.mark) {
@@ -196,7 +196,7 @@ void CheckDecimalMark(const DecimalNumber& number, const std::source_location& w
 }
 
 // Rounds half to even; fails with 6 outside the signed 16-bit range.
-std::int16_t RoundToScriptNumber(double value, const std::source_location& where) {
+std::int16_t RoundToScriptNumber(double value, const CallSite& where) {
   if (!(value >= -32768.5 && value < 32767.5)) Fail(FailureNumber::kOverflow, where);
   double whole = std::floor(value);
   const double fraction = value - whole;  // exact for magnitudes this small
@@ -206,7 +206,7 @@ std::int16_t RoundToScriptNumber(double value, const std::source_location& where
 
 }  // namespace
 
-std::int16_t LineToNumber(std::string_view text, std::source_location where) {
+std::int16_t LineToNumber(std::string_view text, CallSite where) {
   std::size_t start = 0;
   while (start < text.size() && IsLeadingSpace(text[start])) ++start;
   text = text.substr(start, kNumberWindow);

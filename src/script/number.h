@@ -2,14 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
+
+#include "driver/failure.h"
 
 namespace radeziz {
 
 // Fails with 6 "Overflow" when the rounded value does not fit, and with 13 "Type mismatch"
 // when a type mark is not satisfied.
-std::int16_t LineToNumber(std::string_view text,
-                          std::source_location where = std::source_location::current());
+std::int16_t LineToNumber(std::string_view text, CallSite where = {});
 
 }  // namespace radeziz

@@ -26,7 +26,7 @@ void TrimBlanksAtStart(std::string& text) {
 }
 
 // Adds one character to a line being collected, refusing lines longer than kLongestLine.
-void Collect(std::string& collected, int c, const std::source_location& where) {
+void Collect(std::string& collected, int c, const CallSite& where) {
   if (collected.size() >= kLongestLine) Fail(FailureNumber::kIllegalFunctionCall, where);
   collected.push_back(static_cast<char>(c));
 }
@@ -80,7 +80,7 @@ int ScriptReader::Get() {
   return c;
 }
 
-std::string ScriptReader::CollectLine(const std::source_location& where) {
+std::string ScriptReader::CollectLine(const CallSite& where) {
   int c;
   do {
     c = Get();
@@ -131,7 +131,7 @@ std::string ScriptReader::CollectLine(const std::source_location& where) {
   return MakeLineText(collected);
 }
 
-std::string ScriptReader::ReadScriptLine(std::source_location where) {
+std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
     std::string line = CollectLine(where);
     TrimBlanksAtEnd(line);

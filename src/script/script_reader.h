@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "driver/failure.h"
 
 namespace radeziz {
 
@@ -38,7 +39,7 @@ class ScriptReader {
 
   // The next script line that is not a comment line. Fails with 62 when only blanks or
   // comment lines remain, with 5 for a line longer than 32767 characters.
-  std::string ReadScriptLine(std::source_location where = std::source_location::current());
+  std::string ReadScriptLine(CallSite where = {});
   // True when no further character can be read: the end of the file, or the end-of-file
   // mark (code 26) next or met before. Looks one byte ahead and consumes nothing.
   bool AtEnd();
@@ -55,7 +56,7 @@ class ScriptReader {
   // The next byte, consumed, or -1 at the end of data.
   int Get();
   // Collects one script line and makes its text, before the outer trimming.
-  std::string CollectLine(const std::source_location& where);
+  std::string CollectLine(const CallSite& where);
 
   ByteSource* source_;
   std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes

@@ -19,9 +19,9 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerCase(x) == LowerCase(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerCase(x) == LowerCase(y);
+         });
 }
 
 std::vector<std::string> SplitParts(std::string_view path) {
@@ -45,7 +45,7 @@ std::string JoinParts(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string ResolveFileName(std::string_view name, const std::string& current_directory,
-                            std::source_location where) {
+                            CallSite where) {
   if (name.empty()) Fail(FailureNumber::kBadFileNameOrNumber, where);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   if (name.empty()) Fail(FailureNumber::kBadFileNameOrNumber, where);

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "driver/failure.h"
 #include "platform/platform.h"
 
 namespace radeziz {
@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxResolvedNameLength = 4095;
 // name are ignored. Fails with 52 for an empty name, 64 for a name the rules refuse and 68
 // for a name that begins with a drive letter.
 std::string ResolveFileName(std::string_view name, const std::string& current_directory,
-                            std::source_location where = std::source_location::current());
+                            CallSite where = {});
 
 // The existing file whose name matches `path` part by part without regard to letter case,
 // where each part has exactly one such match; nothing when there is none or several.

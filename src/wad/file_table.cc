@@ -162,8 +162,8 @@ void FileTable::WriteRecord(int number, std::span<const std::uint8_t> bytes,
   if (file.position > kHighestPosition) Fail(FailureNumber::kBadRecordNumber, where);
 }
 
-void FileTable::WriteRecord(int number, std::string_view text,
-                            std::optional<std::int32_t> position, Location where) {
+void FileTable::WriteRecord(int number, std::string_view text, std::optional<std::int32_t> position,
+                            Location where) {
   WriteRecord(number,
               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size()),
@@ -177,8 +177,7 @@ bool FileTable::AtEndOfFile(int number, Location where) {
   return file.at_end;
 }
 
-std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer,
-                                     Location where) {
+std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer, Location where) {
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kTextInput) Fail(FailureNumber::kBadFileMode, where);
   TransferResult read = files_->Read(file.handle, buffer);

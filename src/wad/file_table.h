@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,7 +41,7 @@ FailureNumber FailureFor(IoError error);
 
 class FileTable {
  public:
-  using Location = std::source_location;
+  using Location = CallSite;
 
   explicit FileTable(FileSystem& files);
   ~FileTable();  // closes whatever is still open, ignoring errors
@@ -50,36 +49,32 @@ class FileTable {
   FileTable& operator=(const FileTable&) = delete;
 
   // Opens an existing file for reading lines; a missing one fails with 53.
-  void OpenTextFile(std::string_view name, int number, Location where = Location::current());
+  void OpenTextFile(std::string_view name, int number, Location where = {});
   // Opens a file in byte mode for reading and writing (or, where access is refused, for
   // writing only or reading only); a missing file is created empty, none is ever shortened.
-  void OpenByteFile(std::string_view name, int number, Location where = Location::current());
+  void OpenByteFile(std::string_view name, int number, Location where = {});
   // Opens an existing file in byte mode for reading only. Returns false, with the number
   // left free, when no file of that name exists; every other refusal fails.
-  bool OpenReadOnlyFile(std::string_view name, int number, Location where = Location::current());
+  bool OpenReadOnlyFile(std::string_view name, int number, Location where = {});
 
   // Fills `record`, from `position` when given, else where the previous transfer ended.
   // Returns the number of bytes the file held; the rest of the record is zero bytes.
   std::size_t ReadRecord(int number, std::span<std::uint8_t> record,
-                         std::optional<std::int32_t> position = std::nullopt,
-                         Location where = Location::current());
+                         std::optional<std::int32_t> position = std::nullopt, Location where = {});
   void WriteRecord(int number, std::span<const std::uint8_t> bytes,
-                   std::optional<std::int32_t> position = std::nullopt,
-                   Location where = Location::current());
+                   std::optional<std::int32_t> position = std::nullopt, Location where = {});
   void WriteRecord(int number, std::string_view text,
-                   std::optional<std::int32_t> position = std::nullopt,
-                   Location where = Location::current());
+                   std::optional<std::int32_t> position = std::nullopt, Location where = {});
   // Byte mode: true exactly when the latest read came up short and nothing followed it.
-  bool AtEndOfFile(int number, Location where = Location::current());
+  bool AtEndOfFile(int number, Location where = {});
 
   // Text input mode: the next block of the file from where the previous one ended; 0 at
   // the end of the file. The control script reader buffers and interprets the bytes.
-  std::size_t ReadTextBlock(int number, std::span<std::uint8_t> buffer,
-                            Location where = Location::current());
+  std::size_t ReadTextBlock(int number, std::span<std::uint8_t> buffer, Location where = {});
 
   // Closing a number that is not open does nothing.
-  void CloseFile(int number, Location where = Location::current());
-  void CloseAllFiles(Location where = Location::current());
+  void CloseFile(int number, Location where = {});
+  void CloseAllFiles(Location where = {});
   // Closes everything without reporting errors: the last step of a failed run.
   void CloseAllFilesQuietly();
 

@@ -17,11 +17,11 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
     std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
-    std::size_t wanted = room >= static_cast<std::int64_t>(kDirectoryBlockSize)
-                             ? kDirectoryBlockSize
-                             : std::max<std::size_t>(kLumpEntrySize,
-                                                     static_cast<std::size_t>(room) /
-                                                         kLumpEntrySize * kLumpEntrySize);
+    std::size_t wanted =
+        room >= static_cast<std::int64_t>(kDirectoryBlockSize)
+            ? kDirectoryBlockSize
+            : std::max<std::size_t>(
+                  kLumpEntrySize, static_cast<std::size_t>(room) / kLumpEntrySize * kLumpEntrySize);
     std::span<std::uint8_t> piece(block.data(), wanted);
     std::size_t got = files.ReadRecord(file_number, piece, position);
     // An entry that reaches past the end of the file is still compared (its missing bytes

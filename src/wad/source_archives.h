@@ -22,7 +22,7 @@ inline constexpr int kWadCountLimit = 16383;
 inline constexpr std::size_t kDirectoryBlockSize = 64 * 1024;
 
 struct WadListEntry {
-  std::string name;                // the script line, exactly as it was read
+  std::string name;                 // the script line, exactly as it was read
   std::int32_t colormap_start = 0;  // 1-based position of the COLORMAP lump's first byte
 };
 

@@ -27,10 +27,9 @@ inline constexpr std::size_t kLumpNameSize = 8;
 
 // Little-endian 32-bit fields; the unsigned arithmetic keeps every bit pattern defined.
 inline std::int32_t ReadInt32(std::span<const std::uint8_t, 4> bytes) {
-  std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
-                        static_cast<std::uint32_t>(bytes[1]) << 8 |
-                        static_cast<std::uint32_t>(bytes[2]) << 16 |
-                        static_cast<std::uint32_t>(bytes[3]) << 24;
+  std::uint32_t value =
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return static_cast<std::int32_t>(value);
 }
 

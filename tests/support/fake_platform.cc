@@ -46,8 +46,8 @@ std::vector<std::string> FakeFileSystem::FileNames() const {
 }
 
 std::size_t FakeFileSystem::CountCalls(FileCall call) const {
-  return static_cast<std::size_t>(
-      std::count_if(log_.begin(), log_.end(), [call](const LoggedCall& c) { return c.call == call; }));
+  return static_cast<std::size_t>(std::count_if(
+      log_.begin(), log_.end(), [call](const LoggedCall& c) { return c.call == call; }));
 }
 
 bool FakeFileSystem::ParentExists(const std::string& path) const {
@@ -101,8 +101,7 @@ std::size_t FakeFileSystem::CopyOut(const std::string& path, std::span<std::uint
                                     std::int64_t offset) {
   const File& file = files_[path];
   if (offset < 0 || static_cast<std::size_t>(offset) >= file.bytes.size()) return 0;
-  std::size_t count =
-      std::min(buffer.size(), file.bytes.size() - static_cast<std::size_t>(offset));
+  std::size_t count = std::min(buffer.size(), file.bytes.size() - static_cast<std::size_t>(offset));
   std::copy_n(file.bytes.begin() + offset, count, buffer.begin());
   return count;
 }

@@ -40,12 +40,12 @@ struct LoggedCall {
 // Makes one call fail: the `index`-th call of the log (counting from 0), or the
 // `occurrence`-th call of kind `call` (counting from 0) when `call` is given.
 struct Fault {
-  std::optional<std::size_t> index;
-  std::optional<FileCall> call;
+  std::optional<std::size_t> index = std::nullopt;
+  std::optional<FileCall> call = std::nullopt;
   std::size_t occurrence = 0;
   IoError error = IoError::kIo;
   // For reads and writes: move this many bytes and report no error (a short transfer).
-  std::optional<std::size_t> short_count;
+  std::optional<std::size_t> short_count = std::nullopt;
 };
 
 class FakeFileSystem : public FileSystem {
@@ -103,8 +103,7 @@ class FakeFileSystem : public FileSystem {
   const Fault* Enter(FileCall call, const std::string& path, std::size_t size = 0,
                      std::int64_t offset = 0);
   bool ParentExists(const std::string& path) const;
-  std::size_t CopyOut(const std::string& path, std::span<std::uint8_t> buffer,
-                      std::int64_t offset);
+  std::size_t CopyOut(const std::string& path, std::span<std::uint8_t> buffer, std::int64_t offset);
 
   std::map<std::string, File> files_;
   std::set<std::string> directories_;

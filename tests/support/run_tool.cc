@@ -14,8 +14,8 @@
 
 namespace radeziz::testing {
 
-ToolResult RunTool(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                   const ToolOptions& options) {
+ToolResult RunTool(const std::filesystem::path& directory,
+                   const std::vector<std::string>& arguments, const ToolOptions& options) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
   pid_t child = ::fork();
@@ -86,7 +86,8 @@ void ScratchDirectory::Write(const std::string& name, const std::string& bytes) 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void ScratchDirectory::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+void ScratchDirectory::Write(const std::string& name,
+                             const std::vector<std::uint8_t>& bytes) const {
   Write(name, std::string(bytes.begin(), bytes.end()));
 }
 

@@ -15,14 +15,14 @@ struct ToolResult {
 
 struct ToolOptions {
   // Extra set-up in the child before exec: resource limits and the like.
-  std::uint64_t file_size_limit = 0;  // RLIMIT_FSIZE when non-zero, with SIGXFSZ ignored
+  std::uint64_t file_size_limit = 0;   // RLIMIT_FSIZE when non-zero, with SIGXFSZ ignored
   std::uint64_t open_files_limit = 0;  // RLIMIT_NOFILE when non-zero
   int run_as_uid = -1;                 // setuid to this user when >= 0 (needs root)
 };
 
 // Runs the tool with `arguments` in `directory`, standard input from /dev/null.
-ToolResult RunTool(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                   const ToolOptions& options = {});
+ToolResult RunTool(const std::filesystem::path& directory,
+                   const std::vector<std::string>& arguments, const ToolOptions& options = {});
 
 // A fresh, empty directory for one test, removed when the object goes.
 class ScratchDirectory {

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> WadBuilder::Build() const {
   std::size_t directory = DataOffset(lumps_.size()) + padding_;
   AppendInt32(bytes, lump_count_.value_or(static_cast<std::int32_t>(lumps_.size())));
   AppendInt32(bytes, directory_offset_.value_or(static_cast<std::int32_t>(directory)));
-  for (const PlannedLump& lump : lumps_) bytes.insert(bytes.end(), lump.data.begin(), lump.data.end());
+  for (const PlannedLump& lump : lumps_)
+    bytes.insert(bytes.end(), lump.data.begin(), lump.data.end());
   bytes.insert(bytes.end(), padding_, padding_value_);
   for (std::size_t i = 0; i < lumps_.size(); ++i) {
     AppendInt32(bytes, lumps_[i].offset_override.value_or(DataOffset(i)));
