@@ -20,8 +20,7 @@ std::string FailureReportLine(const RunFailure& failure) {
 
 int FailRun(const RunFailure& failure, Console& console, FileTable& files, Terminal& terminal) {
   // The leading line end closes a line left open, such as "Reading COLORMAP data...".
-  console.WriteUnfitted(std::string(kLineEnd) + FailureReportLine(failure) +
-                        std::string(kLineEnd));
+  console.WriteUnfitted(std::string(kLineEnd) + FailureReportLine(failure) + std::string(kLineEnd));
   files.CloseAllFilesQuietly();
   if (terminal.StandardInputIsTerminal() && terminal.StandardOutputIsTerminal()) {
     console.WriteUnfitted(std::string(kLineEnd) + std::string(kClosingPrompt));

@@ -63,6 +63,9 @@ void DoRun(Platform& platform, RunState& run, const std::vector<std::string>& ar
   }
   ReadMappingRules(script, kScriptFileNumber, run.files, console, run.wad_list, run.grid);
   ComposeColormap(run.grid, run.wad_list, run.files, console, run.colormap);
+  // The sources are not needed any more. Closing them before the archive is written means
+  // that no failure can follow once the new archive has replaced the old one.
+  run.files.CloseAllFiles();
   console.PrintText("Saving WAD file RADEZIZ.WAD", true);
   SaveWad(platform.files, kOutputArchiveName, run.colormap, kBanner);
 }

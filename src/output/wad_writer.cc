@@ -121,14 +121,14 @@ void SaveWad(FileSystem& files, std::string_view file_name, const MixedColormap&
   OpenResult created;
   std::string temporary_path;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_path = path + ".tmp" + std::to_string(files.ProcessId()) + "-" +
-                     std::to_string(attempt);
+    temporary_path =
+        path + ".tmp" + std::to_string(files.ProcessId()) + "-" + std::to_string(attempt);
     created = files.CreateNew(temporary_path);
     if (created.error != IoError::kExists) break;
   }
   if (created.error != IoError::kNone) {
-    bool directory_refused = created.error == IoError::kAccessDenied ||
-                             created.error == IoError::kReadOnlyFileSystem;
+    bool directory_refused =
+        created.error == IoError::kAccessDenied || created.error == IoError::kReadOnlyFileSystem;
     if (directory_refused && existing.kind == FileKind::kRegular) {
       RewriteInPlace(files, path, archive);
       return;

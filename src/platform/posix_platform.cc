@@ -257,7 +257,7 @@ void PosixTerminal::Pause(std::chrono::milliseconds duration) {
 void PosixTerminal::DiscardPendingInput() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void PosixTerminal::WaitForKey() {
-  termios saved {};
+  termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
   termios raw = saved;
   // Raw input without echo: one key ends the wait, and Ctrl+C is a key like any other.

@@ -1,8 +1,9 @@
 // The platform on POSIX systems: the only place that makes system calls.
 #pragma once
 
-#include <csignal>
 #include <termios.h>
+
+#include <csignal>
 
 #include "platform/platform.h"
 
