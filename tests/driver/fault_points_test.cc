@@ -1,0 +1,169 @@
+// Every platform call of a complete run, made to fail in every way it can fail: the run must
+// end with the right report after everything printed before it, close every file, leave the
+// earlier archive as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <regex>
+
+#include "driver/failure.h"
+#include "driver/run.h"
+#include "support/fake_platform.h"
+#include "support/wad_builder.h"
+#include "wad/file_table.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakePlatform;
+using testing::Fault;
+using testing::FileCall;
+using testing::LoggedCall;
+using testing::PatternColormap;
+using testing::WadBuilder;
+
+const std::vector<std::uint8_t> kEarlierArchive(8796, 0x5A);
+
+void SetUpJob(FakePlatform& fake) {
+  fake.files.AddFile("/work/job.hb",
+                     "2\r\na.wad\r\nb.wad\r\n0,33,0,255,1\r\n0,15,0,255,2\r\n"
+                     "32,32,0,255,0\r\n5,5,7,7,2\r\n");
+  fake.files.AddFile("/work/a.wad", WadBuilder("IWAD")
+                                        .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                                        .Lump("COLORMAP", PatternColormap(1))
+                                        .Build());
+  fake.files.AddFile("/work/b.wad", WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build());
+  fake.files.AddFile("/work/RadEZIz.WAD", kEarlierArchive);
+}
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+Outcome RunJob(FakePlatform& fake) {
+  Platform platform = fake.platform();
+  int status = Run(platform, {"job.hb"});
+  return {status, fake.terminal.output};
+}
+
+// The ways a call of each kind can fail.
+std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
+  std::vector<IoError> errors;
+  bool short_transfer = false;
+  switch (call.call) {
+    case FileCall::kOpen:
+    case FileCall::kCreateNew:
+      errors = {IoError::kNoEntry, IoError::kNoDirectory, IoError::kTooManyFiles,
+                IoError::kAccessDenied, IoError::kLockConflict};
+      break;
+    case FileCall::kWriteAt:
+      short_transfer = true;
+      [[fallthrough]];
+    case FileCall::kRead:
+    case FileCall::kReadAt:
+      errors = {IoError::kIo, IoError::kNoSpace};
+      break;
+    case FileCall::kClose:
+    case FileCall::kRename:
+    case FileCall::kSync:
+    case FileCall::kSetPermissions:
+      errors = {IoError::kIo};
+      break;
+    default:
+      break;  // these calls report no error
+  }
+  std::vector<Fault> faults;
+  for (IoError error : errors) faults.push_back(Fault{.index = index, .error = error});
+  if (short_transfer) faults.push_back(Fault{.index = index, .short_count = 100});
+  return faults;
+}
+
+TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
+  FakePlatform reference;
+  SetUpJob(reference);
+  Outcome complete = RunJob(reference);
+  ASSERT_EQ(complete.status, 0) << complete.output;
+  std::vector<std::uint8_t> new_archive = reference.files.Find("/work/RadEZIz.WAD")->bytes;
+  ASSERT_EQ(new_archive.size(), 8796u);
+  const std::regex report_line(
+      R"(\r\n([A-Za-z/ -]+) in module RADEZIZ  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$)");
+
+  std::size_t fault_points = 0;
+  const std::vector<LoggedCall> calls = reference.files.log();
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    for (const Fault& fault : FaultsFor(calls[index], index)) {
+      ++fault_points;
+      FakePlatform fake;
+      SetUpJob(fake);
+      fake.files.Plan(fault);
+      Outcome outcome = RunJob(fake);
+      std::string what = "call " + std::to_string(index) + " (" +
+                         std::to_string(static_cast<int>(calls[index].call)) + " " +
+                         calls[index].path + ") error " +
+                         std::to_string(static_cast<int>(fault.error)) +
+                         (fault.short_count ? " short" : "");
+      EXPECT_EQ(fake.files.OpenHandleCount(), 0u) << what;
+      EXPECT_EQ(fake.files.FileNames(),
+                (std::vector<std::string>{"/work/RadEZIz.WAD", "/work/a.wad", "/work/b.wad",
+                                          "/work/job.hb"}))
+          << what;
+
+      bool missing_source = calls[index].call == FileCall::kOpen &&
+                            calls[index].path != "/work/job.hb" && fault.error == IoError::kNoEntry;
+      if (missing_source) {
+        // A source that is not there is refused, not a failure.
+        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_TRUE(outcome.output.ends_with(" is not a WAD file.\r\n")) << what;
+        EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
+        continue;
+      }
+      if (calls[index].call == FileCall::kCreateNew && fault.error == IoError::kAccessDenied) {
+        // No temporary file can be made, but the archive may be written: rewritten in place.
+        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_EQ(outcome.output, complete.output) << what;
+        EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
+        continue;
+      }
+
+      EXPECT_EQ(outcome.status, 255) << what;
+      EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
+      std::smatch match;
+      ASSERT_TRUE(std::regex_search(outcome.output, match, report_line)) << what << "\n"
+                                                                         << outcome.output;
+      FailureNumber expected =
+          fault.short_count ? FailureNumber::kDiskFull
+          : calls[index].call == FileCall::kCreateNew && fault.error == IoError::kNoEntry
+              ? FailureNumber::kFileNotFound
+              : FailureFor(fault.error);
+      EXPECT_EQ(match[1].str(), FailureMessage(static_cast<int>(expected))) << what;
+      // Everything printed before the failure is what a complete run prints up to there.
+      std::string before = outcome.output.substr(0, static_cast<std::size_t>(match.position(0)));
+      EXPECT_TRUE(complete.output.starts_with(before)) << what << "\n" << outcome.output;
+    }
+  }
+  std::cout << "fault points covered: " << fault_points << " (" << calls.size()
+            << " platform calls)\n";
+  EXPECT_GT(fault_points, 30u);
+}
+
+TEST(FaultPoints, PartialScriptReadsAreNoFault) {
+  // A script on a pipe arrives in pieces; every piece is taken as it comes.
+  FakePlatform reference;
+  SetUpJob(reference);
+  std::string complete = RunJob(reference).output;
+  for (std::size_t piece : {1u, 7u}) {
+    FakePlatform fake;
+    SetUpJob(fake);
+    for (std::size_t occurrence = 0; occurrence < 200; ++occurrence) {
+      fake.files.Plan(
+          Fault{.call = FileCall::kRead, .occurrence = occurrence, .short_count = piece});
+    }
+    Outcome outcome = RunJob(fake);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, complete);
+  }
+}
+
+}  // namespace
+}  // namespace radeziz
