@@ -16,7 +16,7 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
   std::int32_t position = directory_position;
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
-    std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
+    std::int64_t room = std::int64_t{kHighestPosition} - (std::int64_t{position} - 1);
     std::size_t wanted =
         room >= static_cast<std::int64_t>(kDirectoryBlockSize)
             ? kDirectoryBlockSize
