@@ -1,0 +1,281 @@
+#include "mix/composition.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/failure.h"
+#include "support/fake_platform.h"
+#include "support/wad_builder.h"
+#include "wad/file_table.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FakeTerminal;
+using testing::FileCall;
+using testing::LoggedCall;
+using testing::PatternColormap;
+using testing::WadBuilder;
+
+MappingRule Rule(int first_table, int last_table, int first_colour, int last_colour, int source) {
+  return {static_cast<std::int16_t>(first_table), static_cast<std::int16_t>(last_table),
+          static_cast<std::int16_t>(first_colour), static_cast<std::int16_t>(last_colour),
+          static_cast<std::int16_t>(source)};
+}
+
+MixedColormap IdentityMap() {
+  MixedColormap map{};
+  for (int k = 0; k < kColormapSize; ++k) map[k] = static_cast<std::uint8_t>(k % 256);
+  return map;
+}
+
+// The bytes a source supplies for cells k = 0 .. 8703: its file from byte offset
+// `data_offset` on, zero beyond the end of the file.
+MixedColormap FileBytesFrom(const std::vector<std::uint8_t>& file, std::size_t data_offset) {
+  MixedColormap map{};
+  for (std::size_t k = 0; k < map.size(); ++k) {
+    if (data_offset + k < file.size()) map[k] = file[data_offset + k];
+  }
+  return map;
+}
+
+struct Source {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::int32_t colormap_start;
+};
+
+// One composition over sources in /work, opened as file numbers 2, 3, ... like in a run.
+class Composer {
+ public:
+  explicit Composer(const std::vector<Source>& sources) {
+    wad_list_.push_back({"built.", 0});
+    for (const Source& source : sources) {
+      if (!fake_.Exists("/work/" + source.name))
+        fake_.AddFile("/work/" + source.name, source.bytes);
+    }
+    for (std::size_t w = 1; w <= sources.size(); ++w) {
+      const Source& source = sources[w - 1];
+      EXPECT_TRUE(files_.OpenReadOnlyFile(source.name, FileNumberOfWad(static_cast<int>(w))));
+      wad_list_.push_back({source.name, source.colormap_start});
+    }
+  }
+
+  // Composes from the rules; returns the failure, if any.
+  std::optional<FailureNumber> Compose(const std::vector<MappingRule>& rules) {
+    SourceGrid grid;
+    for (const MappingRule& rule : rules) grid.Enter(rule);
+    Console console(terminal_, OutputTarget::kByteStream, kDefaultConsoleWidth);
+    try {
+      ComposeColormap(grid, wad_list_, files_, console, map_);
+    } catch (const RunFailure& failure) {
+      return failure.number;
+    }
+    return std::nullopt;
+  }
+
+  // (byte offset, size) of every positioned read.
+  std::vector<std::pair<std::int64_t, std::size_t>> Reads() const {
+    std::vector<std::pair<std::int64_t, std::size_t>> reads;
+    for (const LoggedCall& call : fake_.log()) {
+      if (call.call == FileCall::kReadAt) reads.emplace_back(call.offset, call.size);
+    }
+    return reads;
+  }
+
+  FakeFileSystem& fake() { return fake_; }
+  const MixedColormap& map() const { return map_; }
+  const std::string& output() const { return terminal_.output; }
+
+ private:
+  FakeFileSystem fake_;
+  FakeTerminal terminal_;
+  FileTable files_{fake_};
+  WadList wad_list_;
+  MixedColormap map_{};
+};
+
+const std::string kDone = "Reading COLORMAP data...Done.\r\n";
+
+TEST(CompositionTest, IdentityWithoutSources) {
+  Composer composer({});
+  EXPECT_EQ(composer.Compose({}), std::nullopt);
+  EXPECT_EQ(composer.map(), IdentityMap());
+  EXPECT_EQ(composer.output(), kDone);
+}
+
+TEST(CompositionTest, CellsBeyondTheMapAreNeverRead) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build();
+  Composer composer({{"A.WAD", wad, 13}});
+  EXPECT_EQ(composer.Compose({Rule(34, 34, 0, 256, 1), Rule(0, 34, 256, 256, 1)}), std::nullopt);
+  EXPECT_EQ(composer.map(), IdentityMap());
+  EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{}));
+}
+
+TEST(CompositionTest, WholeLumpIsCopiedUnchanged) {
+  // The pattern holds every byte value, 128 to 255 among them.
+  std::vector<std::uint8_t> wad = WadBuilder()
+                                      .Lump("PLAYPAL", std::vector<std::uint8_t>(300, 0xAA))
+                                      .Lump("COLORMAP", PatternColormap(200))
+                                      .Build();
+  Composer composer({{"A.WAD", wad, 313}});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
+  MixedColormap expected{};
+  std::vector<std::uint8_t> pattern = PatternColormap(200);
+  std::copy(pattern.begin(), pattern.end(), expected.begin());
+  EXPECT_EQ(composer.map(), expected);
+  EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{{312, 8704}}));
+  EXPECT_EQ(composer.output(), kDone);
+}
+
+TEST(CompositionTest, RulesMixSourcesAndIdentity) {
+  std::vector<std::uint8_t> a = WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build();
+  std::vector<std::uint8_t> b = WadBuilder()
+                                    .Lump("PLAYPAL", std::vector<std::uint8_t>(20, 0))
+                                    .Lump("COLORMAP", PatternColormap(99))
+                                    .Build();
+  Composer composer({{"A.WAD", a, 13}, {"B.WAD", b, 33}});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1), Rule(32, 32, 0, 255, 2),
+                              Rule(5, 6, 100, 200, 0), Rule(6, 9, 150, 255, 2)}),
+            std::nullopt);
+  MixedColormap expected = IdentityMap();
+  for (int t = 0; t < 34; ++t) {
+    for (int c = 0; c < 256; ++c) {
+      int k = t * 256 + c;
+      bool identity = t >= 5 && t <= 6 && c >= 100 && c <= 200;
+      bool from_b = t == 32 || (t >= 6 && t <= 9 && c >= 150);
+      if (from_b) {
+        expected[k] = b[32 + k];
+      } else if (!identity) {
+        expected[k] = a[12 + k];
+      }
+    }
+  }
+  EXPECT_EQ(composer.map(), expected);
+}
+
+TEST(CompositionTest, ShortLumpGivesTheBytesAfterIt) {
+  // A lump of 1000 bytes, then another lump and the directory; the file ends inside the map.
+  std::vector<std::uint8_t> wad = WadBuilder()
+                                      .Lump("COLORMAP", std::vector<std::uint8_t>(1000, 0xF0))
+                                      .Lump("ENDOOM", PatternColormap(3, 4000))
+                                      .Build();
+  Composer composer({{"A.WAD", wad, 13}});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
+  MixedColormap expected = FileBytesFrom(wad, 12);
+  EXPECT_EQ(expected[999], 0xF0);
+  EXPECT_EQ(expected[1000], PatternColormap(3, 4000)[0]);
+  EXPECT_EQ(expected[8703], 0);
+  EXPECT_EQ(composer.map(), expected);
+}
+
+TEST(CompositionTest, FileEndingInsideTheLumpGivesZeros) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(7)).Build();
+  wad.resize(12 + 3000);  // the lump and its directory cut off
+  Composer composer({{"A.WAD", wad, 13}});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
+  MixedColormap expected{};
+  std::vector<std::uint8_t> pattern = PatternColormap(7);
+  std::copy_n(pattern.begin(), 3000, expected.begin());
+  EXPECT_EQ(composer.map(), expected);
+}
+
+TEST(CompositionTest, PositionsBeyondTheFileGiveZeros) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(7)).Build();
+  Composer composer({{"A.WAD", wad, 1000000}});
+  EXPECT_EQ(composer.Compose({Rule(0, 0, 0, 255, 1)}), std::nullopt);
+  MixedColormap expected = IdentityMap();
+  std::fill_n(expected.begin(), 256, 0);
+  EXPECT_EQ(composer.map(), expected);
+}
+
+TEST(CompositionTest, SameArchiveTwiceGivesTheSameValues) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(5)).Build();
+  Composer composer({{"A.WAD", wad, 13}, {"A.WAD", wad, 13}});
+  EXPECT_EQ(composer.Compose({Rule(0, 16, 0, 255, 1), Rule(17, 33, 0, 255, 2), Rule(0, 33, 0, 9, 2),
+                              Rule(20, 25, 0, 255, 1)}),
+            std::nullopt);
+  EXPECT_EQ(composer.map(), FileBytesFrom(wad, 12));
+  EXPECT_EQ(composer.Reads(),
+            (std::vector<std::pair<std::int64_t, std::size_t>>{{12, 8704}, {12, 8704}}));
+}
+
+TEST(CompositionTest, OneReadPerSourceInOrderOfFirstUse) {
+  std::vector<std::uint8_t> a = WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build();
+  std::vector<std::uint8_t> b = WadBuilder()
+                                    .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                                    .Lump("COLORMAP", PatternColormap(2))
+                                    .Build();
+  std::vector<std::uint8_t> c = WadBuilder().Lump("COLORMAP", PatternColormap(3, 100)).Build();
+  Composer composer({{"A.WAD", a, 13}, {"B.WAD", b, 781}, {"C.WAD", c, 13}});
+  // Cell by cell the sources take turns: 3, 2, 1, 0, 3, 2, ... in every table.
+  std::vector<MappingRule> rules;
+  for (int colour = 0; colour < 256; ++colour) {
+    rules.push_back(Rule(0, 33, colour, colour, 3 - colour % 4));
+  }
+  EXPECT_EQ(composer.Compose(rules), std::nullopt);
+  MixedColormap expected{};
+  MixedColormap from_a = FileBytesFrom(a, 12);
+  MixedColormap from_b = FileBytesFrom(b, 780);
+  MixedColormap from_c = FileBytesFrom(c, 12);
+  for (int k = 0; k < kColormapSize; ++k) {
+    const MixedColormap* maps[] = {nullptr, &from_a, &from_b, &from_c};
+    int source = 3 - (k % 256) % 4;
+    expected[k] = source == 0 ? static_cast<std::uint8_t>(k % 256) : (*maps[source])[k];
+  }
+  EXPECT_EQ(composer.map(), expected);
+  EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{
+                                  {12, 8704}, {780, 8704}, {12, 8704}}));
+}
+
+TEST(CompositionTest, NegativeStartServesTheCellsAtValidPositions) {
+  // A data offset of -100: cell k stands at byte offset k - 100.
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
+  Composer composer({{"A.WAD", wad, -99}});
+  EXPECT_EQ(composer.Compose({Rule(0, 0, 100, 255, 1), Rule(1, 1, 0, 255, 1)}), std::nullopt);
+  MixedColormap expected = IdentityMap();
+  for (int k = 100; k < 512; ++k) expected[k] = wad[k - 100];
+  EXPECT_EQ(composer.map(), expected);
+  EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 8604}}));
+}
+
+TEST(CompositionTest, CellBelowPositionOneFails) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
+  Composer composer({{"A.WAD", wad, 13}, {"B.WAD", wad, -99}});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1), Rule(0, 0, 50, 60, 2)}),
+            FailureNumber::kBadRecordNumber);
+  EXPECT_EQ(composer.output(), "Reading COLORMAP data...");
+}
+
+TEST(CompositionTest, PositionsWrappingPastTheLargestFail) {
+  // Start 2147483000: cells up to k = 647 lie beyond the file (zero); k = 648 wraps below 1.
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
+  {
+    Composer composer({{"A.WAD", wad, 2147483000}});
+    EXPECT_EQ(composer.Compose({Rule(0, 1, 0, 255, 1), Rule(2, 2, 0, 135, 1)}), std::nullopt);
+    MixedColormap expected = IdentityMap();
+    std::fill_n(expected.begin(), 648, 0);
+    EXPECT_EQ(composer.map(), expected);
+  }
+  {
+    Composer composer({{"A.WAD", wad, 2147483000}});
+    EXPECT_EQ(composer.Compose({Rule(2, 2, 136, 136, 1)}), FailureNumber::kBadRecordNumber);
+  }
+}
+
+TEST(CompositionTest, ReadErrorFails) {
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
+  Composer composer({{"A.WAD", wad, 13}});
+  composer.fake().Plan({.call = FileCall::kReadAt, .error = IoError::kIo});
+  EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), FailureNumber::kDeviceIoError);
+  EXPECT_EQ(composer.output(), "Reading COLORMAP data...");
+}
+
+}  // namespace
+}  // namespace radeziz

@@ -1,0 +1,253 @@
+#include "output/wad_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "driver/failure.h"
+#include "driver/run.h"
+#include "support/fake_platform.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::Fault;
+using testing::FileCall;
+using testing::LoggedCall;
+
+constexpr char kPath[] = "/work/RadEZIz.WAD";
+
+MixedColormap SomeMap() {
+  MixedColormap map{};
+  for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(255 - k % 251);
+  return map;
+}
+
+// The archive, written out piece by piece from its layout.
+std::vector<std::uint8_t> ExpectedArchive(const MixedColormap& map) {
+  using namespace std::string_literals;
+  std::string bytes = "PWAD\x01\x00\x00\x00\x4c\x22\x00\x00"s;
+  bytes.append(map.begin(), map.end());
+  bytes += "This lump was created by Zidiradoduderizodiz COLORMAP editor 1.0";
+  bytes += "\x0c\x00\x00\x00\x40\x22\x00\x00"s;
+  bytes += "COLORMAP";
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> OldArchive() { return std::vector<std::uint8_t>(20000, 0xEE); }
+
+std::optional<FailureNumber> Save(FakeFileSystem& fake, const MixedColormap& map) {
+  try {
+    SaveWad(fake, kOutputArchiveName, map, kBanner);
+  } catch (const RunFailure& failure) {
+    return failure.number;
+  }
+  return std::nullopt;
+}
+
+TEST(WadWriterTest, ArchiveLayout) {
+  MixedColormap map = SomeMap();
+  std::vector<std::uint8_t> archive = BuildOutputArchive(map, kBanner);
+  EXPECT_EQ(archive.size(), 8796u);
+  EXPECT_EQ(archive, ExpectedArchive(map));
+  EXPECT_EQ(CreditText(kBanner).size(), 64u);
+}
+
+TEST(WadWriterTest, NewArchive) {
+  FakeFileSystem fake;
+  MixedColormap map = SomeMap();
+  EXPECT_EQ(Save(fake, map), std::nullopt);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
+  // Written whole under another name, flushed, closed and only then renamed into place.
+  std::vector<FileCall> steps;
+  for (const LoggedCall& call : fake.log()) {
+    if (call.call == FileCall::kStatus || call.call == FileCall::kCurrentDirectory ||
+        call.call == FileCall::kProcessId) {
+      continue;
+    }
+    EXPECT_NE(call.path, kPath) << "the archive name itself is never opened";
+    steps.push_back(call.call);
+  }
+  EXPECT_EQ(steps, (std::vector<FileCall>{FileCall::kCreateNew, FileCall::kWriteAt, FileCall::kSync,
+                                          FileCall::kClose, FileCall::kRename}));
+}
+
+TEST(WadWriterTest, LongerOldArchiveIsReplacedAndKeepsItsPermissions) {
+  FakeFileSystem fake;
+  fake.AddFile(kPath, OldArchive());
+  fake.Find(kPath)->permissions = 0600;
+  MixedColormap map = SomeMap();
+  EXPECT_EQ(Save(fake, map), std::nullopt);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.Find(kPath)->permissions, 0600u);
+}
+
+TEST(WadWriterTest, LeftOverTemporaryIsPassedBy) {
+  FakeFileSystem fake;
+  const std::string left_over = std::string(kPath) + ".tmp4242-0";
+  fake.AddFile(left_over, "earlier");
+  MixedColormap map = SomeMap();
+  EXPECT_EQ(Save(fake, map), std::nullopt);
+  EXPECT_EQ(fake.FileNames(), (std::vector<std::string>{kPath, left_over}));
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.Find(left_over)->bytes,
+            (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+}
+
+struct FaultCase {
+  std::string name;
+  Fault fault;
+  FailureNumber failure;
+};
+
+void PrintTo(const FaultCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class SaveFaultTest : public ::testing::TestWithParam<std::tuple<FaultCase, bool>> {};
+
+// A failure on the way leaves any earlier archive as it was and no temporary file behind.
+TEST_P(SaveFaultTest, LeavesTheEarlierArchive) {
+  const auto& [test_case, has_old_archive] = GetParam();
+  FakeFileSystem fake;
+  if (has_old_archive) fake.AddFile(kPath, OldArchive());
+  std::vector<std::string> names_before = fake.FileNames();
+  fake.Plan(test_case.fault);
+
+  EXPECT_EQ(Save(fake, SomeMap()), test_case.failure);
+
+  EXPECT_EQ(fake.FileNames(), names_before);
+  if (has_old_archive) {
+    EXPECT_EQ(fake.Find(kPath)->bytes, OldArchive());
+  }
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFaultTest,
+    ::testing::Combine(::testing::ValuesIn(std::vector<FaultCase>{
+                           {"WriteError",
+                            {.call = FileCall::kWriteAt, .error = IoError::kIo},
+                            FailureNumber::kDeviceIoError},
+                           {"DiskFullOnWrite",
+                            {.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
+                            FailureNumber::kDiskFull},
+                           {"ShortWrite",
+                            {.call = FileCall::kWriteAt, .short_count = 4096},
+                            FailureNumber::kDiskFull},
+                           {"NothingWritten",
+                            {.call = FileCall::kWriteAt, .short_count = 0},
+                            FailureNumber::kDiskFull},
+                           {"SyncError",
+                            {.call = FileCall::kSync, .error = IoError::kIo},
+                            FailureNumber::kDeviceIoError},
+                           {"DiskFullOnSync",
+                            {.call = FileCall::kSync, .error = IoError::kNoSpace},
+                            FailureNumber::kDiskFull},
+                           {"CloseError",
+                            {.call = FileCall::kClose, .error = IoError::kIo},
+                            FailureNumber::kDeviceIoError},
+                           {"RenameError",
+                            {.call = FileCall::kRename, .error = IoError::kIo},
+                            FailureNumber::kDeviceIoError},
+                           {"RenameRefused",
+                            {.call = FileCall::kRename, .error = IoError::kAccessDenied},
+                            FailureNumber::kPathFileAccessError},
+                           {"DirectoryFull",
+                            {.call = FileCall::kCreateNew, .error = IoError::kNoSpace},
+                            FailureNumber::kTooManyFiles},
+                           {"TooManyOpenFiles",
+                            {.call = FileCall::kCreateNew, .error = IoError::kTooManyFiles},
+                            FailureNumber::kTooManyFiles},
+                       }),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + (std::get<1>(info.param) ? "WithOld" : "WithoutOld");
+    });
+
+TEST(WadWriterTest, PermissionsThatCannotBeCopiedFail) {
+  FakeFileSystem fake;
+  fake.AddFile(kPath, OldArchive());
+  fake.Plan({.call = FileCall::kSetPermissions, .error = IoError::kAccessDenied});
+  EXPECT_EQ(Save(fake, SomeMap()), FailureNumber::kPathFileAccessError);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.Find(kPath)->bytes, OldArchive());
+}
+
+TEST(WadWriterTest, DirectoryOfThatNameFails) {
+  FakeFileSystem fake;
+  fake.AddDirectory(kPath);
+  EXPECT_EQ(Save(fake, SomeMap()), FailureNumber::kPathFileAccessError);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{});
+}
+
+TEST(WadWriterTest, ArchiveTheUserMayNotWriteIsLeft) {
+  FakeFileSystem fake;
+  fake.AddFile(kPath, OldArchive());
+  fake.Find(kPath)->may_write = false;
+  EXPECT_EQ(Save(fake, SomeMap()), FailureNumber::kPathFileAccessError);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.Find(kPath)->bytes, OldArchive());
+  EXPECT_EQ(fake.CountCalls(FileCall::kCreateNew), 0u);
+}
+
+struct LockedDirectoryCase {
+  std::string name;
+  IoError refusal;
+  bool has_old_archive;
+  std::optional<FailureNumber> failure;
+};
+
+void PrintTo(const LockedDirectoryCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class LockedDirectoryTest : public ::testing::TestWithParam<LockedDirectoryCase> {};
+
+// Where the directory takes no new file, an existing archive is rewritten where it stands.
+TEST_P(LockedDirectoryTest, RewritesInPlaceOrFails) {
+  const LockedDirectoryCase& test_case = GetParam();
+  FakeFileSystem fake;
+  if (test_case.has_old_archive) fake.AddFile(kPath, OldArchive());
+  fake.Plan({.call = FileCall::kCreateNew, .error = test_case.refusal});
+  MixedColormap map = SomeMap();
+
+  EXPECT_EQ(Save(fake, map), test_case.failure);
+
+  if (test_case.has_old_archive) {
+    EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+    EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  } else {
+    EXPECT_EQ(fake.FileNames(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, LockedDirectoryTest,
+                         ::testing::ValuesIn(std::vector<LockedDirectoryCase>{
+                             {"AccessDenied", IoError::kAccessDenied, true, std::nullopt},
+                             {"ReadOnlyFileSystem", IoError::kReadOnlyFileSystem, true,
+                              std::nullopt},
+                             {"AccessDeniedWithoutArchive", IoError::kAccessDenied, false,
+                              FailureNumber::kPathFileAccessError},
+                             {"ReadOnlyWithoutArchive", IoError::kReadOnlyFileSystem, false,
+                              FailureNumber::kPermissionDenied},
+                         }),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(WadWriterTest, InPlaceRewriteFailureIsReported) {
+  FakeFileSystem fake;
+  fake.AddFile(kPath, OldArchive());
+  fake.Plan({.call = FileCall::kCreateNew, .error = IoError::kAccessDenied});
+  fake.Plan({.call = FileCall::kTruncate, .error = IoError::kIo});
+  EXPECT_EQ(Save(fake, SomeMap()), FailureNumber::kDeviceIoError);
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
+}
+
+}  // namespace
+}  // namespace radeziz

@@ -1,0 +1,106 @@
+#include "wad/wad_records.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace radeziz {
+namespace {
+
+template <std::size_t N>
+std::array<std::uint8_t, N> BytesOf(const std::string& text) {
+  std::array<std::uint8_t, N> bytes{};
+  for (std::size_t i = 0; i < N && i < text.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(text[i]);
+  }
+  return bytes;
+}
+
+TEST(WadRecordsTest, HeaderDecodesLittleEndianFields) {
+  using namespace std::string_literals;
+  auto bytes = BytesOf<kWadHeaderSize>("IWAD\x01\x02\x03\x04\xff\xff\xff\xff"s);
+  WadHeader header = WadHeader::Decode(bytes);
+  EXPECT_EQ(header.identification, (BytesOf<4>("IWAD")));
+  EXPECT_EQ(header.lump_count, 0x04030201);
+  EXPECT_EQ(header.directory_offset, -1);
+  EXPECT_EQ(header.Encode(), bytes);
+}
+
+TEST(WadRecordsTest, HeaderEncodesEveryBitPattern) {
+  WadHeader header;
+  header.identification = FieldOf<4>("PWAD");
+  header.lump_count = -2147483647 - 1;
+  header.directory_offset = 2147483647;
+  using namespace std::string_literals;
+  EXPECT_EQ(header.Encode(), (BytesOf<kWadHeaderSize>("PWAD\x00\x00\x00\x80\xff\xff\xff\x7f"s)));
+}
+
+TEST(WadRecordsTest, LumpEntryRoundTrip) {
+  using namespace std::string_literals;
+  auto bytes = BytesOf<kLumpEntrySize>(
+      "\xa0\x93\x01\x00\x00\x22\x00\x00"
+      "COLORMAP"s);
+  LumpEntry entry = LumpEntry::Decode(bytes);
+  EXPECT_EQ(entry.data_offset, 103328);
+  EXPECT_EQ(entry.lump_size, 8704);
+  EXPECT_EQ(entry.name, (BytesOf<8>("COLORMAP")));
+  EXPECT_TRUE(entry.HasName("COLORMAP"));
+  EXPECT_EQ(entry.Encode(), bytes);
+}
+
+struct IdentificationCase {
+  std::string bytes;  // exactly four
+  bool is_archive;
+};
+
+TEST(WadRecordsTest, IdentificationMustMatchExactly) {
+  using namespace std::string_literals;
+  const std::vector<IdentificationCase> cases = {
+      {"PWAD", true},    {"IWAD", true},       {"pwad", false}, {"Iwad", false},
+      {"PWA\0"s, false}, {"\0\0\0\0"s, false}, {" PWA", false}, {"WADP", false},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.bytes);
+    WadHeader header;
+    header.identification = BytesOf<4>(test_case.bytes);
+    EXPECT_EQ(header.IsWadArchive(), test_case.is_archive);
+  }
+}
+
+struct NameCase {
+  std::string bytes;  // exactly eight
+  bool is_colormap;
+};
+
+TEST(WadRecordsTest, LumpNameMustMatchExactly) {
+  using namespace std::string_literals;
+  const std::vector<NameCase> cases = {
+      {"COLORMAP", true},  {"colormap", false},          {"COLORMA\0"s, false}, {"COLORMAp", false},
+      {" COLORMA", false}, {"\0\0\0\0\0\0\0\0"s, false}, {"COLORMA "s, false},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.bytes);
+    LumpEntry entry;
+    entry.name = BytesOf<8>(test_case.bytes);
+    EXPECT_EQ(entry.HasName("COLORMAP"), test_case.is_colormap);
+  }
+}
+
+TEST(WadRecordsTest, FieldEqualsNeedsTheSameLength) {
+  const std::array<std::uint8_t, 7> seven = BytesOf<7>("COLORMA");
+  EXPECT_TRUE(FieldEquals(seven, "COLORMA"));
+  EXPECT_FALSE(FieldEquals(seven, "COLORMAP"));
+  EXPECT_FALSE(FieldEquals(BytesOf<8>("COLORMA"), "COLORMA"));
+}
+
+TEST(WadRecordsTest, WrappingAddWraps) {
+  EXPECT_EQ(WrappingAdd(2147483647, 1), -2147483647 - 1);
+  EXPECT_EQ(WrappingAdd(-1, 1), 0);
+  EXPECT_EQ(WrappingAdd(103328, 1), 103329);
+}
+
+}  // namespace
+}  // namespace radeziz
