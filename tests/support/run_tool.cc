@@ -26,6 +26,9 @@ ToolResult RunTool(const std::filesystem::path& directory,
     ::close(pipe_ends[1]);
     int null_input = ::open("/dev/null", O_RDONLY);
     ::dup2(null_input, STDIN_FILENO);
+    if (null_input != STDIN_FILENO) ::close(null_input);
+    // The tool starts with only the three standard streams, whatever the test runner holds.
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     if (options.file_size_limit != 0) {
       ::signal(SIGXFSZ, SIG_IGN);
