@@ -17,6 +17,7 @@
 namespace radeziz {
 namespace {
 
+using testing::ExpectedOutputArchive;
 using testing::PatternColormap;
 using testing::RunTool;
 using testing::ScratchDirectory;
@@ -46,17 +47,6 @@ std::string Report(const std::string& message) {
 std::string MaskLocations(const std::string& output) {
   static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   return std::regex_replace(output, kLocation, " at address HHHH:HHHH\r\n");
-}
-
-// The archive the tool writes for `map`, spelt out from its layout.
-Bytes ArchiveOf(const Bytes& map) {
-  using namespace std::string_literals;
-  std::string bytes = "PWAD\x01\x00\x00\x00\x4c\x22\x00\x00"s;
-  bytes.append(map.begin(), map.end());
-  bytes += "This lump was created by Zidiradoduderizodiz COLORMAP editor 1.0";
-  bytes += "\x0c\x00\x00\x00\x40\x22\x00\x00"s;
-  bytes += "COLORMAP";
-  return {bytes.begin(), bytes.end()};
 }
 
 Bytes IdentityMap() {
@@ -122,7 +112,7 @@ TEST(WholeJobTest, TypicalJob) {
                        "Mapping colours 0 - 255  of table(s) 32 - 32 to COLORMAP in NIGHT.WAD"}) +
                 kComposed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(TypicalMap()));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(TypicalMap()));
   EXPECT_EQ(directory.Entries(),
             (std::vector<std::string>{"BASE.WAD", "JOB.HB", "NIGHT.WAD", kArchive}));
   EXPECT_EQ(directory.Read("BASE.WAD"), BaseWad());
@@ -145,7 +135,7 @@ TEST(WholeJobTest, LongNameMovesTheEchoToTheNextLine) {
                                       "to COLORMAP in " + night}) +
                                kComposed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(TypicalMap()));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(TypicalMap()));
 }
 
 // Jobs that end early: refused (status 0) or failed (255), never with an archive.
@@ -384,7 +374,7 @@ TEST_P(CompleteJobTest, WritesTheMixedArchive) {
   ToolResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output + kComposed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(test_case.map));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(test_case.map));
   for (const auto& [name, bytes] : test_case.files) EXPECT_EQ(directory.Read(name), bytes);
 }
 
@@ -410,7 +400,7 @@ TEST(WholeJobTest, ArchiveAsItsOwnSource) {
                        "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in RadEZIz.WAD"}) +
                 kComposed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(PatternColormap(77)));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(77)));
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"JOB.HB", kArchive}));
 }
 
@@ -422,7 +412,7 @@ TEST(WholeJobTest, LongerOldArchiveIsReplacedWhole) {
   ToolResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(PatternColormap(100)));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));
   EXPECT_EQ(fs::status(directory.path() / kArchive).permissions() & fs::perms::all,
             fs::perms(0640));
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"JOB.HB", "NIGHT.WAD", kArchive}));
@@ -448,7 +438,7 @@ TEST(WholeJobTest, SymbolicLinkIsReplacedAndItsTargetLeft) {
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(directory.path() / kArchive)));
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(PatternColormap(100)));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));
   EXPECT_EQ(directory.Read("TARGET.BIN"), Text("not to be written"));
   EXPECT_EQ(directory.Entries(),
             (std::vector<std::string>{"JOB.HB", "NIGHT.WAD", kArchive, "TARGET.BIN"}));
@@ -468,7 +458,7 @@ TEST(WholeJobTest, DirectoryOfTheArchiveNameFails) {
 TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
-  Bytes earlier = ArchiveOf(IdentityMap());
+  Bytes earlier = ExpectedOutputArchive(IdentityMap());
   earlier.resize(3000);  // within the limit, so it could have been written under it
   directory.Write(kArchive, earlier);
   ToolResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
@@ -517,7 +507,7 @@ TEST(WholeJobTest, ArchiveInAClosedFolderIsRewrittenInPlace) {
   if (result.status == 125) GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(directory.Read(kArchive), ArchiveOf(PatternColormap(100)));
+  EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"JOB.HB", "NIGHT.WAD", kArchive}));
 }
 

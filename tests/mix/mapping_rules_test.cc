@@ -12,6 +12,7 @@
 #include "driver/failure.h"
 #include "script/script_reader.h"
 #include "support/fake_platform.h"
+#include "support/grid_cells.h"
 #include "wad/file_table.h"
 
 namespace radeziz {
@@ -20,15 +21,8 @@ namespace {
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 
-using Cells = std::array<std::array<std::int16_t, kGridColours>, kGridTables>;
-
-Cells CellsOf(const SourceGrid& grid) {
-  Cells cells{};
-  for (int t = 0; t < kGridTables; ++t) {
-    for (int c = 0; c < kGridColours; ++c) cells[t][c] = grid.At(t, c);
-  }
-  return cells;
-}
+using Cells = testing::GridCells;
+using testing::CellsOf;
 
 struct Rect {
   int first_table, last_table, first_colour, last_colour;

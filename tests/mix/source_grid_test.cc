@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/grid_cells.h"
+
 namespace radeziz {
 namespace {
 
-using Cells = std::array<std::array<std::int16_t, kGridColours>, kGridTables>;
-
-Cells CellsOf(const SourceGrid& grid) {
-  Cells cells{};
-  for (int t = 0; t < kGridTables; ++t) {
-    for (int c = 0; c < kGridColours; ++c) cells[t][c] = grid.At(t, c);
-  }
-  return cells;
-}
+using Cells = testing::GridCells;
+using testing::CellsOf;
 
 // A rectangle of cells set to one source, written out cell by cell.
 void Paint(Cells& cells, int first_table, int last_table, int first_colour, int last_colour,

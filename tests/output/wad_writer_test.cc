@@ -11,9 +11,12 @@
 #include "driver/failure.h"
 #include "driver/run.h"
 #include "support/fake_platform.h"
+#include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
+
+using testing::ExpectedOutputArchive;
 
 using testing::FakeFileSystem;
 using testing::Fault;
@@ -26,17 +29,6 @@ MixedColormap SomeMap() {
   MixedColormap map{};
   for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(255 - k % 251);
   return map;
-}
-
-// The archive, written out piece by piece from its layout.
-std::vector<std::uint8_t> ExpectedArchive(const MixedColormap& map) {
-  using namespace std::string_literals;
-  std::string bytes = "PWAD\x01\x00\x00\x00\x4c\x22\x00\x00"s;
-  bytes.append(map.begin(), map.end());
-  bytes += "This lump was created by Zidiradoduderizodiz COLORMAP editor 1.0";
-  bytes += "\x0c\x00\x00\x00\x40\x22\x00\x00"s;
-  bytes += "COLORMAP";
-  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::uint8_t> OldArchive() { return std::vector<std::uint8_t>(20000, 0xEE); }
@@ -54,7 +46,7 @@ TEST(WadWriterTest, ArchiveLayout) {
   MixedColormap map = SomeMap();
   std::vector<std::uint8_t> archive = BuildOutputArchive(map, kBanner);
   EXPECT_EQ(archive.size(), 8796u);
-  EXPECT_EQ(archive, ExpectedArchive(map));
+  EXPECT_EQ(archive, ExpectedOutputArchive(map));
   EXPECT_EQ(CreditText(kBanner).size(), 64u);
 }
 
@@ -63,7 +55,7 @@ TEST(WadWriterTest, NewArchive) {
   MixedColormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
-  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
   // Written whole under another name, flushed, closed and only then renamed into place.
   std::vector<FileCall> steps;
@@ -86,7 +78,7 @@ TEST(WadWriterTest, LongerOldArchiveIsReplacedAndKeepsItsPermissions) {
   MixedColormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
-  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
   EXPECT_EQ(fake.Find(kPath)->permissions, 0600u);
 }
 
@@ -97,7 +89,7 @@ TEST(WadWriterTest, LeftOverTemporaryIsPassedBy) {
   MixedColormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), (std::vector<std::string>{kPath, left_over}));
-  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
   EXPECT_EQ(fake.Find(left_over)->bytes,
             (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
 }
@@ -220,7 +212,7 @@ TEST_P(LockedDirectoryTest, RewritesInPlaceOrFails) {
 
   if (test_case.has_old_archive) {
     EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
-    EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedArchive(map));
+    EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
   } else {
     EXPECT_EQ(fake.FileNames(), std::vector<std::string>{});
   }

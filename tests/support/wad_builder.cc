@@ -1,5 +1,7 @@
 #include "support/wad_builder.h"
 
+#include <string>
+
 namespace radeziz::testing {
 
 namespace {
@@ -76,6 +78,16 @@ std::vector<std::uint8_t> PatternColormap(int seed, std::size_t size) {
     map[i] = static_cast<std::uint8_t>(table * 7 + colour * 3 + static_cast<std::size_t>(seed));
   }
   return map;
+}
+
+std::vector<std::uint8_t> ExpectedOutputArchive(std::span<const std::uint8_t> map) {
+  using namespace std::string_literals;
+  std::string bytes = "PWAD\x01\x00\x00\x00\x4c\x22\x00\x00"s;
+  bytes.append(map.begin(), map.end());
+  bytes += "This lump was created by Zidiradoduderizodiz COLORMAP editor 1.0";
+  bytes += "\x0c\x00\x00\x00\x40\x22\x00\x00"s;
+  bytes += "COLORMAP";
+  return {bytes.begin(), bytes.end()};
 }
 
 std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {

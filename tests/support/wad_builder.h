@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ class WadBuilder {
 
 // A COLORMAP whose cell (t, c) holds (t * 7 + c * 3 + seed) mod 256.
 std::vector<std::uint8_t> PatternColormap(int seed, std::size_t size = 8704);
+
+// The output archive the tool writes for `map`, spelt out from its layout.
+std::vector<std::uint8_t> ExpectedOutputArchive(std::span<const std::uint8_t> map);
 
 // Little-endian 32-bit value at `offset` of `bytes`.
 std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t offset);
