@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,11 +241,29 @@ int PosixTerminal::Width() {
   return 0;
 }
 
+namespace {
+
+bool WouldBlock(int error_number) {
+#if EWOULDBLOCK != EAGAIN
+  if (error_number == EWOULDBLOCK) return true;
+#endif
+  return error_number == EAGAIN;
+}
+
+}  // namespace
+
 void PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && WouldBlock(errno)) {
+      // Standard output may have been left non-blocking by whoever opened it: a full pipe or
+      // terminal is waited for, not given up on.
+      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      return;
+    }
     if (count <= 0) return;  // refused: the text is lost, the run goes on
     done += static_cast<std::size_t>(count);
   }
