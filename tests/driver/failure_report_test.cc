@@ -1,0 +1,175 @@
+#include "driver/failure_report.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/failure.h"
+#include "support/fake_platform.h"
+#include "wad/file_table.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FakeTerminal;
+
+// A terminal that notes, each time the prompt waits, how many files were still open.
+class FileWatchingTerminal : public FakeTerminal {
+ public:
+  explicit FileWatchingTerminal(const FakeFileSystem& files) : files_(&files) {}
+  void WaitForKey() override {
+    FakeTerminal::WaitForKey();
+    open_at_wait.push_back(files_->OpenHandleCount());
+  }
+  std::vector<std::size_t> open_at_wait;
+
+ private:
+  const FakeFileSystem* files_;
+};
+
+TEST(FailureMessageTest, EveryNumberHasItsMessage) {
+  struct Case {
+    int number;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {9, "Subscript out of range"},
+      {13, "Type mismatch"},
+      {14, "Out of string space"},
+      {25, "Device fault"},
+      {52, "Bad file name or number"},
+      {53, "File not found"},
+      {54, "Bad file mode"},
+      {55, "File already open"},
+      {57, "Device I/O error"},
+      {61, "Disk full"},
+      {62, "Input past end of file"},
+      {63, "Bad record number"},
+      {64, "Bad file name"},
+      {67, "Too many files"},
+      {68, "Device unavailable"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {75, "Path/File access error"},
+      {76, "Path not found"},
+      {0, "Unprintable error"},
+      {1, "Unprintable error"},
+      {8, "Unprintable error"},
+      {51, "Unprintable error"},
+      {58, "Unprintable error"},
+      {77, "Unprintable error"},
+      {255, "Unprintable error"},
+      {-53, "Unprintable error"},
+  };
+  const CallSite kSite("driver/some_file.cc", 40);
+  for (const Case& c : kCases) {
+    EXPECT_EQ(FailureMessage(c.number), c.message) << c.number;
+    RunFailure failure{static_cast<FailureNumber>(c.number), kSite};
+    EXPECT_EQ(FailureReportLine(failure),
+              std::string(c.message) + " in module RADEZIZ  at address " + FormatLocation(kSite))
+        << c.number;
+  }
+}
+
+TEST(FailureLocationTest, FixedPerCallSiteAndWrittenAsHexPairs) {
+  const std::regex kForm("[0-9A-F]{4}:[0-9A-F]{4}");
+  const CallSite kSites[] = {
+      {"/src/wad/file_table.cc", 70}, {"/src/wad/file_table.cc", 71}, {"/src/wad/file_name.cc", 70},
+      {"/src/script/number.cc", 1},   {"/src/script/number.cc", 0},   {"", 0},
+  };
+  std::vector<std::string> seen;
+  for (const CallSite& site : kSites) {
+    std::string location = FormatLocation(site);
+    EXPECT_TRUE(std::regex_match(location, kForm)) << location;
+    // The same call site, captured again, gives the same location.
+    EXPECT_EQ(FormatLocation(CallSite(site.file_name, site.line)), location);
+    for (const std::string& other : seen) EXPECT_NE(location, other) << site.line;
+    seen.push_back(location);
+  }
+  // The build directory in front of the file's own name does not matter.
+  EXPECT_EQ(FormatLocation({"/home/a/radeziz/src/wad/file_table.cc", 70}),
+            FormatLocation({"/tmp/b/src/wad/file_table.cc", 70}));
+}
+
+TEST(FailRunTest, PromptOnlyWhenBothSidesAreTerminals) {
+  struct Case {
+    bool stdin_is_terminal;
+    bool stdout_is_terminal;
+    bool prompts;
+  };
+  const Case kCases[] = {
+      {true, true, true},
+      {true, false, false},
+      {false, true, false},
+      {false, false, false},
+  };
+  const CallSite kSite("/src/wad/file_table.cc", 70);
+  const std::string kReport =
+      "\r\nFile not found in module RADEZIZ  at address " + FormatLocation(kSite) + "\r\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "stdin " << c.stdin_is_terminal << ", stdout " << c.stdout_is_terminal);
+    FakeFileSystem file_system;
+    file_system.AddFile("/work/mix.hb", "1\r\n");
+    file_system.AddFile("/work/night.wad", "PWAD");
+    FileWatchingTerminal terminal(file_system);
+    terminal.stdin_is_terminal = c.stdin_is_terminal;
+    terminal.stdout_is_terminal = c.stdout_is_terminal;
+    FileTable files(file_system);
+    files.OpenTextFile("mix.hb", 1);
+    files.OpenReadOnlyFile("night.wad", 2);
+    ASSERT_EQ(file_system.OpenHandleCount(), 2u);
+    int status;
+    {
+      Console console = Console::ForTerminal(terminal);
+      console.PrintText("Zidiradoduderizodiz COLORMAP editor 1.0", true);
+      status = FailRun({FailureNumber::kFileNotFound, kSite}, console, files, terminal);
+    }
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(file_system.OpenHandleCount(), 0u);
+    const std::string kBefore = "Zidiradoduderizodiz COLORMAP editor 1.0\r\n" + kReport;
+    if (c.prompts) {
+      const std::string kPrompt = "\r\nPress any key to return to system";
+      EXPECT_EQ(terminal.output, kBefore + kPrompt + "\r\n");
+      EXPECT_EQ(terminal.output_at_wait, std::vector<std::string>{kBefore + kPrompt});
+      EXPECT_EQ(terminal.open_at_wait, std::vector<std::size_t>{0});
+      EXPECT_EQ(terminal.discards, 1u);
+    } else {
+      EXPECT_EQ(terminal.output, kBefore);
+      EXPECT_EQ(terminal.keys_waited, 0u);
+      EXPECT_EQ(terminal.discards, 0u);
+    }
+  }
+}
+
+TEST(FailRunTest, ReportFollowsAnOpenLineWithoutAnEmptyLine) {
+  const CallSite kSite("/src/mix/composition.cc", 33);
+  for (OutputTarget target : {OutputTarget::kByteStream, OutputTarget::kDisplay}) {
+    FakeFileSystem file_system;
+    FakeTerminal terminal;
+    FileTable files(file_system);
+    {
+      Console console(terminal, target, 80);
+      console.PrintText("Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in night.wad",
+                        true);
+      console.PrintText("Reading COLORMAP data...", false);
+      FailRun({FailureNumber::kBadRecordNumber, kSite}, console, files, terminal);
+    }
+    EXPECT_EQ(terminal.output,
+              "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in night.wad\r\n"
+              "Reading COLORMAP data...\r\n"
+              "Bad record number in module RADEZIZ  at address " +
+                  FormatLocation(kSite) + "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace radeziz
