@@ -8,7 +8,7 @@ namespace radeziz {
 
 namespace {
 // Output is held back in blocks of this size; a display gets every line when it ends.
-constexpr std::size_t kFlushThreshold = 64 * 1024;
+constexpr std::size_t kFlushThreshold = 1024 * 1024;
 }  // namespace
 
 bool NeedsLineEndFirst(int width, int pos, std::size_t length) {

@@ -40,6 +40,7 @@ enum class FileAccess { kReadOnly, kReadWrite, kWriteOnly };
 struct OpenResult {
   FileHandle handle = kNoHandle;
   IoError error = IoError::kNone;
+  std::int64_t size = -1;  // the file's size when opened; -1 when it is not a plain file
 };
 
 // A read or write moves `count` bytes; `error` is set only when the call itself failed.

@@ -100,11 +100,12 @@ OpenResult PosixFileSystem::Open(const std::string& path, FileAccess access) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {kNoHandle, LastError(path)};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) return {fd, IoError::kNone};
+  if (S_ISDIR(info.st_mode)) {
     ::close(fd);
     return {kNoHandle, IoError::kIsDirectory};
   }
-  return {fd, IoError::kNone};
+  return {fd, IoError::kNone, S_ISREG(info.st_mode) ? std::int64_t{info.st_size} : -1};
 }
 
 OpenResult PosixFileSystem::CreateNew(const std::string& path) {
@@ -137,6 +138,8 @@ TransferResult PosixFileSystem::ReadAt(FileHandle handle, std::span<std::uint8_t
     }
     if (count == 0) break;
     done += static_cast<std::size_t>(count);
+    // A plain file gives less than asked only at its end: no further call to confirm it.
+    if (done < buffer.size()) break;
   }
   return {done, IoError::kNone};
 }
@@ -211,9 +214,12 @@ std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path)
 }
 
 std::string PosixFileSystem::CurrentDirectory() {
+  // The program never changes its directory: one question is enough.
+  if (!current_directory_.empty()) return current_directory_;
   std::string buffer(PATH_MAX, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  current_directory_ = buffer;
   return buffer;
 }
 

@@ -28,6 +28,9 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> ListDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;
   unsigned long ProcessId() override;
+
+ private:
+  std::string current_directory_;
 };
 
 class PosixTerminal : public Terminal {

@@ -1,5 +1,6 @@
 #include "script/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -210,6 +211,14 @@ std::int16_t LineToNumber(std::string_view text, CallSite where) {
   std::size_t start = 0;
   while (start < text.size() && IsLeadingSpace(text[start])) ++start;
   text = text.substr(start, kNumberWindow);
+
+  // The common case, one to four plain digits and nothing else, needs no conversion.
+  if (!text.empty() && text.size() <= 4 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int plain = 0;
+    for (char c : text) plain = plain * 10 + (c - '0');
+    return static_cast<std::int16_t>(plain);
+  }
 
   double value;
   if (!text.empty() && text.front() == '&') {

@@ -13,18 +13,6 @@ constexpr std::size_t kLongestLine = 32767;
 
 bool IsBlank(char c) { return c == ' '; }
 
-// Removes the blanks (code 32 only) at the end of `text`.
-void TrimBlanksAtEnd(std::string& text) {
-  while (!text.empty() && IsBlank(text.back())) text.pop_back();
-}
-
-// Removes the blanks (code 32 only) at the start of `text`.
-void TrimBlanksAtStart(std::string& text) {
-  std::size_t first = 0;
-  while (first < text.size() && IsBlank(text[first])) ++first;
-  text.erase(0, first);
-}
-
 // Adds one character to a line being collected, refusing lines longer than kLongestLine.
 void Collect(std::string& collected, int c, const CallSite& where) {
   if (collected.size() >= kLongestLine) Fail(FailureNumber::kIllegalFunctionCall, where);
@@ -34,20 +22,26 @@ void Collect(std::string& collected, int c, const CallSite& where) {
 // The text of a collected line: leading blanks, tabs and line feeds are passed over; a line
 // that then begins with a double quote gives what stands between that quote and the next one
 // (or the end), untrimmed; any other gives the rest without its trailing blanks.
-std::string MakeLineText(const std::string& collected) {
+// Then, as ReadScriptLine wants it, without its blanks at either end: a view into `collected`.
+std::string_view MakeLineText(const std::string& collected) {
+  std::string_view all(collected);
   std::size_t start = 0;
-  while (start < collected.size() &&
-         (collected[start] == ' ' || collected[start] == '\t' || collected[start] == '\n')) {
+  while (start < all.size() && (all[start] == ' ' || all[start] == '\t' || all[start] == '\n')) {
     ++start;
   }
-  if (start < collected.size() && collected[start] == '"') {
-    const std::size_t close = collected.find('"', start + 1);
-    const std::size_t end = close == std::string::npos ? collected.size() : close;
-    return collected.substr(start + 1, end - start - 1);
+  std::string_view text = all.substr(start);
+  if (!text.empty() && text.front() == '"') {
+    const std::size_t close = text.find('"', 1);
+    text = text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   }
-  std::string text = collected.substr(start);
-  TrimBlanksAtEnd(text);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return text;
+}
+
+// Bytes that a plain line takes as they are: none that ends, drops or marks anything.
+bool IsOrdinary(std::uint8_t c) {
+  return c != '\n' && c != '\r' && c != ',' && c != 0 && c != kEndOfFileMark;
 }
 
 }  // namespace
@@ -80,14 +74,15 @@ int ScriptReader::Get() {
   return c;
 }
 
-std::string ScriptReader::CollectLine(const CallSite& where) {
+std::string_view ScriptReader::CollectLine(const CallSite& where) {
   int c;
   do {
     c = Get();
   } while (c == ' ');
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
 
-  std::string collected;
+  std::string& collected = collected_;
+  collected.clear();
   if (c == '"') {
     // Quoted text: everything up to the closing quote, line ends and commas included.
     Collect(collected, c, where);
@@ -126,6 +121,17 @@ std::string ScriptReader::CollectLine(const CallSite& where) {
       if (c == 0) continue;
       if (c == ',') break;
       Collect(collected, c, where);
+      // The ordinary bytes that follow, straight from the buffer.
+      std::size_t run = position_;
+      while (run < filled_ && IsOrdinary(buffer_[run])) ++run;
+      if (run > position_) {
+        if (collected.size() + (run - position_) > kLongestLine) {
+          Fail(FailureNumber::kIllegalFunctionCall, where);
+        }
+        collected.append(reinterpret_cast<const char*>(buffer_.data() + position_),
+                         run - position_);
+        position_ = run;
+      }
     }
   }
   return MakeLineText(collected);
@@ -133,10 +139,8 @@ std::string ScriptReader::CollectLine(const CallSite& where) {
 
 std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
-    std::string line = CollectLine(where);
-    TrimBlanksAtEnd(line);
-    TrimBlanksAtStart(line);
-    if (line.empty() || line.front() != '#') return line;
+    std::string_view line = CollectLine(where);
+    if (line.empty() || line.front() != '#') return std::string(line);
   }
 }
 

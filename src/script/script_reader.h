@@ -56,13 +56,14 @@ class ScriptReader {
   // The next byte, consumed, or -1 at the end of data.
   int Get();
   // Collects one script line and makes its text, before the outer trimming.
-  std::string CollectLine(const CallSite& where);
+  std::string_view CollectLine(const CallSite& where);
 
   ByteSource* source_;
   std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes
   std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
+  std::string collected_;             // the line being collected, kept for its capacity
 };
 
 }  // namespace radeziz

@@ -116,7 +116,7 @@ bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location whe
   OpenResult opened = OpenMatchingLetterCase(*files_, path, FileAccess::kReadOnly);
   if (opened.error == IoError::kNoEntry) return false;
   if (opened.error != IoError::kNone) Fail(FailureFor(opened.error), where);
-  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, false, false};
+  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, false, false, opened.size};
   return true;
 }
 

@@ -33,6 +33,7 @@ struct OpenFile {
   std::int64_t position = 0;  // byte offset of the next transfer
   bool at_end = false;        // the latest read got fewer bytes than its record's size
   bool writable = true;
+  std::int64_t size = -1;  // the size of a read-only file when it was opened; -1: not known
 };
 
 // The failure number for a refusal or fault of the platform, outside the special cases that
@@ -79,6 +80,10 @@ class FileTable {
   void CloseAllFilesQuietly();
 
   bool IsOpen(int number) const;
+  // The size a file opened for reading only had when it was opened, or -1.
+  std::int64_t SizeWhenOpened(int number) const {
+    return IsOpen(number) ? open_[number]->size : -1;
+  }
   FileSystem& files() { return *files_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "wad/source_archives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "driver/console.h"
@@ -12,29 +13,38 @@ namespace radeziz {
 
 std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
                                            std::int32_t directory_position) {
-  std::vector<std::uint8_t> block(kDirectoryBlockSize);
-  std::int32_t position = directory_position;
+  constexpr auto kEntry = static_cast<std::int64_t>(kLumpEntrySize);
+  // The size the file had when it was opened sets the block size, so that a small archive
+  // costs no large buffer, and ends the scan there without a read that would find nothing.
+  std::int64_t known_size = files.SizeWhenOpened(file_number);
+  auto block_size = static_cast<std::int64_t>(kDirectoryBlockSize);
+  if (known_size >= 0) {
+    std::int64_t rest = known_size - (std::int64_t{directory_position} - 1);
+    block_size =
+        std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, block_size);
+  }
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
+  std::int64_t position = directory_position;
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
-    std::int64_t room = std::int64_t{kHighestPosition} - (std::int64_t{position} - 1);
-    std::size_t wanted =
-        room >= static_cast<std::int64_t>(kDirectoryBlockSize)
-            ? kDirectoryBlockSize
-            : std::max<std::size_t>(
-                  kLumpEntrySize, static_cast<std::size_t>(room) / kLumpEntrySize * kLumpEntrySize);
-    std::span<std::uint8_t> piece(block.data(), wanted);
-    std::size_t got = files.ReadRecord(file_number, piece, position);
+    std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
+    std::int64_t wanted =
+        room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
+    std::span<std::uint8_t> piece(block.data(), static_cast<std::size_t>(wanted));
+    auto got = static_cast<std::int64_t>(
+        files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
     // An entry that reaches past the end of the file is still compared (its missing bytes
     // are zero, so it never matches); after it, the scan ends.
-    for (std::size_t offset = 0; offset < got; offset += kLumpEntrySize) {
-      auto entry = LumpEntry::Decode(
-          std::span<const std::uint8_t, kLumpEntrySize>(piece.data() + offset, kLumpEntrySize));
-      if (entry.HasName("COLORMAP")) return entry;
+    for (std::int64_t offset = 0; offset < got; offset += kEntry) {
+      const std::uint8_t* bytes = piece.data() + offset;
+      if (std::memcmp(bytes + kLumpNameOffset, "COLORMAP", kLumpNameSize) != 0) continue;
+      return LumpEntry::Decode(
+          std::span<const std::uint8_t, kLumpEntrySize>(bytes, kLumpEntrySize));
     }
-    if (got < wanted) return std::nullopt;
-    std::int64_t next = position + static_cast<std::int64_t>(got);
+    std::int64_t next = position + got;
+    if (got < wanted || next - 1 == known_size) return std::nullopt;
     if (next > kHighestPosition) Fail(FailureNumber::kBadRecordNumber);
-    position = static_cast<std::int32_t>(next);
+    position = next;
   }
 }
 

@@ -18,8 +18,8 @@ class ScriptReader;
 inline constexpr std::string_view kBuiltInSourceName = "built.";
 // The WadList cannot hold this many entries or more.
 inline constexpr int kWadCountLimit = 16383;
-// Directories are read in blocks of this size (a whole number of entries).
-inline constexpr std::size_t kDirectoryBlockSize = 64 * 1024;
+// Directories are read in blocks of at most this size (a whole number of entries).
+inline constexpr std::size_t kDirectoryBlockSize = 1024 * 1024;
 
 struct WadListEntry {
   std::string name;                 // the script line, exactly as it was read

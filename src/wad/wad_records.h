@@ -24,6 +24,7 @@ namespace radeziz {
 inline constexpr std::size_t kWadHeaderSize = 12;
 inline constexpr std::size_t kLumpEntrySize = 16;
 inline constexpr std::size_t kLumpNameSize = 8;
+inline constexpr std::size_t kLumpNameOffset = 8;  // within a LumpEntry
 
 // Little-endian 32-bit fields; the unsigned arithmetic keeps every bit pattern defined.
 inline std::int32_t ReadInt32(std::span<const std::uint8_t, 4> bytes) {

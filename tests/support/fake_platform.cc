@@ -83,7 +83,7 @@ OpenResult FakeFileSystem::Open(const std::string& path, FileAccess access) {
   }
   FileHandle handle = next_handle_++;
   handles_[handle] = Handle{path, access};
-  return {handle, IoError::kNone};
+  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size())};
 }
 
 OpenResult FakeFileSystem::CreateNew(const std::string& path) {

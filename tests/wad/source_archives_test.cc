@@ -410,13 +410,14 @@ TEST(SourcePhaseTest, FileNumbersEndAt255) {
   EXPECT_EQ(result.output, expected);
 }
 
-// The directory scan reads whole blocks of 64 KiB, one call each, from the directory on.
+// The directory scan reads blocks of up to 1 MiB, one call each, from the directory on,
+// no larger than what the file holds, and stops at the end of the file without a further read.
 struct ScanCase {
   std::string name;
   int entries_before;  // filler entries before COLORMAP
   bool has_colormap;
   int entries_after;
-  std::vector<std::int64_t> read_offsets;  // of the directory reads
+  std::vector<std::pair<std::int64_t, std::size_t>> reads;  // offset and size of each read
 };
 
 void PrintTo(const ScanCase& test_case, std::ostream* out) { *out << test_case.name; }
@@ -452,22 +453,34 @@ TEST_P(DirectoryScanTest, ReadsOneBlockAtATime) {
     if (call.call == FileCall::kReadAt) reads.emplace_back(call.offset, call.size);
   }
   std::vector<std::pair<std::int64_t, std::size_t>> expected = {{0, kWadHeaderSize}};
-  for (std::int64_t offset : test_case.read_offsets) {
-    expected.emplace_back(offset, kDirectoryBlockSize);
-  }
+  expected.insert(expected.end(), test_case.reads.begin(), test_case.reads.end());
   EXPECT_EQ(reads, expected);
 }
 
-constexpr std::int64_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = 1024 * 1024;
+constexpr int kEntriesPerBlock = kBlock / 16;
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DirectoryScanTest,
     ::testing::ValuesIn(std::vector<ScanCase>{
-        {"FoundInFirstEntry", 0, true, 5000, {12}},
-        {"FoundInLastEntryOfFirstBlock", 4095, true, 5000, {12}},
-        {"FoundInFirstEntryOfSecondBlock", 4096, true, 0, {12, 12 + kBlock}},
-        {"NotFoundInSmallDirectory", 3, false, 0, {12}},
-        {"NotFoundInThreeBlocks", 10000, false, 0, {12, 12 + kBlock, 12 + 2 * kBlock}},
+        {"FoundInFirstEntry", 0, true, 5000, {{12, 5001 * 16}}},
+        {"FoundInLastEntryOfFirstBlock", kEntriesPerBlock - 1, true, 5000, {{12, kBlock}}},
+        {"FoundInFirstEntryOfSecondBlock",
+         kEntriesPerBlock,
+         true,
+         0,
+         {{12, kBlock}, {12 + kBlock, kBlock}}},
+        {"NotFoundInSmallDirectory", 3, false, 0, {{12, 3 * 16}}},
+        {"NotFoundEndingInsideTheSecondBlock",
+         kEntriesPerBlock + 100,
+         false,
+         0,
+         {{12, kBlock}, {12 + kBlock, kBlock}}},
+        {"NotFoundEndingAtABlockEnd",
+         2 * kEntriesPerBlock,
+         false,
+         0,
+         {{12, kBlock}, {12 + kBlock, kBlock}}},
     }),
     [](const auto& info) { return info.param.name; });
 
