@@ -33,18 +33,18 @@
 
 static const char kBanner[] = "Zidiradoduderizodiz COLORMAP editor 1.0";
 
-static void die(const char *what) {
+static void die(const char* what) {
   fprintf(stderr, "floor: %s\n", what);
   exit(2);
 }
 
 /* ---- console text, fitted to WIDTH columns, written once at the end ---- */
 
-static char *out;
+static char* out;
 static size_t out_len, out_cap;
 static int column;
 
-static void raw(const char *s, size_t n) {
+static void raw(const char* s, size_t n) {
   if (out_len + n > out_cap) {
     out_cap = (out_len + n) * 2 + 4096;
     out = realloc(out, out_cap);
@@ -60,27 +60,28 @@ static void line_end(void) {
 }
 
 /* One piece of text: a line end first when it does not fit on the rest of the line. */
-static void piece(const char *s, size_t n, int end) {
+static void piece(const char* s, size_t n, int end) {
   if (column > 0 && (column > WIDTH || n > (size_t)(WIDTH - column))) line_end();
   raw(s, n);
   column = column + (int)n > WIDTH ? WIDTH + 1 : column + (int)n;
   if (end) line_end();
 }
 
-static void text(const char *s, int end) { piece(s, strlen(s), end); }
+static void text(const char* s, int end) { piece(s, strlen(s), end); }
 
 static void number(long v, int end) {
   char b[24];
-  char *p = b + sizeof b;
+  char* p = b + sizeof b;
   unsigned long m = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
   *--p = ' ';
-  do *--p = (char)('0' + m % 10); while ((m /= 10) != 0);
+  do *--p = (char)('0' + m % 10);
+  while ((m /= 10) != 0);
   *--p = v < 0 ? '-' : ' ';
   piece(p, (size_t)(b + sizeof b - p), end);
 }
 
 /* Three strings as one piece. */
-static void text3(const char *a, const char *b, const char *c, int end) {
+static void text3(const char* a, const char* b, const char* c, int end) {
   char line[1100];
   size_t n = strlen(a), m = strlen(b), k = strlen(c);
   if (n + m + k > sizeof line) die("name too long");
@@ -95,7 +96,7 @@ static void text3(const char *a, const char *b, const char *c, int end) {
 static const unsigned char *sp, *se; /* the unread part of the script */
 
 /* The next script line that is not a comment, trimmed; written into `line`. */
-static void next_line(char *line, size_t cap) {
+static void next_line(char* line, size_t cap) {
   for (;;) {
     size_t n = 0;
     int quoted = 0;
@@ -103,7 +104,7 @@ static void next_line(char *line, size_t cap) {
     if (sp >= se) die("script ended early");
     if (*sp == '"') {
       quoted = 1;
-      const unsigned char *close = memchr(sp + 1, '"', (size_t)(se - sp - 1));
+      const unsigned char* close = memchr(sp + 1, '"', (size_t)(se - sp - 1));
       if (!close) die("unclosed quote");
       n = (size_t)(close - sp - 1);
       if (n >= cap) die("line too long");
@@ -120,9 +121,9 @@ static void next_line(char *line, size_t cap) {
       /* Up to a comma or a CR; a CR right after a LF ends nothing. */
       const unsigned char *start = sp, *from = sp, *end;
       for (;;) {
-        const unsigned char *cr = memchr(from, '\r', (size_t)(se - from));
+        const unsigned char* cr = memchr(from, '\r', (size_t)(se - from));
         if (!cr) cr = se;
-        const unsigned char *comma = memchr(from, ',', (size_t)(cr - from));
+        const unsigned char* comma = memchr(from, ',', (size_t)(cr - from));
         if (comma) {
           end = comma;
           sp = comma + 1;
@@ -137,7 +138,7 @@ static void next_line(char *line, size_t cap) {
         break;
       }
       if (*start == '#') continue; /* a comment: nothing to keep */
-      for (const unsigned char *p = start; p < end; ++p) {
+      for (const unsigned char* p = start; p < end; ++p) {
         if (*p == '\n' || *p == '\r' || *p == 0) continue; /* line feeds and NULs are dropped */
         if (n + 1 >= cap) die("line too long");
         line[n++] = (char)*p;
@@ -161,18 +162,21 @@ static int digit_of(char c) {
 }
 
 /* A script number: the forms listed at the top, rounded half to even to 16 bits. */
-static int to_number(const char *s) {
+static int to_number(const char* s) {
   while (*s == ' ' || *s == '\t' || *s == '\n') ++s;
   if (*s == '&') {
     int base = 8;
     ++s;
-    if (*s == 'H' || *s == 'h') { base = 16; ++s; }
-    else if (*s == 'O' || *s == 'o') ++s;
+    if (*s == 'H' || *s == 'h') {
+      base = 16;
+      ++s;
+    } else if (*s == 'O' || *s == 'o')
+      ++s;
     unsigned long v = 0;
     for (int d; (d = digit_of(*s)) < base; ++s) v = v * (unsigned long)base + (unsigned long)d;
     return v <= 0xFFFF ? (int16_t)(uint16_t)v : (int)(int32_t)(uint32_t)v;
   }
-  const char *q = s;
+  const char* q = s;
   int plain = 0;
   while (*q >= '0' && *q <= '9' && q - s < 4) plain = plain * 10 + (*q++ - '0');
   if (*q == '\0' && q > s) return plain; /* the common case: "12" */
@@ -201,25 +205,25 @@ static int read_number(void) {
 
 /* ---- the work ---- */
 
-static int32_t le32(const unsigned char *p) {
+static int32_t le32(const unsigned char* p) {
   return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
                    (uint32_t)p[3] << 24);
 }
 
-static void put32(unsigned char *p, uint32_t v) {
+static void put32(unsigned char* p, uint32_t v) {
   p[0] = (unsigned char)v;
   p[1] = (unsigned char)(v >> 8);
   p[2] = (unsigned char)(v >> 16);
   p[3] = (unsigned char)(v >> 24);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) die("usage: floor SCRIPT");
 
   int sfd = open(argv[1], O_RDONLY);
   struct stat st;
   if (sfd < 0 || fstat(sfd, &st) != 0) die("cannot open the script");
-  unsigned char *script = malloc((size_t)st.st_size + 1);
+  unsigned char* script = malloc((size_t)st.st_size + 1);
   if (!script) die("out of memory");
   size_t got = 0;
   while (got < (size_t)st.st_size) {
@@ -229,7 +233,7 @@ int main(int argc, char **argv) {
   }
   sp = script;
   se = script + got;
-  const unsigned char *eof_mark = memchr(script, 26, got);
+  const unsigned char* eof_mark = memchr(script, 26, got);
   if (eof_mark) se = eof_mark;
 
   text(kBanner, 1);
@@ -242,7 +246,7 @@ int main(int argc, char **argv) {
   static int fds[MAX_SOURCES + 1];
   static int32_t map_at[MAX_SOURCES + 1];
   strcpy(names[0], "built.");
-  unsigned char *block = malloc(DIR_BLOCK);
+  unsigned char* block = malloc(DIR_BLOCK);
   if (!block) die("out of memory");
 
   for (int w = 1; w <= wads; ++w) {
@@ -295,7 +299,7 @@ int main(int argc, char **argv) {
   static unsigned char maps[MAX_SOURCES + 1][MAP_SIZE];
   static char loaded[MAX_SOURCES + 1];
   unsigned char archive[12 + MAP_SIZE + 64 + 16];
-  unsigned char *mixed = archive + 12;
+  unsigned char* mixed = archive + 12;
   for (int t = 0; t < TABLES; ++t) {
     for (int c = 0; c < COLOURS; ++c) {
       int s = grid[t][c];
@@ -319,7 +323,7 @@ int main(int argc, char **argv) {
   put32(archive + 4, 1);
   put32(archive + 8, 12 + MAP_SIZE + 64);
   memcpy(archive + 12 + MAP_SIZE, credit, 64);
-  unsigned char *entry = archive + 12 + MAP_SIZE + 64;
+  unsigned char* entry = archive + 12 + MAP_SIZE + 64;
   put32(entry, 12);
   put32(entry + 4, MAP_SIZE + 64);
   memcpy(entry + 8, "COLORMAP", 8);

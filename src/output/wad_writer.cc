@@ -44,63 +44,69 @@ std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
 
 namespace {
 
+// Fails with the failure number of a platform error, at the caller's call site.
+void Check(IoError error, CallSite where = {}) {
+  if (error != IoError::kNone) Fail(FailureFor(error), where);
+}
+
+// An open handle, closed when it goes unless it was closed before.
+class OwnedHandle {
+ public:
+  OwnedHandle(FileSystem& files, FileHandle handle) : files_(files), handle_(handle) {}
+  ~OwnedHandle() {
+    if (handle_ != kNoHandle) files_.Close(handle_);
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  FileHandle get() const { return handle_; }
+  // A failing close is a failure of the write.
+  void Close() { Check(files_.Close(std::exchange(handle_, kNoHandle))); }
+
+ private:
+  FileSystem& files_;
+  FileHandle handle_;
+};
+
 // A file being written under a temporary name; removed again unless it was committed.
 class TemporaryFile {
  public:
   TemporaryFile(FileSystem& files, FileHandle handle, std::string path)
-      : files_(files), handle_(handle), path_(std::move(path)) {}
+      : files_(files), handle_(files, handle), path_(std::move(path)) {}
+  // The name goes first; the handle, if still open, is closed after it.
   ~TemporaryFile() {
-    if (handle_ != kNoHandle) files_.Close(handle_);
     if (!committed_) files_.Remove(path_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  FileHandle handle() const { return handle_; }
+  OwnedHandle& handle() { return handle_; }
   const std::string& path() const { return path_; }
-  // Closes the handle; a failing close is a failure of the write.
-  void Close() {
-    IoError error = files_.Close(std::exchange(handle_, kNoHandle));
-    if (error != IoError::kNone) Fail(FailureFor(error));
-  }
   void Commit() { committed_ = true; }
 
  private:
   FileSystem& files_;
-  FileHandle handle_;
+  OwnedHandle handle_;
   std::string path_;
   bool committed_ = false;
 };
 
 void WriteAll(FileSystem& files, FileHandle handle, const std::vector<std::uint8_t>& bytes) {
   TransferResult written = files.WriteAt(handle, bytes, 0);
-  if (written.error != IoError::kNone) Fail(FailureFor(written.error));
+  Check(written.error);
   if (written.count < bytes.size()) Fail(FailureNumber::kDiskFull);
-}
-
-void CheckSync(FileSystem& files, FileHandle handle) {
-  IoError error = files.Sync(handle);
-  if (error != IoError::kNone) Fail(FailureFor(error));
 }
 
 // Rewrites an existing archive where it stands, for a directory that takes no new file.
 void RewriteInPlace(FileSystem& files, const std::string& path,
                     const std::vector<std::uint8_t>& archive) {
   OpenResult opened = files.Open(path, FileAccess::kWriteOnly);
-  if (opened.error != IoError::kNone) Fail(FailureFor(opened.error));
-  struct Closer {
-    FileSystem& files;
-    FileHandle handle;
-    ~Closer() {
-      if (handle != kNoHandle) files.Close(handle);
-    }
-  } closer{files, opened.handle};
-  WriteAll(files, opened.handle, archive);
-  IoError error = files.Truncate(opened.handle, static_cast<std::int64_t>(archive.size()));
-  if (error != IoError::kNone) Fail(FailureFor(error));
-  CheckSync(files, opened.handle);
-  error = files.Close(std::exchange(closer.handle, kNoHandle));
-  if (error != IoError::kNone) Fail(FailureFor(error));
+  Check(opened.error);
+  OwnedHandle handle(files, opened.handle);
+  WriteAll(files, handle.get(), archive);
+  Check(files.Truncate(handle.get(), static_cast<std::int64_t>(archive.size())));
+  Check(files.Sync(handle.get()));
+  handle.Close();
 }
 
 }  // namespace
@@ -139,14 +145,12 @@ void SaveWad(FileSystem& files, std::string_view file_name, const MixedColormap&
 
   TemporaryFile temporary(files, created.handle, temporary_path);
   if (existing.kind == FileKind::kRegular) {
-    IoError error = files.SetPermissions(temporary.handle(), existing.permissions);
-    if (error != IoError::kNone) Fail(FailureFor(error));
+    Check(files.SetPermissions(temporary.handle().get(), existing.permissions));
   }
-  WriteAll(files, temporary.handle(), archive);
-  CheckSync(files, temporary.handle());
-  temporary.Close();
-  IoError error = files.Rename(temporary.path(), path);
-  if (error != IoError::kNone) Fail(FailureFor(error));
+  WriteAll(files, temporary.handle().get(), archive);
+  Check(files.Sync(temporary.handle().get()));
+  temporary.handle().Close();
+  Check(files.Rename(temporary.path(), path));
   temporary.Commit();
 }
 
