@@ -24,9 +24,12 @@ ToolResult RunTool(const std::filesystem::path& directory,
     ::dup2(pipe_ends[1], STDOUT_FILENO);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
-    int null_input = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_input, STDIN_FILENO);
-    if (null_input != STDIN_FILENO) ::close(null_input);
+    // No terminal anywhere, so the console width is 80 wherever the tests are run from.
+    int null_device = ::open("/dev/null", O_RDWR);
+    ::dup2(null_device, STDIN_FILENO);
+    ::dup2(null_device, STDERR_FILENO);
+    if (null_device > STDERR_FILENO) ::close(null_device);
+    ::setsid();
     // The tool starts with only the three standard streams, whatever the test runner holds.
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);

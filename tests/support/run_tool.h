@@ -20,7 +20,8 @@ struct ToolOptions {
   int run_as_uid = -1;                 // setuid to this user when >= 0 (needs root)
 };
 
-// Runs the tool with `arguments` in `directory`, standard input from /dev/null.
+// Runs the tool with `arguments` in `directory`, standard input and error on /dev/null, in a
+// session of its own without a terminal.
 ToolResult RunTool(const std::filesystem::path& directory,
                    const std::vector<std::string>& arguments, const ToolOptions& options = {});
 
