@@ -84,7 +84,6 @@ class FileTable {
   std::int64_t SizeWhenOpened(int number) const {
     return IsOpen(number) ? open_[number]->size : -1;
   }
-  FileSystem& files() { return *files_; }
 
  private:
   OpenFile& Lookup(int number, Location where);
