@@ -44,11 +44,6 @@ std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
 
 namespace {
 
-// Fails with the failure number of a platform error, at the caller's call site.
-void Check(IoError error, CallSite where = {}) {
-  if (error != IoError::kNone) Fail(FailureFor(error), where);
-}
-
 // An open handle, closed when it goes unless it was closed before.
 class OwnedHandle {
  public:
@@ -61,7 +56,7 @@ class OwnedHandle {
 
   FileHandle get() const { return handle_; }
   // A failing close is a failure of the write.
-  void Close() { Check(files_.Close(std::exchange(handle_, kNoHandle))); }
+  void Close() { FailOnError(files_.Close(std::exchange(handle_, kNoHandle))); }
 
  private:
   FileSystem& files_;
@@ -93,7 +88,7 @@ class TemporaryFile {
 
 void WriteAll(FileSystem& files, FileHandle handle, const std::vector<std::uint8_t>& bytes) {
   TransferResult written = files.WriteAt(handle, bytes, 0);
-  Check(written.error);
+  FailOnError(written.error);
   if (written.count < bytes.size()) Fail(FailureNumber::kDiskFull);
 }
 
@@ -101,11 +96,11 @@ void WriteAll(FileSystem& files, FileHandle handle, const std::vector<std::uint8
 void RewriteInPlace(FileSystem& files, const std::string& path,
                     const std::vector<std::uint8_t>& archive) {
   OpenResult opened = files.Open(path, FileAccess::kWriteOnly);
-  Check(opened.error);
+  FailOnError(opened.error);
   OwnedHandle handle(files, opened.handle);
   WriteAll(files, handle.get(), archive);
-  Check(files.Truncate(handle.get(), static_cast<std::int64_t>(archive.size())));
-  Check(files.Sync(handle.get()));
+  FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(archive.size())));
+  FailOnError(files.Sync(handle.get()));
   handle.Close();
 }
 
@@ -145,12 +140,12 @@ void SaveWad(FileSystem& files, std::string_view file_name, const MixedColormap&
 
   TemporaryFile temporary(files, created.handle, temporary_path);
   if (existing.kind == FileKind::kRegular) {
-    Check(files.SetPermissions(temporary.handle().get(), existing.permissions));
+    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions));
   }
   WriteAll(files, temporary.handle().get(), archive);
-  Check(files.Sync(temporary.handle().get()));
+  FailOnError(files.Sync(temporary.handle().get()));
   temporary.handle().Close();
-  Check(files.Rename(temporary.path(), path));
+  FailOnError(files.Rename(temporary.path(), path));
   temporary.Commit();
 }
 

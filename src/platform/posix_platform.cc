@@ -225,8 +225,6 @@ std::string PosixFileSystem::CurrentDirectory() {
 
 unsigned long PosixFileSystem::ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
-PosixTerminal::PosixTerminal() = default;
-
 bool PosixTerminal::StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool PosixTerminal::StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

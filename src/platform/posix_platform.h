@@ -35,7 +35,6 @@ class PosixFileSystem : public FileSystem {
 
 class PosixTerminal : public Terminal {
  public:
-  PosixTerminal();
   bool StandardOutputIsTerminal() override;
   bool StandardInputIsTerminal() override;
   int Width() override;

@@ -81,7 +81,7 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
   } while (c == ' ');
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
 
-  std::string& collected = collected_;
+  std::string& collected = collected_;  // kept between lines for its capacity
   collected.clear();
   if (c == '"') {
     // Quoted text: everything up to the closing quote, line ends and commas included.

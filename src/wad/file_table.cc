@@ -37,6 +37,10 @@ FailureNumber FailureFor(IoError error) {
   return FailureNumber::kPathFileAccessError;
 }
 
+void FailOnError(IoError error, CallSite where) {
+  if (error != IoError::kNone) Fail(FailureFor(error), where);
+}
+
 namespace {
 
 bool IsAccessRefusal(IoError error) {
@@ -58,23 +62,22 @@ bool FileTable::IsOpen(int number) const {
   return IsValidNumber(number) && open_[number].has_value();
 }
 
-void FileTable::CheckFreeNumber(int number, Location where) const {
+std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) const {
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
+  std::string path = ResolveFileName(name, files_->CurrentDirectory(), where);
+  if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
+  return path;
 }
 
 void FileTable::OpenTextFile(std::string_view name, int number, Location where) {
-  CheckFreeNumber(number, where);
-  std::string path = ResolveFileName(name, files_->CurrentDirectory(), where);
-  if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
+  std::string path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*files_, path, FileAccess::kReadOnly);
-  if (opened.error != IoError::kNone) Fail(FailureFor(opened.error), where);
+  FailOnError(opened.error, where);
   open_[number] = OpenFile{FileMode::kTextInput, opened.handle, 0, false, false};
 }
 
 void FileTable::OpenByteFile(std::string_view name, int number, Location where) {
-  CheckFreeNumber(number, where);
-  std::string path = ResolveFileName(name, files_->CurrentDirectory(), where);
-  if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
+  std::string path = PrepareOpen(name, number, where);
 
   OpenResult opened = OpenMatchingLetterCase(*files_, path, FileAccess::kReadWrite);
   if (opened.error == IoError::kNoEntry) {
@@ -105,17 +108,15 @@ void FileTable::OpenByteFile(std::string_view name, int number, Location where) 
     conflict = conflict || opened.error != IoError::kAccessDenied;
     Fail(conflict ? FailureNumber::kPermissionDenied : FailureNumber::kPathFileAccessError, where);
   }
-  if (opened.error != IoError::kNone) Fail(FailureFor(opened.error), where);
+  FailOnError(opened.error, where);
   open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, false, writable};
 }
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
-  CheckFreeNumber(number, where);
-  std::string path = ResolveFileName(name, files_->CurrentDirectory(), where);
-  if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
+  std::string path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*files_, path, FileAccess::kReadOnly);
   if (opened.error == IoError::kNoEntry) return false;
-  if (opened.error != IoError::kNone) Fail(FailureFor(opened.error), where);
+  FailOnError(opened.error, where);
   open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, false, false, opened.size};
   return true;
 }
@@ -125,15 +126,21 @@ OpenFile& FileTable::Lookup(int number, Location where) {
   return *open_[number];
 }
 
-std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
-                                  std::optional<std::int32_t> position, Location where) {
+OpenFile& FileTable::PrepareTransfer(int number, std::optional<std::int32_t> position,
+                                     Location where) {
+  // A bad position is refused before the number is looked at.
   if (position && *position < 1) Fail(FailureNumber::kBadRecordNumber, where);
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kByte) Fail(FailureNumber::kBadFileMode, where);
   if (position) file.position = *position - 1;
+  return file;
+}
 
+std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
+                                  std::optional<std::int32_t> position, Location where) {
+  OpenFile& file = PrepareTransfer(number, position, where);
   TransferResult read = files_->ReadAt(file.handle, record, file.position);
-  if (read.error != IoError::kNone) Fail(FailureFor(read.error), where);
+  FailOnError(read.error, where);
   file.position += static_cast<std::int64_t>(read.count);
   if (file.position > kHighestPosition) Fail(FailureNumber::kBadRecordNumber, where);
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(read.count), record.end(), 0);
@@ -143,15 +150,12 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
 
 void FileTable::WriteRecord(int number, std::span<const std::uint8_t> bytes,
                             std::optional<std::int32_t> position, Location where) {
-  if (position && *position < 1) Fail(FailureNumber::kBadRecordNumber, where);
-  OpenFile& file = Lookup(number, where);
-  if (file.mode != FileMode::kByte) Fail(FailureNumber::kBadFileMode, where);
-  if (position) file.position = *position - 1;
+  OpenFile& file = PrepareTransfer(number, position, where);
   if (bytes.empty()) return;
 
   file.at_end = false;
   TransferResult written = files_->WriteAt(file.handle, bytes, file.position);
-  if (written.error != IoError::kNone) Fail(FailureFor(written.error), where);
+  FailOnError(written.error, where);
   if (written.count < bytes.size()) {
     // What was stored stays in the file; the file itself is given up.
     files_->Close(file.handle);
@@ -181,7 +185,7 @@ std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer,
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kTextInput) Fail(FailureNumber::kBadFileMode, where);
   TransferResult read = files_->Read(file.handle, buffer);
-  if (read.error != IoError::kNone) Fail(FailureFor(read.error), where);
+  FailOnError(read.error, where);
   file.position += static_cast<std::int64_t>(read.count);
   return read.count;
 }
@@ -190,8 +194,7 @@ void FileTable::CloseFile(int number, Location where) {
   if (!IsOpen(number)) return;
   FileHandle handle = open_[number]->handle;
   open_[number].reset();
-  IoError error = files_->Close(handle);
-  if (error != IoError::kNone) Fail(FailureFor(error), where);
+  FailOnError(files_->Close(handle), where);
 }
 
 void FileTable::CloseAllFiles(Location where) {
@@ -202,7 +205,7 @@ void FileTable::CloseAllFiles(Location where) {
     entry.reset();
     if (first_error == IoError::kNone) first_error = error;
   }
-  if (first_error != IoError::kNone) Fail(FailureFor(first_error), where);
+  FailOnError(first_error, where);
 }
 
 void FileTable::CloseAllFilesQuietly() {

@@ -40,6 +40,9 @@ struct OpenFile {
 // opening a file makes of a missing file.
 FailureNumber FailureFor(IoError error);
 
+// Fails with the failure number of `error`, unless there is none, at the caller's call site.
+void FailOnError(IoError error, CallSite where = {});
+
 class FileTable {
  public:
   using Location = CallSite;
@@ -87,10 +90,11 @@ class FileTable {
 
  private:
   OpenFile& Lookup(int number, Location where);
-  void CheckFreeNumber(int number, Location where) const;
-  void Transfer(int number, std::span<std::uint8_t> read_into,
-                std::span<const std::uint8_t> write_from, bool is_read,
-                std::optional<std::int32_t> position, Location where, std::size_t* count);
+  // The checks before an open: a valid number, a name the rules take, a free number.
+  // Returns the resolved name.
+  std::string PrepareOpen(std::string_view name, int number, Location where) const;
+  // The checks before a transfer on a byte-mode file; moves to `position` when given.
+  OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 
   FileSystem* files_;
   std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};

@@ -58,13 +58,10 @@ SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& scri
     WadListEntry& source = wad_list[static_cast<std::size_t>(wad)];
     source.name = script.ReadScriptLine();
     int number = FileNumberOfWad(wad);
-    // A source is only ever read: a name that names no file is refused, not created.
-    if (!files.OpenReadOnlyFile(source.name, number)) {
-      console.PrintText("File " + source.name + " is not a WAD file.", true);
-      return SourcePhaseOutcome::kRefused;
-    }
+    // A source is only ever read. A name that names no file is not created: its header stays
+    // zero bytes, which is no WAD archive, so it is refused.
     std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-    files.ReadRecord(number, header_bytes);
+    if (files.OpenReadOnlyFile(source.name, number)) files.ReadRecord(number, header_bytes);
     WadHeader header = WadHeader::Decode(header_bytes);
     if (!header.IsWadArchive()) {
       console.PrintText("File " + source.name + " is not a WAD file.", true);
