@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 #include "script/number.h"
 #include "script/script_reader.h"
 

@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "script/script_reader.h"
 #include "support/fake_platform.h"
-#include "wad/file_table.h"
 #include "wad/source_archives.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "driver/console.h"
-#include "driver/run.h"
-#include "wad/file_table.h"
+#include "base/exit_status.h"
+#include "console/console.h"
+#include "files/file_table.h"
 
 namespace radeziz {
 

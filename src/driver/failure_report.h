@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 

@@ -2,16 +2,17 @@
 
 #include <new>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
 #include "driver/failure_report.h"
+#include "files/file_byte_source.h"
+#include "files/file_table.h"
 #include "mix/composition.h"
 #include "mix/mapping_rules.h"
 #include "mix/source_grid.h"
 #include "output/wad_writer.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/file_table.h"
 #include "wad/source_archives.h"
 
 namespace radeziz {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "platform/platform.h"
 
 namespace radeziz {
@@ -12,9 +13,6 @@ namespace radeziz {
 inline constexpr std::string_view kBanner = "Zidiradoduderizodiz COLORMAP editor 1.0";
 inline constexpr std::string_view kUsageLine = "Syntax: Radeziz myfile.hb";
 inline constexpr int kScriptFileNumber = 1;
-
-inline constexpr int kExitComplete = 0;
-inline constexpr int kExitFailed = 255;
 
 // The one command-line text: the arguments joined with single blanks, blanks at its start
 // removed. It is one file name, never split into words.

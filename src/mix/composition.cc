@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
-#include "wad/file_table.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "wad/wad_records.h"
 
 namespace radeziz {

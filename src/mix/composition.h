@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mix/source_grid.h"
+#include "wad/colormap_format.h"
 #include "wad/source_archives.h"
 
 namespace radeziz {
@@ -13,14 +14,13 @@ namespace radeziz {
 class Console;
 class FileTable;
 
-inline constexpr int kColormapSize = kTableCount * kColourCount;  // 8704 bytes
-
 // Table t, colour c is byte t * 256 + c, as in a COLORMAP lump.
 using MixedColormap = std::array<std::uint8_t, kColormapSize>;
 
 // Prints "Reading COLORMAP data...", fills `colormap` and prints "Done.". Each source's lump
 // region is read with one call, when its first cell in table order needs it; cells beyond the
-// end of the source file are 0. A cell whose position falls below 1 fails with 63.
+// end of the source file are 0. A cell whose position falls below 1 fails with
+// kBadRecordNumber.
 void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
                      Console& console, MixedColormap& colormap);
 

@@ -1,10 +1,10 @@
 #include "mix/mapping_rules.h"
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 

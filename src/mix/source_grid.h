@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "wad/colormap_format.h"
+
 namespace radeziz {
 
-inline constexpr int kTableCount = 34;
-inline constexpr int kColourCount = 256;
 // The grid has room for one table and one colour more than the map uses.
 inline constexpr int kGridTables = kTableCount + 1;
 inline constexpr int kGridColours = kColourCount + 1;

@@ -30,13 +30,9 @@ std::string CreditText(std::string_view banner);
 std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
                                              std::string_view banner);
 
-// Writes the archive as `file_name` in the current directory, all or nothing: it goes to a
-// new temporary file beside it, is flushed to the disk and then renamed over the old one, so
-// a failure leaves any earlier archive as it was and removes the temporary file. An existing
-// archive keeps its permission bits. Where no temporary file can be made but the existing
-// archive may be written, that file is rewritten in place. Fails with 75 for an archive name
-// that is a directory or a file the user may not write, 61 when the disk is full.
-void SaveWad(FileSystem& files, std::string_view file_name, const MixedColormap& colormap,
+// Writes the archive as `file_name` in the current directory through the atomic file
+// (ReplaceFile), which says how it fails.
+void SaveWad(FileWriter& files, std::string_view file_name, const MixedColormap& colormap,
              std::string_view banner);
 
 }  // namespace radeziz

@@ -35,8 +35,6 @@ enum class IoError {
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 
-enum class FileAccess { kReadOnly, kReadWrite, kWriteOnly };
-
 struct OpenResult {
   FileHandle handle = kNoHandle;
   IoError error = IoError::kNone;
@@ -57,39 +55,61 @@ struct FileStatus {
   bool writable = false;     // the running user may write the file
 };
 
-class FileSystem {
+// The read side of the file system: what the numbered files and the source phase get. Nothing
+// reached through it can change a file.
+class FileReader {
  public:
-  virtual ~FileSystem() = default;
+  virtual ~FileReader() = default;
 
-  // Opens an existing file; never creates one.
-  virtual OpenResult Open(const std::string& path, FileAccess access) = 0;
-  // Creates a file that must not exist yet, open for writing, with the ordinary
-  // permissions of a new file (those the user's file creation mask allows).
-  virtual OpenResult CreateNew(const std::string& path) = 0;
+  // Opens an existing file for reading only; never creates one.
+  virtual OpenResult OpenForReading(const std::string& path) = 0;
   // Sequential read from the handle's own file pointer (works on pipes too). A count of 0
   // with no error is the end of the file.
   virtual TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
-  // Positioned transfers; they leave no file pointer to track.
+  // Positioned read; it leaves no file pointer to track.
   virtual TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                                 std::int64_t offset) = 0;
+  virtual IoError Close(FileHandle handle) = 0;
+  // Facts about a name, without following a symbolic link at its end.
+  virtual FileStatus Status(const std::string& path) = 0;
+  // The names in a directory, without "." and ".."; empty when it cannot be read.
+  virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
+  // The absolute name of the current directory.
+  virtual std::string CurrentDirectory() = 0;
+};
+
+// The write side: what the output writer gets.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+
+  // Opens an existing file for writing only; never creates one.
+  virtual OpenResult OpenForWriting(const std::string& path) = 0;
+  // Creates a file that must not exist yet, open for writing, with the ordinary
+  // permissions of a new file (those the user's file creation mask allows).
+  virtual OpenResult CreateNew(const std::string& path) = 0;
   virtual TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
                                  std::int64_t offset) = 0;
   virtual IoError Truncate(FileHandle handle, std::int64_t length) = 0;
   virtual IoError SetPermissions(FileHandle handle, unsigned permissions) = 0;
   virtual IoError Sync(FileHandle handle) = 0;
   virtual IoError Close(FileHandle handle) = 0;
-
-  // Facts about a name, without following a symbolic link at its end.
   virtual FileStatus Status(const std::string& path) = 0;
   // Replaces `to` by `from` in one step.
   virtual IoError Rename(const std::string& from, const std::string& to) = 0;
   virtual IoError Remove(const std::string& path) = 0;
-  // The names in a directory, without "." and ".."; empty when it cannot be read.
-  virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
-  // The absolute name of the current directory.
   virtual std::string CurrentDirectory() = 0;
   // A number that differs between processes, for naming temporary files.
   virtual unsigned long ProcessId() = 0;
+};
+
+// Both sides, as one platform implements them.
+class FileSystem : public FileReader, public FileWriter {
+ public:
+  // The calls the two sides share have one implementation.
+  IoError Close(FileHandle handle) override = 0;
+  FileStatus Status(const std::string& path) override = 0;
+  std::string CurrentDirectory() override = 0;
 };
 
 class Terminal {

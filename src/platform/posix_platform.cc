@@ -81,19 +81,10 @@ IoError LastError(const std::string& path) {
 
 }  // namespace
 
-OpenResult PosixFileSystem::Open(const std::string& path, FileAccess access) {
-  int flags = O_CLOEXEC | O_NOCTTY;
-  switch (access) {
-    case FileAccess::kReadOnly:
-      flags |= O_RDONLY;
-      break;
-    case FileAccess::kReadWrite:
-      flags |= O_RDWR;
-      break;
-    case FileAccess::kWriteOnly:
-      flags |= O_WRONLY;
-      break;
-  }
+namespace {
+
+OpenResult OpenExisting(const std::string& path, int access_flags) {
+  int flags = access_flags | O_CLOEXEC | O_NOCTTY;
   int fd;
   do {
     fd = ::open(path.c_str(), flags);
@@ -106,6 +97,16 @@ OpenResult PosixFileSystem::Open(const std::string& path, FileAccess access) {
     return {kNoHandle, IoError::kIsDirectory};
   }
   return {fd, IoError::kNone, S_ISREG(info.st_mode) ? std::int64_t{info.st_size} : -1};
+}
+
+}  // namespace
+
+OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
+  return OpenExisting(path, O_RDONLY);
+}
+
+OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
+  return OpenExisting(path, O_WRONLY);
 }
 
 OpenResult PosixFileSystem::CreateNew(const std::string& path) {

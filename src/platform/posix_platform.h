@@ -11,7 +11,8 @@ namespace radeziz {
 
 class PosixFileSystem : public FileSystem {
  public:
-  OpenResult Open(const std::string& path, FileAccess access) override;
+  OpenResult OpenForReading(const std::string& path) override;
+  OpenResult OpenForWriting(const std::string& path) override;
   OpenResult CreateNew(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,

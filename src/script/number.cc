@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 namespace {

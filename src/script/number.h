@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 

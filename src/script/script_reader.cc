@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 namespace {

@@ -8,30 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "base/byte_source.h"
+#include "base/failure.h"
 
 namespace radeziz {
-
-class FileTable;
-
-// Where the script's bytes come from. ReadBlock fills the front of `buffer` and returns how
-// many bytes it placed there; 0 means the end of the file. Read errors are raised as failures.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual std::size_t ReadBlock(std::span<std::uint8_t> buffer) = 0;
-};
-
-// The control script as file number `number` of a FileTable, opened in text input mode.
-class FileByteSource : public ByteSource {
- public:
-  FileByteSource(FileTable& files, int number) : files_(&files), number_(number) {}
-  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
-
- private:
-  FileTable* files_;
-  int number_;
-};
 
 class ScriptReader {
  public:

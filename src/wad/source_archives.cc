@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "script/script_reader.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "support/fake_platform.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 namespace {

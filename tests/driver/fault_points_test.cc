@@ -6,11 +6,12 @@
 #include <iostream>
 #include <regex>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 #include "driver/run.h"
+#include "files/file_table.h"
+#include "files/platform_errors.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 namespace {

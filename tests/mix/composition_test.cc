@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 namespace {

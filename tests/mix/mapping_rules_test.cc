@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "base/failure.h"
+#include "console/console.h"
+#include "files/file_byte_source.h"
+#include "files/file_table.h"
 #include "script/script_reader.h"
 #include "support/fake_platform.h"
 #include "support/grid_cells.h"
-#include "wad/file_table.h"
 
 namespace radeziz {
 namespace {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 #include "driver/run.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 namespace {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 namespace {

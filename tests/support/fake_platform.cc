@@ -86,6 +86,14 @@ OpenResult FakeFileSystem::Open(const std::string& path, FileAccess access) {
   return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size())};
 }
 
+OpenResult FakeFileSystem::OpenForReading(const std::string& path) {
+  return Open(path, FileAccess::kReadOnly);
+}
+
+OpenResult FakeFileSystem::OpenForWriting(const std::string& path) {
+  return Open(path, FileAccess::kWriteOnly);
+}
+
 OpenResult FakeFileSystem::CreateNew(const std::string& path) {
   if (const Fault* fault = Enter(FileCall::kCreateNew, path)) return {kNoHandle, fault->error};
   if (handles_.size() >= open_limit_) return {kNoHandle, IoError::kTooManyFiles};

@@ -75,7 +75,8 @@ class FakeFileSystem : public FileSystem {
   const std::vector<LoggedCall>& log() const { return log_; }
   std::size_t CountCalls(FileCall call) const;
 
-  OpenResult Open(const std::string& path, FileAccess access) override;
+  OpenResult OpenForReading(const std::string& path) override;
+  OpenResult OpenForWriting(const std::string& path) override;
   OpenResult CreateNew(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
@@ -94,11 +95,13 @@ class FakeFileSystem : public FileSystem {
   unsigned long ProcessId() override { return 4242; }
 
  private:
+  enum class FileAccess { kReadOnly, kWriteOnly };
   struct Handle {
     std::string path;
     FileAccess access;
     std::int64_t offset = 0;  // for sequential reads
   };
+  OpenResult Open(const std::string& path, FileAccess access);
   // Logs the call and returns the planned fault for it, if any.
   const Fault* Enter(FileCall call, const std::string& path, std::size_t size = 0,
                      std::int64_t offset = 0);

@@ -1,4 +1,4 @@
-#include "wad/file_table.h"
+#include "files/file_table.h"
 
 #include <gtest/gtest.h>
 
@@ -36,46 +36,21 @@ class FileTableTest : public ::testing::Test {
   FileTable files_{fs_};
 };
 
-TEST_F(FileTableTest, ByteFileThatDoesNotExistIsCreatedEmpty) {
-  files_.OpenByteFile("NEW.WAD", 2);
-  EXPECT_TRUE(fs_.Exists("/work/NEW.WAD"));
-  EXPECT_FALSE(files_.AtEndOfFile(2));  // also for an empty file, before any read
-  std::vector<std::uint8_t> record(12, 0xAA);
-  EXPECT_EQ(files_.ReadRecord(2, record), 0u);
-  EXPECT_EQ(record, std::vector<std::uint8_t>(12, 0));
-  EXPECT_TRUE(files_.AtEndOfFile(2));
-}
-
-TEST_F(FileTableTest, WritingNeverShortensAFile) {
-  fs_.AddFile("/work/OLD.BIN", Counting(100));
-  files_.OpenByteFile("OLD.BIN", 1);
-  files_.WriteRecord(1, std::string_view("ABCDEFGHIJ"));
-  EXPECT_FALSE(files_.AtEndOfFile(1));
-  files_.CloseFile(1);
-  std::vector<std::uint8_t> expected = Counting(100);
-  std::copy_n("ABCDEFGHIJ", 10, expected.begin());
-  EXPECT_EQ(fs_.Find("/work/OLD.BIN")->bytes, expected);
-}
-
-TEST_F(FileTableTest, ShortReadsAreFilledWithZerosAndSetTheEndFlag) {
+TEST_F(FileTableTest, ShortReadsAreFilledWithZeros) {
   fs_.AddFile("/work/F.BIN", Counting(100));
-  files_.OpenByteFile("F.BIN", 3);
+  files_.OpenReadOnlyFile("F.BIN", 3);
   struct Step {
     std::optional<std::int32_t> position;
     std::size_t expected_count;
     std::uint8_t first_byte;
-    bool at_end;
   };
   // Bytes 95..100 then zeros; the next read starts after byte 100.
-  for (const Step& step : {Step{95, 6, 95, true}, Step{std::nullopt, 0, 0, true},
-                           // Ends exactly at the last byte: not at the end yet.
-                           Step{85, 16, 85, false}, Step{std::nullopt, 0, 0, true},
-                           Step{1000000, 0, 0, true}, Step{1, 16, 1, false}}) {
+  for (const Step& step : {Step{95, 6, 95}, Step{std::nullopt, 0, 0}, Step{85, 16, 85},
+                           Step{std::nullopt, 0, 0}, Step{1000000, 0, 0}, Step{1, 16, 1}}) {
     std::vector<std::uint8_t> record(16, 0xAA);
     EXPECT_EQ(files_.ReadRecord(3, record, step.position), step.expected_count);
     EXPECT_EQ(record[0], step.first_byte);
     for (std::size_t i = step.expected_count; i < record.size(); ++i) EXPECT_EQ(record[i], 0);
-    EXPECT_EQ(files_.AtEndOfFile(3), step.at_end);
   }
 }
 
@@ -116,20 +91,18 @@ TEST_F(FileTableTest, MisuseFailsWithItsNumber) {
        FailureNumber::kBadRecordNumber},
       {"read of a number never opened", [&] { files_.ReadRecord(2, record); },
        FailureNumber::kBadFileNameOrNumber},
-      {"end test of a number never opened", [&] { files_.AtEndOfFile(7); },
-       FailureNumber::kBadFileNameOrNumber},
       {"record read of a text file", [&] { files_.ReadRecord(1, record); },
        FailureNumber::kBadFileMode},
-      {"number 0", [&] { files_.OpenByteFile("X", 0); }, FailureNumber::kBadFileNameOrNumber},
+      {"number 0", [&] { files_.OpenReadOnlyFile("X", 0); }, FailureNumber::kBadFileNameOrNumber},
       {"number 256", [&] { files_.OpenReadOnlyFile("X", 256); },
        FailureNumber::kBadFileNameOrNumber},
       {"number already open", [&] { files_.OpenTextFile("S.HB", 1); },
        FailureNumber::kFileAlreadyOpen},
-      {"empty name", [&] { files_.OpenByteFile("", 4); }, FailureNumber::kBadFileNameOrNumber},
+      {"empty name", [&] { files_.OpenReadOnlyFile("", 4); }, FailureNumber::kBadFileNameOrNumber},
       {"missing script", [&] { files_.OpenTextFile("NONE.HB", 4); }, FailureNumber::kFileNotFound},
       {"wildcard in a text name", [&] { files_.OpenTextFile("A*.HB", 4); },
        FailureNumber::kBadFileName},
-      {"wildcard in a byte name", [&] { files_.OpenByteFile("A?.WAD", 4); },
+      {"wildcard in a byte name", [&] { files_.OpenReadOnlyFile("A?.WAD", 4); },
        FailureNumber::kBadFileName},
       {"missing directory", [&] { files_.OpenTextFile("nodir/x.hb", 4); },
        FailureNumber::kPathNotFound},
@@ -138,27 +111,6 @@ TEST_F(FileTableTest, MisuseFailsWithItsNumber) {
   files_.CloseFile(9);  // closing a free number does nothing
   EXPECT_FALSE(fs_.Exists("/work/NONE.HB"));
   EXPECT_FALSE(fs_.Exists("/work/X"));
-}
-
-TEST_F(FileTableTest, ReadOnlyFileOpensInByteModeAndRefusesWrites) {
-  fs_.AddFile("/work/RO.WAD", Counting(4));
-  fs_.Find("/work/RO.WAD")->may_write = false;
-  files_.OpenByteFile("RO.WAD", 2);
-  std::vector<std::uint8_t> record(4);
-  EXPECT_EQ(files_.ReadRecord(2, record), 4u);
-  EXPECT_EQ(record, Counting(4));
-  EXPECT_EQ(FailureOf([&] { files_.WriteRecord(2, std::string_view("x")); }),
-            FailureNumber::kPathFileAccessError);
-}
-
-TEST_F(FileTableTest, ShortWriteClosesTheFileAndFailsWithDiskFull) {
-  files_.OpenByteFile("OUT.WAD", 1);
-  fs_.Plan(Fault{.call = FileCall::kWriteAt, .short_count = 3});
-  EXPECT_EQ(FailureOf([&] { files_.WriteRecord(1, std::string_view("ABCDEFGH")); }),
-            FailureNumber::kDiskFull);
-  EXPECT_FALSE(files_.IsOpen(1));
-  EXPECT_EQ(fs_.OpenHandleCount(), 0u);
-  EXPECT_EQ(fs_.Find("/work/OUT.WAD")->bytes.size(), 3u);  // what was stored stays
 }
 
 TEST(FileTableErrors, PlatformErrorsMapToFailureNumbers) {
@@ -181,9 +133,6 @@ TEST(FileTableErrors, PlatformErrorsMapToFailureNumbers) {
       {FileCall::kReadAt, IoError::kIo, FailureNumber::kDeviceIoError},
       {FileCall::kReadAt, IoError::kLockConflict, FailureNumber::kPermissionDenied},
       {FileCall::kReadAt, IoError::kOther, FailureNumber::kPathFileAccessError},
-      {FileCall::kWriteAt, IoError::kNoSpace, FailureNumber::kDiskFull},
-      {FileCall::kWriteAt, IoError::kIo, FailureNumber::kDeviceIoError},
-      {FileCall::kWriteAt, IoError::kAccessDenied, FailureNumber::kPathFileAccessError},
       {FileCall::kClose, IoError::kIo, FailureNumber::kDeviceIoError},
       {FileCall::kClose, IoError::kLockConflict, FailureNumber::kPermissionDenied},
   };
@@ -197,8 +146,6 @@ TEST(FileTableErrors, PlatformErrorsMapToFailureNumbers) {
       files.OpenReadOnlyFile("F.WAD", 2);
       files.ReadRecord(2, record);
       files.CloseFile(2);
-      files.OpenByteFile("F.WAD", 3);
-      files.WriteRecord(3, record);
     });
     EXPECT_EQ(got, c.expected) << static_cast<int>(c.call) << " " << static_cast<int>(c.error);
   }
@@ -221,25 +168,6 @@ TEST(FileTableErrors, TextFileOpenRefusals) {
     EXPECT_EQ(FailureOf([&] { files.OpenTextFile("S.HB", 1); }), c.expected);
     EXPECT_FALSE(files.IsOpen(1));
   }
-}
-
-TEST(FileTableErrors, ByteFileFallsBackToWriteOnlyThenReadOnly) {
-  FakeFileSystem fs;
-  fs.AddFile("/work/F.WAD", Counting(4));
-  FileTable files(fs);
-  fs.Plan(Fault{.call = FileCall::kOpen, .occurrence = 0, .error = IoError::kAccessDenied});
-  fs.Plan(Fault{.call = FileCall::kOpen, .occurrence = 1, .error = IoError::kAccessDenied});
-  files.OpenByteFile("F.WAD", 2);
-  std::vector<std::uint8_t> record(4);
-  EXPECT_EQ(files.ReadRecord(2, record), 4u);
-  EXPECT_EQ(fs.CountCalls(FileCall::kOpen), 3u);
-
-  FakeFileSystem refused;
-  refused.AddFile("/work/F.WAD", Counting(4));
-  refused.Find("/work/F.WAD")->may_read = false;
-  refused.Find("/work/F.WAD")->may_write = false;
-  FileTable none(refused);
-  EXPECT_EQ(FailureOf([&] { none.OpenByteFile("F.WAD", 2); }), FailureNumber::kPathFileAccessError);
 }
 
 TEST(FileTableErrors, CloseAllFilesClosesEverythingThenReportsTheFirstError) {

@@ -1,8 +1,8 @@
-#include "wad/file_name.h"
+#include "files/file_name.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 namespace {

@@ -1,9 +1,9 @@
-#include "wad/file_name.h"
+#include "files/file_name.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 
 namespace radeziz {
 
@@ -87,7 +87,7 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   return path;
 }
 
-std::optional<std::string> FindByLetterCase(FileSystem& files, const std::string& path) {
+std::optional<std::string> FindByLetterCase(FileReader& files, const std::string& path) {
   std::string found;
   for (const std::string& part : SplitParts(path)) {
     std::string exact = found + "/" + part;
@@ -107,12 +107,12 @@ std::optional<std::string> FindByLetterCase(FileSystem& files, const std::string
   return found;
 }
 
-OpenResult OpenMatchingLetterCase(FileSystem& files, const std::string& path, FileAccess access) {
-  OpenResult result = files.Open(path, access);
+OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path) {
+  OpenResult result = files.OpenForReading(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
   std::optional<std::string> match = FindByLetterCase(files, path);
   if (!match || *match == path) return result;
-  return files.Open(*match, access);
+  return files.OpenForReading(*match);
 }
 
 }  // namespace radeziz

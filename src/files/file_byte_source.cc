@@ -1,5 +1,6 @@
-#include "script/script_reader.h"
-#include "wad/file_table.h"
+#include "files/file_byte_source.h"
+
+#include "files/file_table.h"
 
 namespace radeziz {
 

@@ -1,6 +1,6 @@
-// Numbered open files. Every file the program touches is opened under a file number from 1 to
-// 255 and named by it afterwards. Byte-mode transfers move whole records at 1-based positions
-// (position = byte offset + 1) with one platform call each, unbuffered; a read that runs past
+// Numbered open files, only ever read. The control script and the source archives are opened
+// under a file number from 1 to 255 and named by it afterwards. Byte-mode reads move whole
+// records at 1-based positions (position = byte offset + 1), unbuffered; a read that runs past
 // the end of the file is no failure, its missing bytes are zero. Every failure is raised with
 // Fail() and carries the location of the caller's call site.
 #pragma once
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 
 namespace radeziz {
@@ -31,32 +31,20 @@ struct OpenFile {
   FileMode mode;
   FileHandle handle;
   std::int64_t position = 0;  // byte offset of the next transfer
-  bool at_end = false;        // the latest read got fewer bytes than its record's size
-  bool writable = true;
-  std::int64_t size = -1;  // the size of a read-only file when it was opened; -1: not known
+  std::int64_t size = -1;     // the size of a read-only file when it was opened; -1: not known
 };
-
-// The failure number for a refusal or fault of the platform, outside the special cases that
-// opening a file makes of a missing file.
-FailureNumber FailureFor(IoError error);
-
-// Fails with the failure number of `error`, unless there is none, at the caller's call site.
-void FailOnError(IoError error, CallSite where = {});
 
 class FileTable {
  public:
   using Location = CallSite;
 
-  explicit FileTable(FileSystem& files);
+  explicit FileTable(FileReader& files);
   ~FileTable();  // closes whatever is still open, ignoring errors
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
-  // Opens an existing file for reading lines; a missing one fails with 53.
+  // Opens an existing file for reading lines; a missing one fails with kFileNotFound.
   void OpenTextFile(std::string_view name, int number, Location where = {});
-  // Opens a file in byte mode for reading and writing (or, where access is refused, for
-  // writing only or reading only); a missing file is created empty, none is ever shortened.
-  void OpenByteFile(std::string_view name, int number, Location where = {});
   // Opens an existing file in byte mode for reading only. Returns false, with the number
   // left free, when no file of that name exists; every other refusal fails.
   bool OpenReadOnlyFile(std::string_view name, int number, Location where = {});
@@ -65,12 +53,6 @@ class FileTable {
   // Returns the number of bytes the file held; the rest of the record is zero bytes.
   std::size_t ReadRecord(int number, std::span<std::uint8_t> record,
                          std::optional<std::int32_t> position = std::nullopt, Location where = {});
-  void WriteRecord(int number, std::span<const std::uint8_t> bytes,
-                   std::optional<std::int32_t> position = std::nullopt, Location where = {});
-  void WriteRecord(int number, std::string_view text,
-                   std::optional<std::int32_t> position = std::nullopt, Location where = {});
-  // Byte mode: true exactly when the latest read came up short and nothing followed it.
-  bool AtEndOfFile(int number, Location where = {});
 
   // Text input mode: the next block of the file from where the previous one ended; 0 at
   // the end of the file. The control script reader buffers and interprets the bytes.
@@ -93,10 +75,10 @@ class FileTable {
   // The checks before an open: a valid number, a name the rules take, a free number.
   // Returns the resolved name.
   std::string PrepareOpen(std::string_view name, int number, Location where) const;
-  // The checks before a transfer on a byte-mode file; moves to `position` when given.
+  // The checks before a read of a byte-mode file; moves to `position` when given.
   OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 
-  FileSystem* files_;
+  FileReader* files_;
   std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/failure.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 
 namespace radeziz {
@@ -23,10 +23,10 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
 
 // The existing file whose name matches `path` part by part without regard to letter case,
 // where each part has exactly one such match; nothing when there is none or several.
-std::optional<std::string> FindByLetterCase(FileSystem& files, const std::string& path);
+std::optional<std::string> FindByLetterCase(FileReader& files, const std::string& path);
 
-// Opens `path` as written, or, when no file of that exact name exists, the one file that
-// matches it without regard to letter case.
-OpenResult OpenMatchingLetterCase(FileSystem& files, const std::string& path, FileAccess access);
+// Opens `path` for reading as written, or, when no file of that exact name exists, the one file
+// that matches it without regard to letter case.
+OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path);
 
 }  // namespace radeziz

@@ -1,0 +1,41 @@
+#include "base/failure.h"
+
+#include <cstdio>
+
+namespace radeziz {
+
+void Fail(FailureNumber number, CallSite where) { throw RunFailure{number, where}; }
+
+std::optional<FailureKind> FindFailureKind(int number) {
+  for (const FailureKind& kind : kFailureKinds) {
+    if (static_cast<int>(kind.number) == number) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string_view FailureMessage(int number) {
+  std::optional<FailureKind> kind = FindFailureKind(number);
+  return kind ? kind->message : "Unprintable error";
+}
+
+std::string FormatLocation(const CallSite& where) {
+  // FNV-1a over the file's own name (not its directory, which differs between build trees)
+  // and the line: stable for a build and distinct for nearly every call site.
+  std::string_view file = where.file_name;
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  std::uint32_t hash = 2166136261u;
+  auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 16777619u;
+  };
+  for (char c : file) mix(static_cast<unsigned char>(c));
+  for (int shift = 0; shift < 32; shift += 8) mix((where.line >> shift) & 0xFF);
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
+                static_cast<unsigned>(hash & 0xFFFF));
+  return text;
+}
+
+}  // namespace radeziz

@@ -1,0 +1,103 @@
+// The one way a run fails: a failure number and the place in the program that called the
+// failing operation travel up as a RunFailure to the one place that reports it. Lower layers
+// never print or exit themselves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace radeziz {
+
+enum class FailureNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kDeviceFault = 25,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// One row per failure number: the number, its name in the code and the message the report
+// prints. This is the only list; the report and the tests read it.
+struct FailureKind {
+  FailureNumber number;
+  std::string_view name;
+  std::string_view message;
+};
+
+inline constexpr std::array<FailureKind, 23> kFailureKinds{{
+    {FailureNumber::kIllegalFunctionCall, "kIllegalFunctionCall", "Illegal function call"},
+    {FailureNumber::kOverflow, "kOverflow", "Overflow"},
+    {FailureNumber::kOutOfMemory, "kOutOfMemory", "Out of memory"},
+    {FailureNumber::kSubscriptOutOfRange, "kSubscriptOutOfRange", "Subscript out of range"},
+    {FailureNumber::kTypeMismatch, "kTypeMismatch", "Type mismatch"},
+    {FailureNumber::kOutOfStringSpace, "kOutOfStringSpace", "Out of string space"},
+    {FailureNumber::kDeviceFault, "kDeviceFault", "Device fault"},
+    {FailureNumber::kBadFileNameOrNumber, "kBadFileNameOrNumber", "Bad file name or number"},
+    {FailureNumber::kFileNotFound, "kFileNotFound", "File not found"},
+    {FailureNumber::kBadFileMode, "kBadFileMode", "Bad file mode"},
+    {FailureNumber::kFileAlreadyOpen, "kFileAlreadyOpen", "File already open"},
+    {FailureNumber::kDeviceIoError, "kDeviceIoError", "Device I/O error"},
+    {FailureNumber::kDiskFull, "kDiskFull", "Disk full"},
+    {FailureNumber::kInputPastEndOfFile, "kInputPastEndOfFile", "Input past end of file"},
+    {FailureNumber::kBadRecordNumber, "kBadRecordNumber", "Bad record number"},
+    {FailureNumber::kBadFileName, "kBadFileName", "Bad file name"},
+    {FailureNumber::kTooManyFiles, "kTooManyFiles", "Too many files"},
+    {FailureNumber::kDeviceUnavailable, "kDeviceUnavailable", "Device unavailable"},
+    {FailureNumber::kPermissionDenied, "kPermissionDenied", "Permission denied"},
+    {FailureNumber::kDiskNotReady, "kDiskNotReady", "Disk not ready"},
+    {FailureNumber::kDiskMediaError, "kDiskMediaError", "Disk-media error"},
+    {FailureNumber::kPathFileAccessError, "kPathFileAccessError", "Path/File access error"},
+    {FailureNumber::kPathNotFound, "kPathNotFound", "Path not found"},
+}};
+
+// The place in the program that called an operation. A parameter of this type defaulted
+// with {} captures the file and line of the caller.
+struct CallSite {
+  constexpr CallSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : file_name(file), line(line) {}
+  const char* file_name;
+  unsigned line;
+};
+
+struct RunFailure {
+  FailureNumber number;
+  CallSite where;
+};
+
+// Ends the current operation with a failure; the driver reports it.
+[[noreturn]] void Fail(FailureNumber number, CallSite where = {});
+
+// The row of kFailureKinds for a number, or nothing for a number without one.
+std::optional<FailureKind> FindFailureKind(int number);
+
+// The message text of a failure number; "Unprintable error" for one without a message.
+std::string_view FailureMessage(int number);
+inline std::string_view FailureMessage(FailureNumber number) {
+  return FailureMessage(static_cast<int>(number));
+}
+
+// The location of a call site as "HHHH:HHHH": fixed for a build, the same from run to run.
+std::string FormatLocation(const CallSite& where);
+
+}  // namespace radeziz

@@ -1,0 +1,27 @@
+// The output file written all or nothing: the bytes go to a new temporary file beside the
+// target, are flushed to the disk and then renamed over it, so a failure leaves any earlier
+// file as it was and removes the temporary file. Any program of the project writes its
+// output through here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/failure.h"
+#include "platform/platform.h"
+
+namespace radeziz {
+
+// The absolute name of `file_name` in the current directory.
+std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name);
+
+// Replaces the file `path` by `bytes`. An existing file keeps its permission bits; a new one
+// gets those of a new file. Where the directory takes no new file but the existing file may be
+// written, that file is rewritten in place. Fails with kPathFileAccessError for a name that is
+// a directory or a file the user may not write, kDiskFull when the disk is full, kTooManyFiles
+// when the directory takes no further entry, and as the platform's error says otherwise.
+void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace radeziz

@@ -1,0 +1,40 @@
+#include "files/platform_errors.h"
+
+namespace radeziz {
+
+FailureNumber FailureFor(IoError error) {
+  switch (error) {
+    case IoError::kNoEntry:
+      return FailureNumber::kFileNotFound;
+    case IoError::kNoDirectory:
+      return FailureNumber::kPathNotFound;
+    case IoError::kTooManyFiles:
+      return FailureNumber::kTooManyFiles;
+    case IoError::kLockConflict:
+    case IoError::kReadOnlyFileSystem:
+      return FailureNumber::kPermissionDenied;
+    case IoError::kNoSpace:
+      return FailureNumber::kDiskFull;
+    case IoError::kIo:
+      return FailureNumber::kDeviceIoError;
+    case IoError::kNoDevice:
+      return FailureNumber::kDeviceUnavailable;
+    case IoError::kNoMedium:
+      return FailureNumber::kDiskNotReady;
+    case IoError::kMediumType:
+      return FailureNumber::kDiskMediaError;
+    case IoError::kNone:
+    case IoError::kAccessDenied:
+    case IoError::kExists:
+    case IoError::kIsDirectory:
+    case IoError::kOther:
+      break;
+  }
+  return FailureNumber::kPathFileAccessError;
+}
+
+void FailOnError(IoError error, CallSite where) {
+  if (error != IoError::kNone) Fail(FailureFor(error), where);
+}
+
+}  // namespace radeziz

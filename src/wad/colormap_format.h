@@ -1,0 +1,18 @@
+// The COLORMAP lump and the PLAYPAL palette, as the game reads them.
+#pragma once
+
+#include <cstddef>
+
+namespace radeziz {
+
+// A COLORMAP lump: 34 tables of 256 palette indices, table after table; table t, colour c is
+// byte t * 256 + c.
+inline constexpr int kTableCount = 34;
+inline constexpr int kColourCount = 256;
+inline constexpr int kColormapSize = kTableCount * kColourCount;  // 8704 bytes
+
+// A palette: 256 colours of three bytes each (red, green, blue). PLAYPAL holds several; the
+// first is the one the game draws with.
+inline constexpr std::size_t kPaletteSize = 3 * kColourCount;  // 768 bytes
+
+}  // namespace radeziz
