@@ -16,8 +16,8 @@ inline constexpr std::size_t kMaxResolvedNameLength = 4095;
 
 // Checks `name` against the name rules and resolves it against `current_directory` into an
 // absolute name with "/" separators ("\" counts as a separator too). Blanks at the end of the
-// name are ignored. Fails with 52 for an empty name, 64 for a name the rules refuse and 68
-// for a name that begins with a drive letter.
+// name are ignored. Fails with kBadFileNameOrNumber for an empty name, kBadFileName for a
+// name the rules refuse and kDeviceUnavailable for a name that begins with a drive letter.
 std::string ResolveFileName(std::string_view name, const std::string& current_directory,
                             CallSite where = {});
 

@@ -12,8 +12,9 @@ class FileTable;
 class ScriptReader;
 
 // Reads, echoes and enters rules until the script ends after a complete rule, then closes
-// the script's file number. A rule whose source has no WadList entry fails with 9 when its
-// echo needs the name; a rule reaching outside the grid fails with 9 after its echo.
+// the script's file number. A rule whose source has no WadList entry fails with
+// kSubscriptOutOfRange when its echo needs the name; a rule reaching outside the grid fails
+// with kSubscriptOutOfRange after its echo.
 void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& files,
                       Console& console, const WadList& wad_list, SourceGrid& grid);
 

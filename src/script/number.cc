@@ -151,7 +151,7 @@ bool AtMost(std::uint64_t mantissa, std::int64_t exponent, std::uint64_t limit) 
   return mantissa <= limit;
 }
 
-// The nearest double to the number; fails with 6 beyond the largest double.
+// The nearest double to the number; fails with kOverflow beyond the largest double.
 double DecimalValue(const DecimalNumber& number, const CallSite& where) {
   if (number.mantissa == 0) return 0;
   // The mantissa has at most 20 digits (leading zeros do not count towards that).
@@ -196,7 +196,7 @@ void CheckDecimalMark(const DecimalNumber& number, const CallSite& where) {
   if (!fits) Fail(FailureNumber::kTypeMismatch, where);
 }
 
-// Rounds half to even; fails with 6 outside the signed 16-bit range.
+// Rounds half to even; fails with kOverflow outside the signed 16-bit range.
 std::int16_t RoundToScriptNumber(double value, const CallSite& where) {
   if (!(value >= -32768.5 && value < 32767.5)) Fail(FailureNumber::kOverflow, where);
   double whole = std::floor(value);

@@ -8,7 +8,7 @@
 
 namespace radeziz {
 
-// Fails with 6 "Overflow" when the rounded value does not fit, and with 13 "Type mismatch"
+// Fails with kOverflow when the rounded value does not fit, and with kTypeMismatch
 // when a type mark is not satisfied.
 std::int16_t LineToNumber(std::string_view text, CallSite where = {});
 

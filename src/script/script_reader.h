@@ -17,8 +17,9 @@ class ScriptReader {
  public:
   explicit ScriptReader(ByteSource& source);
 
-  // The next script line that is not a comment line. Fails with 62 when only blanks or
-  // comment lines remain, with 5 for a line longer than 32767 characters.
+  // The next script line that is not a comment line. Fails with kInputPastEndOfFile when
+  // only blanks or comment lines remain, with kIllegalFunctionCall for a line longer than
+  // 32767 characters.
   std::string ReadScriptLine(CallSite where = {});
   // True when no further character can be read: the end of the file, or the end-of-file
   // mark (code 26) next or met before. Looks one byte ahead and consumes nothing.

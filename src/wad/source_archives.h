@@ -37,7 +37,7 @@ enum class SourcePhaseOutcome {
 };
 
 // Reads `wad_count` names from the script, opens and searches each source and prints one
-// line for it. Fails with 9 for a count below 0 or of kWadCountLimit and more.
+// line for it. Fails with kSubscriptOutOfRange for a count below 0 or of kWadCountLimit and more.
 SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
                                       FileTable& files, Console& console, WadList& wad_list);
 

@@ -34,49 +34,58 @@ class FileWatchingTerminal : public FakeTerminal {
 TEST(FailureMessageTest, EveryNumberHasItsMessage) {
   struct Case {
     int number;
+    const char* name;  // empty for a number without a failure of its own
     const char* message;
   };
   const Case kCases[] = {
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {9, "Subscript out of range"},
-      {13, "Type mismatch"},
-      {14, "Out of string space"},
-      {25, "Device fault"},
-      {52, "Bad file name or number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O error"},
-      {61, "Disk full"},
-      {62, "Input past end of file"},
-      {63, "Bad record number"},
-      {64, "Bad file name"},
-      {67, "Too many files"},
-      {68, "Device unavailable"},
-      {70, "Permission denied"},
-      {71, "Disk not ready"},
-      {72, "Disk-media error"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-      {0, "Unprintable error"},
-      {1, "Unprintable error"},
-      {8, "Unprintable error"},
-      {51, "Unprintable error"},
-      {58, "Unprintable error"},
-      {77, "Unprintable error"},
-      {255, "Unprintable error"},
-      {-53, "Unprintable error"},
+      {5, "kIllegalFunctionCall", "Illegal function call"},
+      {6, "kOverflow", "Overflow"},
+      {7, "kOutOfMemory", "Out of memory"},
+      {9, "kSubscriptOutOfRange", "Subscript out of range"},
+      {13, "kTypeMismatch", "Type mismatch"},
+      {14, "kOutOfStringSpace", "Out of string space"},
+      {25, "kDeviceFault", "Device fault"},
+      {52, "kBadFileNameOrNumber", "Bad file name or number"},
+      {53, "kFileNotFound", "File not found"},
+      {54, "kBadFileMode", "Bad file mode"},
+      {55, "kFileAlreadyOpen", "File already open"},
+      {57, "kDeviceIoError", "Device I/O error"},
+      {61, "kDiskFull", "Disk full"},
+      {62, "kInputPastEndOfFile", "Input past end of file"},
+      {63, "kBadRecordNumber", "Bad record number"},
+      {64, "kBadFileName", "Bad file name"},
+      {67, "kTooManyFiles", "Too many files"},
+      {68, "kDeviceUnavailable", "Device unavailable"},
+      {70, "kPermissionDenied", "Permission denied"},
+      {71, "kDiskNotReady", "Disk not ready"},
+      {72, "kDiskMediaError", "Disk-media error"},
+      {75, "kPathFileAccessError", "Path/File access error"},
+      {76, "kPathNotFound", "Path not found"},
+      {0, "", "Unprintable error"},
+      {1, "", "Unprintable error"},
+      {8, "", "Unprintable error"},
+      {51, "", "Unprintable error"},
+      {58, "", "Unprintable error"},
+      {77, "", "Unprintable error"},
+      {255, "", "Unprintable error"},
+      {-53, "", "Unprintable error"},
   };
   const CallSite kSite("driver/some_file.cc", 40);
+  std::size_t named = 0;
   for (const Case& c : kCases) {
     EXPECT_EQ(FailureMessage(c.number), c.message) << c.number;
+    std::optional<FailureKind> kind = FindFailureKind(c.number);
+    EXPECT_EQ(kind.has_value(), *c.name != '\0') << c.number;
+    if (kind) {
+      ++named;
+      EXPECT_EQ(kind->name, c.name) << c.number;
+    }
     RunFailure failure{static_cast<FailureNumber>(c.number), kSite};
     EXPECT_EQ(FailureReportLine(failure),
               std::string(c.message) + " in module RADEZIZ  at address " + FormatLocation(kSite))
         << c.number;
   }
+  EXPECT_EQ(named, kFailureKinds.size()) << "a failure of the table is missing here";
 }
 
 TEST(FailureLocationTest, FixedPerCallSiteAndWrittenAsHexPairs) {
