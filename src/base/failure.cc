@@ -1,10 +1,15 @@
 #include "base/failure.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace radeziz {
 
 void Fail(FailureNumber number, CallSite where) { throw RunFailure{number, where}; }
+
+void Fail(FailureNumber number, FailureDetail detail, CallSite where) {
+  throw RunFailure{number, where, std::move(detail)};
+}
 
 std::optional<FailureKind> FindFailureKind(int number) {
   for (const FailureKind& kind : kFailureKinds) {

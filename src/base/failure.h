@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace radeziz {
 
@@ -80,13 +81,32 @@ struct CallSite {
   unsigned line;
 };
 
+// What a failure is about, as far as the layer that met it knows, for the diagnostic line that
+// follows the report. Every field may be empty.
+struct FailureDetail {
+  std::string explanation;  // what went wrong, in words a user can act on
+  int file_number = 0;      // the numbered file concerned; 0 for none
+  std::string file_name;    // that file's name as written
+  std::string path;         // the name it resolved to
+  std::string action;       // what was done to it: "open", "read", "close"
+  std::string system_text;  // the system's own words for its error
+
+  static FailureDetail Explaining(std::string text) {
+    FailureDetail detail;
+    detail.explanation = std::move(text);
+    return detail;
+  }
+};
+
 struct RunFailure {
   FailureNumber number;
   CallSite where;
+  FailureDetail detail = {};
 };
 
 // Ends the current operation with a failure; the driver reports it.
 [[noreturn]] void Fail(FailureNumber number, CallSite where = {});
+[[noreturn]] void Fail(FailureNumber number, FailureDetail detail, CallSite where = {});
 
 // The row of kFailureKinds for a number, or nothing for a number without one.
 std::optional<FailureKind> FindFailureKind(int number);

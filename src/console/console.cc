@@ -88,4 +88,13 @@ void Console::Flush() {
   pending_.clear();
 }
 
+void Console::WriteErrorLine(std::string_view text) {
+  // Whatever standard output holds back goes first, so that on a shared display the line
+  // stands after it.
+  Flush();
+  std::string line(text);
+  line += '\n';
+  terminal_->WriteStandardError(line);
+}
+
 }  // namespace radeziz

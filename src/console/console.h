@@ -45,6 +45,10 @@ class Console {
   void WriteUnfitted(std::string_view text);
   // Hands everything held back to standard output.
   void Flush();
+  // Writes one line of diagnostics to standard error, ended with a line feed, after
+  // everything held back for standard output. It does not move the fit rule's column: it is
+  // written where a line has just ended.
+  void WriteErrorLine(std::string_view text);
 
   OutputTarget target() const { return target_; }
   int width() const { return width_; }

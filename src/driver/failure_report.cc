@@ -18,9 +18,12 @@ std::string FailureReportLine(const RunFailure& failure) {
   return line;
 }
 
-int FailRun(const RunFailure& failure, Console& console, FileTable& files, Terminal& terminal) {
+int FailRun(const RunFailure& failure, const std::vector<std::string>& diagnostics,
+            Console& console, FileTable& files, Terminal& terminal) {
   // The leading line end closes a line left open, such as "Reading COLORMAP data...".
   console.WriteUnfitted(std::string(kLineEnd) + FailureReportLine(failure) + std::string(kLineEnd));
+  // Before the prompt, which must stay the last thing on the display.
+  for (const std::string& line : diagnostics) console.WriteErrorLine(line);
   files.CloseAllFilesQuietly();
   if (terminal.StandardInputIsTerminal() && terminal.StandardOutputIsTerminal()) {
     console.WriteUnfitted(std::string(kLineEnd) + std::string(kClosingPrompt));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -18,9 +19,10 @@ inline constexpr std::string_view kClosingPrompt = "Press any key to return to s
 // "<message> in module RADEZIZ  at address HHHH:HHHH", without line ends.
 std::string FailureReportLine(const RunFailure& failure);
 
-// Prints the report after everything printed so far, closes every open file and, when both
-// standard input and standard output are the user's terminal, waits for a key. Returns the
-// exit status of a failed run.
-int FailRun(const RunFailure& failure, Console& console, FileTable& files, Terminal& terminal);
+// Prints the report after everything printed so far, writes the diagnostic lines to standard
+// error, closes every open file and, when both standard input and standard output are the
+// user's terminal, waits for a key. Returns the exit status of a failed run.
+int FailRun(const RunFailure& failure, const std::vector<std::string>& diagnostics,
+            Console& console, FileTable& files, Terminal& terminal);
 
 }  // namespace radeziz

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/platform_errors.h"
+#include "platform/platform.h"
 
 namespace radeziz {
 
@@ -13,10 +14,20 @@ std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name
 
 namespace {
 
+// Fails with the failure number of a platform error, saying what could not be done.
+void FailOnError(IoError error, const std::string& what, CallSite where = {}) {
+  if (error == IoError::kNone) return;
+  Fail(FailureFor(error), FailureDetail::Explaining(what + ": " + SystemErrorText(error)),
+       where);
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
 // An open handle, closed when it goes unless it was closed before.
 class OwnedHandle {
  public:
-  OwnedHandle(FileWriter& files, FileHandle handle) : files_(files), handle_(handle) {}
+  OwnedHandle(FileWriter& files, FileHandle handle, std::string path)
+      : files_(files), handle_(handle), path_(std::move(path)) {}
   ~OwnedHandle() {
     if (handle_ != kNoHandle) files_.Close(handle_);
   }
@@ -25,18 +36,22 @@ class OwnedHandle {
 
   FileHandle get() const { return handle_; }
   // A failing close is a failure of the write.
-  void Close() { FailOnError(files_.Close(std::exchange(handle_, kNoHandle))); }
+  void Close() {
+    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)), "cannot close " + Quoted(path_));
+  }
+  const std::string& path() const { return path_; }
 
  private:
   FileWriter& files_;
   FileHandle handle_;
+  std::string path_;
 };
 
 // A file being written under a temporary name; removed again unless it was committed.
 class TemporaryFile {
  public:
   TemporaryFile(FileWriter& files, FileHandle handle, std::string path)
-      : files_(files), handle_(files, handle), path_(std::move(path)) {}
+      : files_(files), handle_(files, handle, path), path_(std::move(path)) {}
   // The name goes first; the handle, if still open, is closed after it.
   ~TemporaryFile() {
     if (!committed_) files_.Remove(path_);
@@ -55,21 +70,25 @@ class TemporaryFile {
   bool committed_ = false;
 };
 
-void WriteAll(FileWriter& files, FileHandle handle, std::span<const std::uint8_t> bytes) {
-  TransferResult written = files.WriteAt(handle, bytes, 0);
-  FailOnError(written.error);
-  if (written.count < bytes.size()) Fail(FailureNumber::kDiskFull);
+void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std::uint8_t> bytes) {
+  TransferResult written = files.WriteAt(handle.get(), bytes, 0);
+  FailOnError(written.error, "cannot write " + Quoted(handle.path()));
+  // A write cut short has met the end of the disk or of the file size limit.
+  if (written.count < bytes.size()) {
+    FailOnError(IoError::kNoSpace, "cannot write " + Quoted(handle.path()));
+  }
 }
 
 // Rewrites an existing file where it stands, for a directory that takes no new file.
 void RewriteInPlace(FileWriter& files, const std::string& path,
                     std::span<const std::uint8_t> bytes) {
   OpenResult opened = files.OpenForWriting(path);
-  FailOnError(opened.error);
-  OwnedHandle handle(files, opened.handle);
-  WriteAll(files, handle.get(), bytes);
-  FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())));
-  FailOnError(files.Sync(handle.get()));
+  FailOnError(opened.error, "cannot open " + Quoted(path) + " to rewrite it in place");
+  OwnedHandle handle(files, opened.handle, path);
+  WriteAll(files, handle, bytes);
+  FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
+              "cannot cut " + Quoted(path) + " to its new length");
+  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk");
   handle.Close();
 }
 
@@ -77,9 +96,14 @@ void RewriteInPlace(FileWriter& files, const std::string& path,
 
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes) {
   FileStatus existing = files.Status(path);
-  if (existing.kind == FileKind::kDirectory) Fail(FailureNumber::kPathFileAccessError);
+  if (existing.kind == FileKind::kDirectory) {
+    Fail(FailureNumber::kPathFileAccessError,
+         FailureDetail::Explaining("cannot write " + Quoted(path) + ": it is a directory"));
+  }
   if (existing.kind == FileKind::kRegular && !existing.writable) {
-    Fail(FailureNumber::kPathFileAccessError);
+    Fail(FailureNumber::kPathFileAccessError,
+         FailureDetail::Explaining("cannot replace " + Quoted(path) +
+                                      ": you may not write it (it is left as it is)"));
   }
 
   // A name of its own for this run's temporary file; one left by an earlier run is skipped.
@@ -99,17 +123,22 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
       return;
     }
     Fail(created.error == IoError::kNoSpace ? FailureNumber::kTooManyFiles
-                                            : FailureFor(created.error));
+                                            : FailureFor(created.error),
+         FailureDetail::Explaining("cannot create a temporary file beside " + Quoted(path) +
+                                      ": " + SystemErrorText(created.error)));
   }
 
   TemporaryFile temporary(files, created.handle, temporary_path);
   if (existing.kind == FileKind::kRegular) {
-    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions));
+    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions),
+                "cannot give " + Quoted(temporary.path()) + " the permissions of " + Quoted(path));
   }
-  WriteAll(files, temporary.handle().get(), bytes);
-  FailOnError(files.Sync(temporary.handle().get()));
+  WriteAll(files, temporary.handle(), bytes);
+  FailOnError(files.Sync(temporary.handle().get()),
+              "cannot flush " + Quoted(temporary.path()) + " to the disk");
   temporary.handle().Close();
-  FailOnError(files.Rename(temporary.path(), path));
+  FailOnError(files.Rename(temporary.path(), path),
+              "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
   temporary.Commit();
 }
 

@@ -42,48 +42,62 @@ std::string JoinParts(const std::vector<std::string>& parts) {
   return path.empty() ? "/" : path;
 }
 
+[[noreturn]] void Refuse(FailureNumber number, std::string why, const CallSite& where) {
+  Fail(number, FailureDetail::Explaining(std::move(why)), where);
+}
+
 }  // namespace
 
 std::string ResolveFileName(std::string_view name, const std::string& current_directory,
                             CallSite where) {
-  if (name.empty()) Fail(FailureNumber::kBadFileNameOrNumber, where);
+  auto refuse = [&where](FailureNumber number, std::string why) {
+    Refuse(number, std::move(why), where);
+  };
+  if (name.empty()) refuse(FailureNumber::kBadFileNameOrNumber, "the name is empty");
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  if (name.empty()) Fail(FailureNumber::kBadFileNameOrNumber, where);
+  if (name.empty()) refuse(FailureNumber::kBadFileNameOrNumber, "the name is only blanks");
 
   std::string written(name);
   std::replace(written.begin(), written.end(), '\\', '/');
   bool has_drive = written.size() >= 2 && IsLetter(written[0]) && written[1] == ':';
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (i == 1 && has_drive) continue;
-    if (IsRefusedCharacter(static_cast<unsigned char>(written[i]))) {
-      Fail(FailureNumber::kBadFileName, where);
-    }
+    auto c = static_cast<unsigned char>(written[i]);
+    if (!IsRefusedCharacter(c)) continue;
+    refuse(FailureNumber::kBadFileName,
+           c < 32 ? "a name may not hold control code " + std::to_string(c)
+                  : std::string("a name may not hold '") + static_cast<char>(c) + "'");
   }
 
+  // Any number of dots, also at the start (a hidden file); only a blank may not begin a part.
   std::vector<std::string> given = SplitParts(has_drive ? written.substr(2) : written);
   for (const std::string& part : given) {
-    if (part == "." || part == "..") continue;
-    if (part.front() == ' ' || part.front() == '.' ||
-        std::count(part.begin(), part.end(), '.') > 1) {
-      Fail(FailureNumber::kBadFileName, where);
+    if (part.front() == ' ') {
+      refuse(FailureNumber::kBadFileName, "a part of a name may not begin with a blank");
     }
   }
   // This platform has no drive letters.
-  if (has_drive) Fail(FailureNumber::kDeviceUnavailable, where);
+  if (has_drive) {
+    refuse(FailureNumber::kDeviceUnavailable, "drive letters such as 'C:' do not exist here");
+  }
 
   std::vector<std::string> resolved;
   if (written.front() != '/') resolved = SplitParts(current_directory);
   for (const std::string& part : given) {
     if (part == ".") continue;
     if (part == "..") {
-      if (resolved.empty()) Fail(FailureNumber::kBadFileName, where);
+      if (resolved.empty()) refuse(FailureNumber::kBadFileName, "'..' goes above the root");
       resolved.pop_back();
       continue;
     }
     resolved.push_back(part);
   }
   std::string path = JoinParts(resolved);
-  if (path.size() > kMaxResolvedNameLength) Fail(FailureNumber::kBadFileName, where);
+  if (path.size() > kMaxResolvedNameLength) {
+    refuse(FailureNumber::kBadFileName, "the name is longer than " +
+                                            std::to_string(kMaxResolvedNameLength) +
+                                            " characters");
+  }
   return path;
 }
 

@@ -1,6 +1,7 @@
 #include "files/file_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "files/file_name.h"
 #include "files/platform_errors.h"
@@ -13,6 +14,19 @@ bool IsValidNumber(int number) {
   return number >= kLowestFileNumber && number <= kHighestFileNumber;
 }
 
+// Fails with the failure number of a platform error, saying which file and what was done.
+void FailOnFileError(IoError error, int number, std::string_view name, const std::string& path,
+                     const char* action, const CallSite& where) {
+  if (error == IoError::kNone) return;
+  FailureDetail detail;
+  detail.file_number = number;
+  detail.file_name = std::string(name);
+  detail.path = path;
+  detail.action = action;
+  detail.system_text = SystemErrorText(error);
+  Fail(FailureFor(error), std::move(detail), where);
+}
+
 }  // namespace
 
 FileTable::FileTable(FileReader& files) : files_(&files) {}
@@ -23,26 +37,34 @@ bool FileTable::IsOpen(int number) const {
   return IsValidNumber(number) && open_[number].has_value();
 }
 
-std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) const {
+std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) {
+  latest_path_.clear();
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
-  std::string path = ResolveFileName(name, files_->CurrentDirectory(), where);
+  try {
+    latest_path_ = ResolveFileName(name, files_->CurrentDirectory(), where);
+  } catch (RunFailure& failure) {
+    // The name rules know why; which file it was is known here.
+    failure.detail.file_number = number;
+    failure.detail.file_name = std::string(name);
+    throw;
+  }
   if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
-  return path;
+  return latest_path_;
 }
 
 void FileTable::OpenTextFile(std::string_view name, int number, Location where) {
   std::string path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*files_, path);
-  FailOnError(opened.error, where);
-  open_[number] = OpenFile{FileMode::kTextInput, opened.handle};
+  FailOnFileError(opened.error, number, name, path, "open", where);
+  open_[number] = OpenFile{FileMode::kTextInput, opened.handle, 0, -1, std::string(name), path};
 }
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
   std::string path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*files_, path);
   if (opened.error == IoError::kNoEntry) return false;
-  FailOnError(opened.error, where);
-  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, opened.size};
+  FailOnFileError(opened.error, number, name, path, "open", where);
+  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, opened.size, std::string(name), path};
   return true;
 }
 
@@ -65,7 +87,7 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
                                   std::optional<std::int32_t> position, Location where) {
   OpenFile& file = PrepareTransfer(number, position, where);
   TransferResult read = files_->ReadAt(file.handle, record, file.position);
-  FailOnError(read.error, where);
+  FailOnFileError(read.error, number, file.name, file.path, "read", where);
   file.position += static_cast<std::int64_t>(read.count);
   if (file.position > kHighestPosition) Fail(FailureNumber::kBadRecordNumber, where);
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(read.count), record.end(), 0);
@@ -76,27 +98,34 @@ std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer,
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kTextInput) Fail(FailureNumber::kBadFileMode, where);
   TransferResult read = files_->Read(file.handle, buffer);
-  FailOnError(read.error, where);
+  FailOnFileError(read.error, number, file.name, file.path, "read", where);
   file.position += static_cast<std::int64_t>(read.count);
   return read.count;
 }
 
 void FileTable::CloseFile(int number, Location where) {
   if (!IsOpen(number)) return;
-  FileHandle handle = open_[number]->handle;
+  OpenFile file = std::move(*open_[number]);
   open_[number].reset();
-  FailOnError(files_->Close(handle), where);
+  FailOnFileError(files_->Close(file.handle), number, file.name, file.path, "close", where);
 }
 
 void FileTable::CloseAllFiles(Location where) {
   IoError first_error = IoError::kNone;
-  for (auto& entry : open_) {
+  int first_number = 0;
+  OpenFile first_file{};
+  for (int number = kLowestFileNumber; number <= kHighestFileNumber; ++number) {
+    auto& entry = open_[number];
     if (!entry) continue;
     IoError error = files_->Close(entry->handle);
+    if (first_error == IoError::kNone && error != IoError::kNone) {
+      first_error = error;
+      first_number = number;
+      first_file = std::move(*entry);
+    }
     entry.reset();
-    if (first_error == IoError::kNone) first_error = error;
   }
-  FailOnError(first_error, where);
+  FailOnFileError(first_error, first_number, first_file.name, first_file.path, "close", where);
 }
 
 void FileTable::CloseAllFilesQuietly() {

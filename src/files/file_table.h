@@ -32,6 +32,8 @@ struct OpenFile {
   FileHandle handle;
   std::int64_t position = 0;  // byte offset of the next transfer
   std::int64_t size = -1;     // the size of a read-only file when it was opened; -1: not known
+  std::string name;           // as written, for diagnostics
+  std::string path;           // as resolved
 };
 
 class FileTable {
@@ -65,6 +67,8 @@ class FileTable {
   void CloseAllFilesQuietly();
 
   bool IsOpen(int number) const;
+  // The name the latest open resolved its file name to, also when it found no file.
+  const std::string& LatestPath() const { return latest_path_; }
   // The size a file opened for reading only had when it was opened, or -1.
   std::int64_t SizeWhenOpened(int number) const {
     return IsOpen(number) ? open_[number]->size : -1;
@@ -74,11 +78,12 @@ class FileTable {
   OpenFile& Lookup(int number, Location where);
   // The checks before an open: a valid number, a name the rules take, a free number.
   // Returns the resolved name.
-  std::string PrepareOpen(std::string_view name, int number, Location where) const;
+  std::string PrepareOpen(std::string_view name, int number, Location where);
   // The checks before a read of a byte-mode file; moves to `position` when given.
   OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 
   FileReader* files_;
+  std::string latest_path_;
   std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};
 };
 

@@ -1,5 +1,7 @@
 #include "mix/mapping_rules.h"
 
+#include <string>
+
 #include "base/failure.h"
 #include "console/console.h"
 #include "files/file_table.h"
@@ -18,7 +20,10 @@ void EchoRule(const MappingRule& rule, const WadList& wad_list, Console& console
   console.PrintText("-", false);
   console.PrintNumber(rule.last_table, false);
   if (rule.source < 0 || static_cast<std::size_t>(rule.source) >= wad_list.size()) {
-    Fail(FailureNumber::kSubscriptOutOfRange);
+    Fail(FailureNumber::kSubscriptOutOfRange,
+         FailureDetail::Explaining("the rule's source " + std::to_string(rule.source) +
+                                   " is outside 0 to " + std::to_string(wad_list.size() - 1) +
+                                   " (0 is the built-in table, 1 to N the WADs opened)"));
   }
   console.PrintText("to COLORMAP in " + wad_list[static_cast<std::size_t>(rule.source)].name, true);
 }
@@ -33,7 +38,15 @@ void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& f
       *field = LineToNumber(script.ReadScriptLine());
     }
     EchoRule(rule, wad_list, console);
-    if (!SourceGrid::Fits(rule)) Fail(FailureNumber::kSubscriptOutOfRange);
+    if (!SourceGrid::Fits(rule)) {
+      Fail(FailureNumber::kSubscriptOutOfRange,
+           FailureDetail::Explaining(
+               "the rule reaches outside the map: tables " + std::to_string(rule.first_table) +
+               " to " + std::to_string(rule.last_table) + ", colours " +
+               std::to_string(rule.first_colour) + " to " + std::to_string(rule.last_colour) +
+               " (tables 0 to " + std::to_string(kGridTables - 1) + " and colours 0 to " +
+               std::to_string(kGridColours - 1) + " at most)"));
+    }
     grid.Enter(rule);
   } while (!script.AtEnd());
   files.CloseFile(script_file_number);

@@ -32,6 +32,9 @@ enum class IoError {
   kOther,
 };
 
+// The system's own words for an error of that kind ("No such file or directory").
+std::string SystemErrorText(IoError error);
+
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 
@@ -122,6 +125,8 @@ class Terminal {
   virtual int Width() = 0;
   // Writes to standard output; a refused or cut-short write is ignored.
   virtual void WriteStandardOutput(std::span<const char> bytes) = 0;
+  // Writes to standard error, in the same way.
+  virtual void WriteStandardError(std::span<const char> bytes) = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
   // Throws away key presses typed so far.
   virtual void DiscardPendingInput() = 0;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -58,6 +59,63 @@ IoError ErrorFromErrno(int error_number) {
     default:
       return IoError::kOther;
   }
+}
+
+std::string SystemErrorText(IoError error) {
+  // One errno value stands for each kind; its text is the system's own.
+  int error_number = 0;
+  switch (error) {
+    case IoError::kNone:
+      return "";
+    case IoError::kNoEntry:
+    case IoError::kNoDirectory:
+      error_number = ENOENT;
+      break;
+    case IoError::kTooManyFiles:
+      error_number = EMFILE;
+      break;
+    case IoError::kAccessDenied:
+      error_number = EACCES;
+      break;
+    case IoError::kLockConflict:
+      error_number = ETXTBSY;
+      break;
+    case IoError::kReadOnlyFileSystem:
+      error_number = EROFS;
+      break;
+    case IoError::kNoSpace:
+      error_number = ENOSPC;
+      break;
+    case IoError::kIo:
+      error_number = EIO;
+      break;
+    case IoError::kNoDevice:
+      error_number = ENXIO;
+      break;
+    case IoError::kNoMedium:
+#ifdef ENOMEDIUM
+      error_number = ENOMEDIUM;
+      break;
+#else
+      return "No medium found";
+#endif
+    case IoError::kMediumType:
+#ifdef EMEDIUMTYPE
+      error_number = EMEDIUMTYPE;
+      break;
+#else
+      return "Wrong medium type";
+#endif
+    case IoError::kExists:
+      error_number = EEXIST;
+      break;
+    case IoError::kIsDirectory:
+      error_number = EISDIR;
+      break;
+    case IoError::kOther:
+      return "Unexpected system error";
+  }
+  return std::strerror(error_number);
 }
 
 namespace {
@@ -257,21 +315,33 @@ bool WouldBlock(int error_number) {
 
 }  // namespace
 
-void PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
+namespace {
+
+void WriteAll(int fd, std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && WouldBlock(errno)) {
-      // Standard output may have been left non-blocking by whoever opened it: a full pipe or
+      // The stream may have been left non-blocking by whoever opened it: a full pipe or
       // terminal is waited for, not given up on.
-      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      pollfd ready{fd, POLLOUT, 0};
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
       return;
     }
     if (count <= 0) return;  // refused: the text is lost, the run goes on
     done += static_cast<std::size_t>(count);
   }
+}
+
+}  // namespace
+
+void PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
+  WriteAll(STDOUT_FILENO, bytes);
+}
+
+void PosixTerminal::WriteStandardError(std::span<const char> bytes) {
+  WriteAll(STDERR_FILENO, bytes);
 }
 
 void PosixTerminal::Pause(std::chrono::milliseconds duration) {

@@ -40,6 +40,7 @@ class PosixTerminal : public Terminal {
   bool StandardInputIsTerminal() override;
   int Width() override;
   void WriteStandardOutput(std::span<const char> bytes) override;
+  void WriteStandardError(std::span<const char> bytes) override;
   void Pause(std::chrono::milliseconds duration) override;
   void DiscardPendingInput() override;
   void WaitForKey() override;

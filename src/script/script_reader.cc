@@ -51,9 +51,15 @@ ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBloc
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
   if (position_ >= filled_) {
+    CountLinesBefore(filled_);
+    if (filled_ > 0) block_ended_with_line_feed_ = buffer_[filled_ - 1] == '\n';
     // A short block is no end: only a block of no bytes is.
     filled_ = std::min(source_->ReadBlock(buffer_), buffer_.size());
     position_ = 0;
+    counted_ = 0;
+    const auto block = std::span(buffer_).first(filled_);
+    saw_line_feed_ = saw_line_feed_ || std::ranges::find(block, '\n') != block.end();
+    saw_carriage_return_ = saw_carriage_return_ || std::ranges::find(block, '\r') != block.end();
     if (filled_ == 0) {
       ended_ = true;
       return kEndOfData;
@@ -74,11 +80,31 @@ int ScriptReader::Get() {
   return c;
 }
 
+void ScriptReader::CountLinesBefore(std::size_t end) {
+  if (end <= counted_) return;
+  line_feeds_ += static_cast<std::uint64_t>(
+      std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                 buffer_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  counted_ = end;
+}
+
 std::string_view ScriptReader::CollectLine(const CallSite& where) {
   int c;
   do {
     c = Get();
   } while (c == ' ');
+  // The line begins at its first byte that is not a blank. At the end of the data it is the
+  // last line, as an editor shows it: a final line feed starts none.
+  if (c == kEndOfData) {
+    std::size_t end = std::min(position_, filled_);
+    CountLinesBefore(end);
+    bool after_line_feed = end > 0 ? buffer_[end - 1] == '\n' : block_ended_with_line_feed_;
+    line_number_ = line_feeds_ + (after_line_feed ? 0 : 1);
+  } else {
+    CountLinesBefore(position_ - 1);
+    line_number_ = line_feeds_ + 1;
+  }
+  collected_.clear();
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
 
   std::string& collected = collected_;  // kept between lines for its capacity
@@ -140,9 +166,14 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
 std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
     std::string_view line = CollectLine(where);
-    if (line.empty() || line.front() != '#') return std::string(line);
+    if (line.empty() || line.front() != '#') {
+      ++lines_returned_;
+      return std::string(line);
+    }
   }
 }
+
+std::string_view ScriptReader::LatestText() const { return MakeLineText(collected_); }
 
 bool ScriptReader::AtEnd() { return Peek() == kEndOfData; }
 

@@ -21,6 +21,18 @@ class ScriptReader {
   // only blanks or comment lines remain, with kIllegalFunctionCall for a line longer than
   // 32767 characters.
   std::string ReadScriptLine(CallSite where = {});
+  // Where the latest script line began (the one ReadScriptLine returned last, or the one it
+  // failed on): the line of the text file, counting line feeds as a text editor does, from 1.
+  std::uint64_t LineNumber() const { return line_number_; }
+  // The text of the latest script line, as ReadScriptLine returned it; valid until the next
+  // read.
+  std::string_view LatestText() const;
+  // How many script lines ReadScriptLine has returned.
+  std::uint64_t LinesReturned() const { return lines_returned_; }
+  // Whether the bytes read so far hold a line feed, and a carriage return.
+  bool SawLineFeed() const { return saw_line_feed_; }
+  bool SawCarriageReturn() const { return saw_carriage_return_; }
+
   // True when no further character can be read: the end of the file, or the end-of-file
   // mark (code 26) next or met before. Looks one byte ahead and consumes nothing.
   bool AtEnd();
@@ -38,6 +50,8 @@ class ScriptReader {
   int Get();
   // Collects one script line and makes its text, before the outer trimming.
   std::string_view CollectLine(const CallSite& where);
+  // Counts the line feeds of the buffer before `end`, for LineNumber().
+  void CountLinesBefore(std::size_t end);
 
   ByteSource* source_;
   std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes
@@ -45,6 +59,13 @@ class ScriptReader {
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
   std::string collected_;             // the line being collected, kept for its capacity
+  std::size_t counted_ = 0;           // buffer_ bytes before this one are in line_feeds_
+  std::uint64_t line_feeds_ = 0;      // line feeds met before buffer_[counted_]
+  std::uint64_t line_number_ = 1;
+  std::uint64_t lines_returned_ = 0;
+  bool block_ended_with_line_feed_ = false;  // the block before buffer_'s
+  bool saw_line_feed_ = false;
+  bool saw_carriage_return_ = false;
 };
 
 }  // namespace radeziz

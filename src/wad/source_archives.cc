@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -23,6 +25,13 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     block_size =
         std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, block_size);
   }
+  if (directory_position < 1) {
+    FailureDetail detail = FailureDetail::Explaining(
+        "its directory offset " + std::to_string(std::int64_t{directory_position} - 1) +
+        " lies before the start of the file");
+    detail.file_number = file_number;
+    Fail(FailureNumber::kBadRecordNumber, std::move(detail));
+  }
   std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
   std::int64_t position = directory_position;
   for (;;) {
@@ -43,14 +52,23 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     }
     std::int64_t next = position + got;
     if (got < wanted || next - 1 == known_size) return std::nullopt;
-    if (next > kHighestPosition) Fail(FailureNumber::kBadRecordNumber);
+    if (next > kHighestPosition) {
+      FailureDetail detail =
+          FailureDetail::Explaining("its directory runs past the largest file position");
+      detail.file_number = file_number;
+      Fail(FailureNumber::kBadRecordNumber, std::move(detail));
+    }
     position = next;
   }
 }
 
 SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
                                       FileTable& files, Console& console, WadList& wad_list) {
-  if (wad_count < 0 || wad_count >= kWadCountLimit) Fail(FailureNumber::kSubscriptOutOfRange);
+  if (wad_count < 0 || wad_count >= kWadCountLimit) {
+    Fail(FailureNumber::kSubscriptOutOfRange,
+         FailureDetail::Explaining("the WAD count " + std::to_string(wad_count) +
+                                   " is outside 0 to " + std::to_string(kWadCountLimit - 1)));
+  }
   wad_list.assign(static_cast<std::size_t>(wad_count) + 1, WadListEntry{});
   wad_list[0].name = kBuiltInSourceName;
 
@@ -61,18 +79,24 @@ SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& scri
     // A source is only ever read. A name that names no file is not created: its header stays
     // zero bytes, which is no WAD archive, so it is refused.
     std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-    if (files.OpenReadOnlyFile(source.name, number)) files.ReadRecord(number, header_bytes);
+    bool opened = files.OpenReadOnlyFile(source.name, number);
+    source.path = files.LatestPath();
+    if (opened) files.ReadRecord(number, header_bytes);
     WadHeader header = WadHeader::Decode(header_bytes);
     if (!header.IsWadArchive()) {
+      source.state = opened ? SourceState::kNotWad : SourceState::kMissing;
       console.PrintText("File " + source.name + " is not a WAD file.", true);
       return SourcePhaseOutcome::kRefused;
     }
     std::optional<LumpEntry> colormap =
         FindColormapEntry(files, number, WrappingAdd(header.directory_offset, 1));
     if (!colormap) {
+      source.state = SourceState::kNoColormap;
       console.PrintText("COLORMAP not found in " + source.name, true);
       return SourcePhaseOutcome::kRefused;
     }
+    source.state = SourceState::kLocated;
+    source.colormap_size = colormap->lump_size;
     source.colormap_start = WrappingAdd(colormap->data_offset, 1);
     console.PrintText("COLORMAP found in " + source.name + " at", false);
     console.PrintNumber(colormap->data_offset, true);

@@ -21,9 +21,22 @@ inline constexpr int kWadCountLimit = 16383;
 // Directories are read in blocks of at most this size (a whole number of entries).
 inline constexpr std::size_t kDirectoryBlockSize = 1024 * 1024;
 
+// How far the source phase got with a source.
+enum class SourceState {
+  kNotReached,  // the phase ended before this source
+  kMissing,     // no file of that name: refused as no WAD archive
+  kNotWad,      // the file does not begin like a WAD archive: refused
+  kNoColormap,  // its directory has no COLORMAP entry: refused
+  kLocated,     // open, and its COLORMAP found
+};
+
 struct WadListEntry {
   std::string name;                 // the script line, exactly as it was read
   std::int32_t colormap_start = 0;  // 1-based position of the COLORMAP lump's first byte
+  // For diagnostics: what the phase found, the name it resolved to, the lump's recorded size.
+  SourceState state = SourceState::kNotReached;
+  std::string path{};
+  std::int32_t colormap_size = 0;
 };
 
 // Entry 0 is the built-in identity table; entry w is source WAD w, open as file number w + 1.
@@ -37,7 +50,8 @@ enum class SourcePhaseOutcome {
 };
 
 // Reads `wad_count` names from the script, opens and searches each source and prints one
-// line for it. Fails with kSubscriptOutOfRange for a count below 0 or of kWadCountLimit and more.
+// line for it; each entry records its state. Fails with kSubscriptOutOfRange for a count below
+// 0 or of kWadCountLimit and more.
 SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
                                       FileTable& files, Console& console, WadList& wad_list);
 

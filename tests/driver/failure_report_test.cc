@@ -140,7 +140,8 @@ TEST(FailRunTest, PromptOnlyWhenBothSidesAreTerminals) {
     {
       Console console = Console::ForTerminal(terminal);
       console.PrintText("Zidiradoduderizodiz COLORMAP editor 1.0", true);
-      status = FailRun({FailureNumber::kFileNotFound, kSite}, console, files, terminal);
+      status = FailRun({FailureNumber::kFileNotFound, kSite}, {"radeziz: what went wrong"}, console,
+                       files, terminal);
     }
     EXPECT_EQ(status, 255);
     EXPECT_EQ(file_system.OpenHandleCount(), 0u);
@@ -149,10 +150,13 @@ TEST(FailRunTest, PromptOnlyWhenBothSidesAreTerminals) {
       const std::string kPrompt = "\r\nPress any key to return to system";
       EXPECT_EQ(terminal.output, kBefore + kPrompt + "\r\n");
       EXPECT_EQ(terminal.output_at_wait, std::vector<std::string>{kBefore + kPrompt});
+      EXPECT_EQ(terminal.error_output_at_wait,
+                std::vector<std::string>{"radeziz: what went wrong\n"});
       EXPECT_EQ(terminal.open_at_wait, std::vector<std::size_t>{0});
       EXPECT_EQ(terminal.discards, 1u);
     } else {
       EXPECT_EQ(terminal.output, kBefore);
+      EXPECT_EQ(terminal.error_output, "radeziz: what went wrong\n");
       EXPECT_EQ(terminal.keys_waited, 0u);
       EXPECT_EQ(terminal.discards, 0u);
     }
@@ -170,7 +174,7 @@ TEST(FailRunTest, ReportFollowsAnOpenLineWithoutAnEmptyLine) {
       console.PrintText("Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in night.wad",
                         true);
       console.PrintText("Reading COLORMAP data...", false);
-      FailRun({FailureNumber::kBadRecordNumber, kSite}, console, files, terminal);
+      FailRun({FailureNumber::kBadRecordNumber, kSite}, {}, console, files, terminal);
     }
     EXPECT_EQ(terminal.output,
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in night.wad\r\n"

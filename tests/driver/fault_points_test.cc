@@ -3,6 +3,8 @@
 // earlier archive as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iostream>
 #include <regex>
 
@@ -40,12 +42,13 @@ void SetUpJob(FakePlatform& fake) {
 struct Outcome {
   int status;
   std::string output;
+  std::string error_output;
 };
 
 Outcome RunJob(FakePlatform& fake) {
   Platform platform = fake.platform();
   int status = Run(platform, {"job.hb"});
-  return {status, fake.terminal.output};
+  return {status, fake.terminal.output, fake.terminal.error_output};
 }
 
 // The ways a call of each kind can fail.
@@ -114,8 +117,9 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
                             calls[index].path != "/work/job.hb" && fault.error == IoError::kNoEntry;
       if (missing_source) {
         // A source that is not there is refused, not a failure.
-        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_EQ(outcome.status, 1) << what;
         EXPECT_TRUE(outcome.output.ends_with(" is not a WAD file.\r\n")) << what;
+        EXPECT_TRUE(outcome.error_output.starts_with("radeziz: job.hb:")) << what;
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
         continue;
       }
@@ -123,6 +127,7 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
         // No temporary file can be made, but the archive may be written: rewritten in place.
         EXPECT_EQ(outcome.status, 0) << what;
         EXPECT_EQ(outcome.output, complete.output) << what;
+        EXPECT_EQ(outcome.error_output, "") << what;
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
         continue;
       }
@@ -138,6 +143,13 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
               ? FailureNumber::kFileNotFound
               : FailureFor(fault.error);
       EXPECT_EQ(match[1].str(), FailureMessage(static_cast<int>(expected))) << what;
+      // One line on standard error says what failed, in the system's own words.
+      EXPECT_TRUE(outcome.error_output.starts_with("radeziz: ")) << what;
+      EXPECT_EQ(std::count(outcome.error_output.begin(), outcome.error_output.end(), '\n'), 1)
+          << what << "\n" << outcome.error_output;
+      std::string system_text = SystemErrorText(fault.short_count ? IoError::kNoSpace : fault.error);
+      EXPECT_TRUE(outcome.error_output.ends_with(": " + system_text + "\n"))
+          << what << "\n" << outcome.error_output;
       // Everything printed before the failure is what a complete run prints up to there.
       std::string before = outcome.output.substr(0, static_cast<std::size_t>(match.position(0)));
       EXPECT_TRUE(complete.output.starts_with(before)) << what << "\n" << outcome.output;

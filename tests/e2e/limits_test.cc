@@ -54,6 +54,8 @@ TEST(Limits, TooManyOpenFilesFailsWhenTheFirstSourceDoesNotFit) {
       "COLORMAP found in s3.wad at 12 \r\n\r\n" +
       Report("Too many files") + "HHHH:HHHH\r\n";
   EXPECT_EQ(WithoutLocation(result.output), expected);
+  EXPECT_EQ(result.error_output, "radeziz: cannot open source 4 's4.wad' (" + dir.path().string() +
+                                     "/s4.wad): Too many open files\n");
   EXPECT_FALSE(dir.Exists("RadEZIz.WAD"));
 }
 
@@ -66,6 +68,8 @@ TEST(Limits, SourceThatIsADirectoryIsRefusedAccess) {
   EXPECT_EQ(WithoutLocation(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error") + "HHHH:HHHH\r\n");
+  EXPECT_EQ(result.error_output, "radeziz: cannot open source 1 'folder.wad' (" +
+                                     dir.path().string() + "/folder.wad): Is a directory\n");
 }
 
 TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
@@ -81,6 +85,8 @@ TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
   EXPECT_EQ(WithoutLocation(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error") + "HHHH:HHHH\r\n");
+  EXPECT_EQ(result.error_output, "radeziz: cannot open source 1 'secret.wad' (" +
+                                     dir.path().string() + "/secret.wad): Permission denied\n");
 }
 
 TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {

@@ -36,6 +36,12 @@ const std::string kMissingScriptReport =
     kBannerLine + "\r\nFile not found in module RADEZIZ  at address HHHH:HHHH\r\n";
 const std::string kPrompt = "\r\nPress any key to return to system";
 
+// The line on standard error that follows the report, before the prompt.
+std::string MissingScriptDiagnostic(const ScratchDirectory& directory) {
+  return "radeziz: cannot open script 'mix.hb' (" + directory.path().string() +
+         "/mix.hb): No such file or directory\n";
+}
+
 std::string MaskLocations(const std::string& output) {
   static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   return std::regex_replace(output, kLocation, " at address HHHH:HHHH\r\n");
@@ -218,7 +224,8 @@ TEST(PtyTest, PromptWaitsForOneKeyTypedAfterIt) {
   PtyRun run(directory, {"mix.hb"}, 80, Sides{}, "x");
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.ReadUntil("Press any key to return to system")) << run.output();
-  EXPECT_EQ(MaskLocations(run.output()), kMissingScriptReport + kPrompt);
+  EXPECT_EQ(MaskLocations(run.output()),
+            kMissingScriptReport + MissingScriptDiagnostic(directory) + kPrompt);
   ASSERT_TRUE(run.WaitForRawInput());
   // Time for a wrongly kept early key to end the run, if it were going to.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -227,7 +234,8 @@ TEST(PtyTest, PromptWaitsForOneKeyTypedAfterIt) {
   ASSERT_TRUE(run.Type("\x03"));
   run.ReadToEnd();
   EXPECT_EQ(run.WaitForExit(), std::optional<int>(255));
-  EXPECT_EQ(MaskLocations(run.output()), kMissingScriptReport + kPrompt + "\r\n");
+  EXPECT_EQ(MaskLocations(run.output()),
+            kMissingScriptReport + MissingScriptDiagnostic(directory) + kPrompt + "\r\n");
   EXPECT_TRUE(directory.Entries().empty());
 }
 
@@ -235,10 +243,11 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
   struct Case {
     const char* name;
     Sides sides;
+    bool error_seen;  // standard error, on the terminal, is read with standard output
   };
   const Case kCases[] = {
-      {"standard output a pipe", {.stdin_on_pty = true, .stdout_on_pty = false}},
-      {"standard input redirected", {.stdin_on_pty = false, .stdout_on_pty = true}},
+      {"standard output a pipe", {.stdin_on_pty = true, .stdout_on_pty = false}, false},
+      {"standard input redirected", {.stdin_on_pty = false, .stdout_on_pty = true}, true},
   };
   for (const Case& c : kCases) {
     ScratchDirectory directory;
@@ -247,7 +256,9 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
     // Nothing is typed: the run must end by itself.
     run.ReadToEnd();
     EXPECT_EQ(run.WaitForExit(), std::optional<int>(255)) << c.name;
-    EXPECT_EQ(MaskLocations(run.output()), kMissingScriptReport) << c.name;
+    EXPECT_EQ(MaskLocations(run.output()),
+              kMissingScriptReport + (c.error_seen ? MissingScriptDiagnostic(directory) : ""))
+        << c.name;
   }
 }
 

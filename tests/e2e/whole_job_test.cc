@@ -138,13 +138,15 @@ TEST(WholeJobTest, LongNameMovesTheEchoToTheNextLine) {
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(TypicalMap()));
 }
 
-// Jobs that end early: refused (status 0) or failed (255), never with an archive.
+// Jobs that end early: refused (status 1) or failed (255), never with an archive. Standard
+// error holds one line that says why; DIR stands for the job's folder.
 struct EarlyEndCase {
   std::string name;
   std::vector<std::pair<std::string, Bytes>> files;
   std::string script;
   std::string output;  // after the banner
   int status;
+  std::string error_output;
 };
 
 void PrintTo(const EarlyEndCase& test_case, std::ostream* out) { *out << test_case.name; }
@@ -160,83 +162,124 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        {{kArchive, Text("an earlier archive")}},
        Lines({"1", "MISSING.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File MISSING.WAD is not a WAD file."}),
-       0},
+       1,
+       "radeziz: JOB.HB:2: source 1 'MISSING.WAD' (DIR/MISSING.WAD) does not exist, not even in another letter case; nothing was written\n"},
       {"LowerCaseIdentification",
        {{"LOWER.WAD", WadBuilder("pwad").Lump("COLORMAP", PatternColormap(1)).Build()}},
        Lines({"1", "LOWER.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File LOWER.WAD is not a WAD file."}),
-       0},
+       1,
+       "radeziz: JOB.HB:2: source 1 'LOWER.WAD' (DIR/LOWER.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
       {"EmptySource",
        {{"EMPTY.WAD", {}}},
        Lines({"1", "EMPTY.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File EMPTY.WAD is not a WAD file."}),
-       0},
+       1,
+       "radeziz: JOB.HB:2: source 1 'EMPTY.WAD' (DIR/EMPTY.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
       {"ThreeByteSource",
        {{"PWA.WAD", Text("PWA")}},
        Lines({"1", "PWA.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File PWA.WAD is not a WAD file."}),
-       0},
+       1,
+       "radeziz: JOB.HB:2: source 1 'PWA.WAD' (DIR/PWA.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
       {"SourceWithoutColormap",
        {{"NIGHT.WAD", NightWad()},
         {"PLAIN.WAD", WadBuilder().Lump("PLAYPAL", Bytes(768, 3)).Build()}},
        Lines({"2", "NIGHT.WAD", "PLAIN.WAD"}) + typical_tail,
        Lines({"WADs to open:  2 ", "COLORMAP found in NIGHT.WAD at 12 ",
               "COLORMAP not found in PLAIN.WAD"}),
-       0},
+       1,
+       "radeziz: JOB.HB:3: source 2 'PLAIN.WAD' (DIR/PLAIN.WAD) has no lump named COLORMAP in its directory; nothing was written\n"},
       {"DirectoryOnlyAHeader",
        {{"CUT.WAD", cut}},
        Lines({"1", "CUT.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "COLORMAP not found in CUT.WAD"}),
-       0},
+       1,
+       "radeziz: JOB.HB:2: source 1 'CUT.WAD' (DIR/CUT.WAD) has no lump named COLORMAP in its directory; nothing was written\n"},
       {"NegativeDirectoryOffset",
        {{"BAD.WAD", WadBuilder().Lump("COLORMAP", PatternColormap(1)).DirectoryOffset(-1).Build()}},
        Lines({"1", "BAD.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 "}) + Report("Bad record number"),
-       255},
+       255,
+       "radeziz: source 1 'BAD.WAD': its directory offset -1 lies before the start of the file\n"},
       {"NegativeCount",
        {},
        Lines({"-1"}) + typical_tail,
        Lines({"WADs to open: -1 "}) + Report("Subscript out of range"),
-       255},
+       255,
+       "radeziz: JOB.HB:1: the WAD count -1 is outside 0 to 16382\n"},
       {"BlankName",
        {},
        Lines({"1", ""}) + typical_tail,
        Lines({"WADs to open:  1 "}) + Report("Bad file name or number"),
-       255},
+       255,
+       "radeziz: JOB.HB:2: source 1 '': the name is empty\n"},
       {"ScriptEndsInsideARule",
        {{"NIGHT.WAD", NightWad()}, {kArchive, Text("an earlier archive")}},
        Lines({"1", "NIGHT.WAD"}) + typical_tail + Lines({"32", "32"}),
        Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
-       255},
+       255,
+       "radeziz: JOB.HB:9: the script ends inside rule 2, after 2 of its 5 numbers (a blank line counts as a number, so one after the last rule starts another rule)\n"},
       {"BlankLineAfterTheLastRule",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD"}) + typical_tail + Lines({""}),
        Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
-       255},
+       255,
+       "radeziz: JOB.HB:8: the script ends inside rule 2, after 1 of its 5 numbers (a blank line counts as a number, so one after the last rule starts another rule)\n"},
       {"SourceNumberBeyondTheList",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD", "0", "33", "0", "255", "2"}),
        Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", ""}) +
            "Mapping colours 0 - 255  of table(s) 0 - 33 " + Report("Subscript out of range"),
-       255},
+       255,
+       "radeziz: JOB.HB:7: the rule's source 2 is outside 0 to 1 (0 is the built-in table, 1 to N the WADs opened)\n"},
       {"RuleOutsideTheGrid",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD", "0", "35", "0", "255", "1"}),
        Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 35 to COLORMAP in NIGHT.WAD"}) +
            Report("Subscript out of range"),
-       255},
+       255,
+       "radeziz: JOB.HB:7: the rule reaches outside the map: tables 0 to 35, colours 0 to 255 (tables 0 to 34 and colours 0 to 256 at most)\n"},
+      {"CountDoesNotFit",
+       {},
+       Lines({"# a count too large", "40000"}) + typical_tail,
+       Report("Overflow"),
+       255,
+       "radeziz: JOB.HB:2: '40000' does not fit in -32768 to 32767\n"},
+      {"TypeMarkNotSatisfied",
+       {{"NIGHT.WAD", NightWad()}},
+       Lines({"1", "NIGHT.WAD", "0", "40000%", "0", "255", "1"}),
+       Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", ""}) +
+           Report("Type mismatch"),
+       255,
+       "radeziz: JOB.HB:4: '40000%' does not fit the range that its type mark asks for\n"},
+      {"UnixLineEnds",
+       {{"NIGHT.WAD", NightWad()}},
+       "1\nNIGHT.WAD\n0\n33\n0\n255\n1\n",
+       Lines({"WADs to open:  1 "}) + Report("Input past end of file"),
+       255,
+       "radeziz: JOB.HB:7: the script ends before WAD name 1 of 1\n"
+       "radeziz: JOB.HB: note: the script has Unix line ends (line feeds without carriage "
+       "returns), so it reads as one line; convert it with: sed -i 's/\\r*$/\\r/' JOB.HB\n"},
+      {"NameWithAWildcard",
+       {},
+       Lines({"1", "night*.wad"}) + typical_tail,
+       Lines({"WADs to open:  1 "}) + Report("Bad file name"),
+       255,
+       "radeziz: JOB.HB:2: source 1 'night*.wad': a name may not hold '*'\n"},
       {"NegativeColormapOffset",
        {{"NEG.WAD", WadBuilder().Lump("COLORMAP", PatternColormap(1)).EntryOffset(0, -5).Build()}},
        Lines({"1", "NEG.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "COLORMAP found in NEG.WAD at-5 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NEG.WAD"}) +
            "Reading COLORMAP data..." + Report("Bad record number"),
-       255},
+       255,
+       "radeziz: source 1 'NEG.WAD': its COLORMAP offset -5 puts cells outside the file positions 1 to 2147483647\n"},
   };
 }
 
@@ -254,6 +297,8 @@ TEST_P(EarlyEndTest, WritesNoArchive) {
   ToolResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output);
   EXPECT_EQ(result.status, test_case.status);
+  EXPECT_EQ(std::regex_replace(result.error_output, std::regex(directory.path().string()), "DIR"),
+            test_case.error_output);
   // Nothing is created: no archive, no temporary file, no file for a missing source.
   EXPECT_EQ(directory.Entries(), entries);
   for (const auto& [name, bytes] : test_case.files) EXPECT_EQ(directory.Read(name), bytes);
@@ -269,6 +314,7 @@ struct CompleteCase {
   std::string script;
   std::string output;  // between the banner and "Reading COLORMAP data..."
   Bytes map;
+  std::string error_output = {};  // nothing, but for warnings
 };
 
 void PrintTo(const CompleteCase& test_case, std::ostream* out) { *out << test_case.name; }
@@ -289,6 +335,9 @@ std::vector<CompleteCase> CompleteCases() {
   Take(overlapping, PatternColormap(100), 10, 20, 100, 200);
   Take(overlapping, IdentityMap(), 15, 25, 150, 255);
   Take(overlapping, PatternColormap(100), 0, 0, 0, 0);
+
+  Bytes dotted = PatternColormap(1);
+  Take(dotted, PatternColormap(100), 0, 1, 0, 255);
 
   Bytes short_map = BytesFrom(short_lump, 12);
   Bytes cut_map = BytesFrom(cut_file, static_cast<std::size_t>(cut_offset));
@@ -334,7 +383,9 @@ std::vector<CompleteCase> CompleteCases() {
               "COLORMAP found in CUT.WAD at " + std::to_string(cut_offset) + " ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 9 to COLORMAP in SHORT.WAD",
               "Mapping colours 0 - 255  of table(s) 20 - 33 to COLORMAP in CUT.WAD"}),
-       both},
+       both,
+       "radeziz: warning: the COLORMAP lump of source 1 'SHORT.WAD' has 1000 of 8704 bytes; "
+       "cells beyond it are read from the bytes that follow it\n"},
       {"SameSourceTwice",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"2", "NIGHT.WAD", "NIGHT.WAD", "0", "16", "0", "255", "1", "17", "33", "0", "255",
@@ -362,6 +413,21 @@ std::vector<CompleteCase> CompleteCases() {
        Lines({"WADs to open:  1 ", "COLORMAP found in SUB\\Base.Wad at 103328 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in SUB\\Base.Wad"}),
        PatternColormap(1)},
+      // Linux names: a part may begin with a dot and hold any number of dots.
+      {"DottedNames",
+       {{".local/share/doom/base.wad", BaseWad()},
+        {"freedoom-0.12.1.wad", NightWad()},
+        {"...", NightWad()}},
+       Lines({"3", ".local/share/doom/base.wad", "freedoom-0.12.1.wad", "...", "0", "33", "0",
+              "255", "1", "0", "0", "0", "255", "2", "1", "1", "0", "255", "3"}),
+       Lines({"WADs to open:  3 ", "COLORMAP found in .local/share/doom/base.wad at 103328 ",
+              "COLORMAP found in freedoom-0.12.1.wad at 12 ", "COLORMAP found in ... at 12 ", "",
+              // A long name starts a line of its own, as the fit rule says.
+              "Mapping colours 0 - 255  of table(s) 0 - 33 ",
+              "to COLORMAP in .local/share/doom/base.wad",
+              "Mapping colours 0 - 255  of table(s) 0 - 0 to COLORMAP in freedoom-0.12.1.wad",
+              "Mapping colours 0 - 255  of table(s) 1 - 1 to COLORMAP in ..."}),
+       dotted},
   };
 }
 
@@ -374,6 +440,7 @@ TEST_P(CompleteJobTest, WritesTheMixedArchive) {
   ToolResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output + kComposed);
   EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.error_output, test_case.error_output);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(test_case.map));
   for (const auto& [name, bytes] : test_case.files) EXPECT_EQ(directory.Read(name), bytes);
 }
@@ -464,6 +531,9 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   ToolResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
   EXPECT_EQ(result.output, kNightOutput + Report("Disk full"));
   EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(std::regex_replace(result.error_output, std::regex("RadEZIz.WAD.tmp[0-9]+-0"), "TEMP"),
+            "radeziz: cannot write '" + directory.path().string() +
+                "/TEMP': No space left on device\n");
   EXPECT_EQ(directory.Read(kArchive), earlier);
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"JOB.HB", "NIGHT.WAD", kArchive}));
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
   struct Case {
     std::string name;
-    std::string expected;  // the resolved name, or "fail N"
+    std::string expected;  // the resolved name, or "fail N: why"
   };
   const Case cases[] = {
       {"x.hb", "/work/dir/x.hb"},
@@ -20,38 +20,44 @@ TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
       {"./sub/../x.wad", "/work/dir/x.wad"},
       {"../..", "/"},
       {"/abs/y.wad", "/abs/y.wad"},
-      {"", "fail 52"},
-      {"   ", "fail 52"},
-      {"\t", "fail 64"},
-      {"12\t", "fail 64"},
-      {"a*.hb", "fail 64"},
-      {"a?.hb", "fail 64"},
-      {"a\"b", "fail 64"},
-      {"a+b", "fail 64"},
-      {"a,b", "fail 64"},
-      {"a;b", "fail 64"},
-      {"a<b", "fail 64"},
-      {"a=b", "fail 64"},
-      {"a>b", "fail 64"},
-      {"a[b", "fail 64"},
-      {"a]b", "fail 64"},
-      {"a|b", "fail 64"},
-      {"ab:c", "fail 64"},
-      {"sub/ x.wad", "fail 64"},
-      {".hidden", "fail 64"},
-      {"my.base.wad", "fail 64"},
-      {"../../..", "fail 64"},
-      {"C:x.hb", "fail 68"},
-      {"c:\\games\\x.wad", "fail 68"},
-      {"C:a*b", "fail 64"},
-      {std::string(5000, 'a'), "fail 64"},
+      {"", "fail 52: the name is empty"},
+      {"   ", "fail 52: the name is only blanks"},
+      {"\t", "fail 64: a name may not hold control code 9"},
+      {"12\t", "fail 64: a name may not hold control code 9"},
+      {"a*.hb", "fail 64: a name may not hold '*'"},
+      {"a?.hb", "fail 64: a name may not hold '?'"},
+      {"a\"b", "fail 64: a name may not hold '\"'"},
+      {"a+b", "fail 64: a name may not hold '+'"},
+      {"a,b", "fail 64: a name may not hold ','"},
+      {"a;b", "fail 64: a name may not hold ';'"},
+      {"a<b", "fail 64: a name may not hold '<'"},
+      {"a=b", "fail 64: a name may not hold '='"},
+      {"a>b", "fail 64: a name may not hold '>'"},
+      {"a[b", "fail 64: a name may not hold '['"},
+      {"a]b", "fail 64: a name may not hold ']'"},
+      {"a|b", "fail 64: a name may not hold '|'"},
+      {"ab:c", "fail 64: a name may not hold ':'"},
+      {"sub/ x.wad", "fail 64: a part of a name may not begin with a blank"},
+      {".hidden", "/work/dir/.hidden"},  // Linux names: dots anywhere
+      {".local/share/doom/doom2.wad", "/work/dir/.local/share/doom/doom2.wad"},
+      {"freedoom-0.12.1.wad", "/work/dir/freedoom-0.12.1.wad"},
+      {"mix.v2.hb", "/work/dir/mix.v2.hb"},
+      {"...", "/work/dir/..."},
+      {"sub/.../x", "/work/dir/sub/.../x"},
+      {"my.base.wad", "/work/dir/my.base.wad"},
+      {"../../..", "fail 64: '..' goes above the root"},
+      {"C:x.hb", "fail 68: drive letters such as 'C:' do not exist here"},
+      {"c:\\games\\x.wad", "fail 68: drive letters such as 'C:' do not exist here"},
+      {"C:a*b", "fail 64: a name may not hold '*'"},
+      {std::string(5000, 'a'), "fail 64: the name is longer than 4095 characters"},
   };
   for (const Case& c : cases) {
     std::string got;
     try {
       got = ResolveFileName(c.name, "/work/dir");
     } catch (const RunFailure& failure) {
-      got = "fail " + std::to_string(static_cast<int>(failure.number));
+      got = "fail " + std::to_string(static_cast<int>(failure.number)) + ": " +
+            failure.detail.explanation;
     }
     EXPECT_EQ(got, c.expected) << "name: \"" << c.name << "\"";
   }

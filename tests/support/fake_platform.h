@@ -124,11 +124,13 @@ class FakeTerminal : public Terminal {
   bool stdin_is_terminal = false;
   int width = 80;
   std::string output;
+  std::string error_output;  // everything written to standard error
   std::size_t write_calls = 0;
   std::size_t keys_waited = 0;
   std::size_t discards = 0;
-  // The output as it stood each time the prompt began to wait for a key.
+  // The output and the error output as they stood each time the prompt began to wait.
   std::vector<std::string> output_at_wait;
+  std::vector<std::string> error_output_at_wait;
 
   bool StandardOutputIsTerminal() override { return stdout_is_terminal; }
   bool StandardInputIsTerminal() override { return stdin_is_terminal; }
@@ -137,11 +139,15 @@ class FakeTerminal : public Terminal {
     ++write_calls;
     output.append(bytes.begin(), bytes.end());
   }
+  void WriteStandardError(std::span<const char> bytes) override {
+    error_output.append(bytes.begin(), bytes.end());
+  }
   void Pause(std::chrono::milliseconds) override {}
   void DiscardPendingInput() override { ++discards; }
   void WaitForKey() override {
     ++keys_waited;
     output_at_wait.push_back(output);
+    error_output_at_wait.push_back(error_output);
   }
 };
 

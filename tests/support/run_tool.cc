@@ -1,6 +1,7 @@
 #include "support/run_tool.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,18 +18,16 @@ namespace radeziz::testing {
 ToolResult RunTool(const std::filesystem::path& directory,
                    const std::vector<std::string>& arguments, const ToolOptions& options) {
   int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+  int error_ends[2];
+  if (::pipe(pipe_ends) != 0 || ::pipe(error_ends) != 0) throw std::runtime_error("pipe failed");
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::dup2(pipe_ends[1], STDOUT_FILENO);
-    ::close(pipe_ends[0]);
-    ::close(pipe_ends[1]);
+    ::dup2(error_ends[1], STDERR_FILENO);
     // No terminal anywhere, so the console width is 80 wherever the tests are run from.
     int null_device = ::open("/dev/null", O_RDWR);
     ::dup2(null_device, STDIN_FILENO);
-    ::dup2(null_device, STDERR_FILENO);
-    if (null_device > STDERR_FILENO) ::close(null_device);
     ::setsid();
     // The tool starts with only the three standard streams, whatever the test runner holds.
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
@@ -58,14 +57,25 @@ ToolResult RunTool(const std::filesystem::path& directory,
     ::_exit(127);
   }
   ::close(pipe_ends[1]);
+  ::close(error_ends[1]);
   ToolResult result;
+  pollfd streams[2] = {{pipe_ends[0], POLLIN, 0}, {error_ends[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.error_output};
   char buffer[4096];
-  for (;;) {
-    ssize_t count = ::read(pipe_ends[0], buffer, sizeof buffer);
-    if (count <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(count));
+  for (int open_streams = 2; open_streams > 0;) {
+    if (::poll(streams, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      ssize_t count = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(count));
+        continue;
+      }
+      ::close(streams[i].fd);
+      streams[i].fd = -1;
+      --open_streams;
+    }
   }
-  ::close(pipe_ends[0]);
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;

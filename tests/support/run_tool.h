@@ -10,7 +10,8 @@ namespace radeziz::testing {
 
 struct ToolResult {
   int status = -1;     // exit status, or -1 when the tool did not exit normally
-  std::string output;  // everything written to standard output
+  std::string output;        // everything written to standard output
+  std::string error_output;  // everything written to standard error
 };
 
 struct ToolOptions {
@@ -20,7 +21,7 @@ struct ToolOptions {
   int run_as_uid = -1;                 // setuid to this user when >= 0 (needs root)
 };
 
-// Runs the tool with `arguments` in `directory`, standard input and error on /dev/null, in a
+// Runs the tool with `arguments` in `directory`, standard input on /dev/null, in a
 // session of its own without a terminal.
 ToolResult RunTool(const std::filesystem::path& directory,
                    const std::vector<std::string>& arguments, const ToolOptions& options = {});

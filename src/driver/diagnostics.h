@@ -1,0 +1,43 @@
+// The line on standard error that follows a failure report or a refusal: what went wrong, in
+// the GNU form "radeziz: FILE:LINE: message" where a script line is at fault, and
+// "radeziz: message" otherwise.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/failure.h"
+#include "wad/source_archives.h"
+
+namespace radeziz {
+
+class ScriptReader;
+
+inline constexpr std::string_view kProgramName = "radeziz";
+
+// The phases of a run, as far as a diagnostic needs them.
+enum class RunPhase { kStart, kCount, kSources, kRules, kComposition, kSaving };
+
+// What the run knew when it ended early.
+struct RunContext {
+  std::string script_name;               // as written on the command line
+  RunPhase phase = RunPhase::kStart;
+  const ScriptReader* script = nullptr;  // once the script is open
+  const WadList* wad_list = nullptr;
+};
+
+// The diagnostic line for a failure, without a line end.
+std::string FailureDiagnostic(const RunFailure& failure, const RunContext& context);
+
+// The diagnostic line for the refusal of source `wad_number`.
+std::string RefusalDiagnostic(int wad_number, const RunContext& context);
+
+// A hint for a script with line feeds but no carriage return, which reads as one line.
+std::optional<std::string> LineEndHint(const RunContext& context);
+
+// A warning for a source whose COLORMAP lump is shorter than a whole colour map.
+std::optional<std::string> ShortColormapWarning(int wad_number, const WadList& wad_list);
+
+}  // namespace radeziz
