@@ -1,11 +1,18 @@
-# Checks every manual page in PAGES (a folder of *.1 files): groff -ww finds nothing to warn
-# about, nor does mandoc -T lint when MANDOC is given; man -l (when MAN is given) renders
-# each page without a message and within 80 columns; and each page has the sections a
-# reader looks for, with the version filled in.
+# Checks every manual page in PAGES, the folder of configured *.1 files: groff -ww finds
+# nothing to warn about, nor does mandoc -T lint when MANDOC is given; man -l (when MAN is
+# given) renders each page without a message and within 80 columns; and each page has the
+# sections a reader looks for, with the version filled in.
 file(GLOB pages ${PAGES}/*.1)
 if(NOT pages)
   message(FATAL_ERROR "no manual pages in ${PAGES}")
 endif()
+# Every page of the source folder SOURCE is among them, so none is left unchecked.
+file(GLOB source_pages RELATIVE ${SOURCE} ${SOURCE}/*.1)
+foreach(name IN LISTS source_pages)
+  if(NOT EXISTS ${PAGES}/${name})
+    message(FATAL_ERROR "${name} is not configured into ${PAGES}: add it to man/CMakeLists.txt")
+  endif()
+endforeach()
 if(NOT GROFF)
   message(FATAL_ERROR "groff not found: install groff-base")
 endif()
