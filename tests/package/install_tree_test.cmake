@@ -1,0 +1,75 @@
+# Installs the build in BUILD into a scratch prefix WORK/prefix and checks the installed files,
+# name by name; then runs the installed radeziz (and radeziz-preview when PREVIEW is true) on
+# the installed example, and asks man (when MAN is given) to find each installed page by name.
+# PREVIEW and CHECK say whether radeziz-preview and radeziz-check were built.
+set(prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install ended with status ${status}:\n${output}")
+endif()
+
+set(programs radeziz)
+if(PREVIEW)
+  list(APPEND programs radeziz-preview)
+endif()
+if(CHECK)
+  list(APPEND programs radeziz-check)
+endif()
+set(expected
+    share/doc/radeziz/README.md
+    share/doc/radeziz/docs/example-preview.png
+    share/doc/radeziz/examples/base.wad
+    share/doc/radeziz/examples/mix.hb
+    share/doc/radeziz/examples/night.wad)
+foreach(program IN LISTS programs)
+  list(APPEND expected bin/${program} share/man/man1/${program}.1)
+endforeach()
+list(SORT expected)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  string(REPLACE ";" "\n  " expected_text "${expected}")
+  string(REPLACE ";" "\n  " installed_text "${installed}")
+  message(FATAL_ERROR "installed files differ\nexpected:\n  ${expected_text}\n"
+                      "installed:\n  ${installed_text}")
+endif()
+
+# The installed programs run from their new place, on the installed example.
+set(run ${WORK}/run)
+file(COPY ${prefix}/share/doc/radeziz/examples/ DESTINATION ${run})
+execute_process(COMMAND ${prefix}/bin/radeziz mix.hb WORKING_DIRECTORY ${run}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed radeziz ended with status ${status}")
+endif()
+file(SIZE ${run}/RadEZIz.WAD size)
+if(NOT size EQUAL 8796)
+  message(FATAL_ERROR "RadEZIz.WAD has ${size} bytes, not 8796")
+endif()
+if(PREVIEW)
+  execute_process(COMMAND ${prefix}/bin/radeziz-preview RadEZIz.WAD --palette base.wad
+                          -o ${run}/mix.png
+                  WORKING_DIRECTORY ${run} RESULT_VARIABLE status OUTPUT_QUIET)
+  file(READ ${run}/mix.png signature LIMIT 8 HEX)
+  if(NOT status EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "the installed radeziz-preview ended with status ${status}")
+  endif()
+endif()
+
+# man finds the pages below the prefix by name, as it does for ~/.local.
+if(MAN)
+  foreach(program IN LISTS programs)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${prefix}/share/man
+                            ${MAN} -w ${program}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT found STREQUAL "${prefix}/share/man/man1/${program}.1")
+      message(FATAL_ERROR "man -w ${program} found '${found}' (status ${status})")
+    endif()
+  endforeach()
+endif()
+list(LENGTH installed count)
+message(STATUS "${count} files installed and checked")
