@@ -42,7 +42,7 @@ bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location whe
   OpenResult opened = OpenMatchingLetterCase(*files_, path);
   if (opened.error == IoError::kNoEntry) return false;
   FailOnError(opened.error, where);
-  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, opened.size};
+  open_[number] = OpenFile{FileMode::kByte, opened.handle, 0, opened.size, opened.identity};
   return true;
 }
 
