@@ -46,7 +46,7 @@ struct FileIdentity {
 struct OpenResult {
   FileHandle handle = kNoHandle;
   IoError error = IoError::kNone;
-  std::int64_t size = -1;  // the file's size when opened; -1 when it is not a plain file
+  std::int64_t size = -1;   // the file's size when opened; -1 when it is not a plain file
   FileIdentity identity{};  // the file opened, as far as the platform tells
 };
 

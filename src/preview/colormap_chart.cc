@@ -67,8 +67,7 @@ RgbImage DrawChart(const ChartInput& input) {
   }
 
   for (int c = 0; c < kColourCount; c += layout.ColumnLabelStep()) {
-    DrawText(image, layout.CellLeft(c), layout.ColumnLabelTop(), std::to_string(c), k,
-             kLettering);
+    DrawText(image, layout.CellLeft(c), layout.ColumnLabelTop(), std::to_string(c), k, kLettering);
     const int tick_top = layout.ColumnLabelTop() + (kGlyphHeight + 1) * k;
     image.FillRectangle(layout.CellLeft(c), tick_top, k, layout.PaletteTop() - tick_top,
                         kLettering);

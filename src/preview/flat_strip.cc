@@ -8,8 +8,8 @@
 namespace radeziz::preview {
 namespace {
 
-void DrawTile(RgbImage& image, int left, int top, int size, const Flat& flat,
-              const Colormap& map, int table, const Palette& palette) {
+void DrawTile(RgbImage& image, int left, int top, int size, const Flat& flat, const Colormap& map,
+              int table, const Palette& palette) {
   for (int y = 0; y < kFlatSide; ++y) {
     for (int x = 0; x < kFlatSide; ++x) {
       const std::uint8_t index = flat[static_cast<std::size_t>(y * kFlatSide + x)];
@@ -21,8 +21,7 @@ void DrawTile(RgbImage& image, int left, int top, int size, const Flat& flat,
 
 }  // namespace
 
-StripLayout::StripLayout(int scale, bool compare, int header_lines)
-    : text_size_(TextSize(scale)) {
+StripLayout::StripLayout(int scale, bool compare, int header_lines) : text_size_(TextSize(scale)) {
   const int k = text_size_;
   label_top_ = HeaderHeight(header_lines, k) + 2 * k;
   strips_top_ = label_top_ + (kGlyphHeight + 3) * k;

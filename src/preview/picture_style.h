@@ -35,8 +35,7 @@ int HatchStripe(int scale);
 
 // Text line `line` as a legend of the stripes: a square swatch of them, as high as the
 // lettering, then `text`.
-void DrawHatchLegend(RgbImage& image, int line, int text_size, int stripe,
-                     const std::string& text);
+void DrawHatchLegend(RgbImage& image, int line, int text_size, int stripe, const std::string& text);
 
 // Draws `lines` from the top margin down, one per text line.
 void DrawHeader(RgbImage& image, const std::vector<std::string>& lines, int text_size);

@@ -104,7 +104,8 @@ Picture Draw(const Options& options, FileTable& table, FileSystem& files) {
   std::optional<Colormap> other;
   std::unique_ptr<ArchiveReader> compare;
   if (options.compare_archive) {
-    compare = std::make_unique<ArchiveReader>(table, files, kCompareNumber, *options.compare_archive);
+    compare =
+        std::make_unique<ArchiveReader>(table, files, kCompareNumber, *options.compare_archive);
     other = compare->ReadColormap();
     inputs.push_back({compare->name(), compare->identity()});
   }
@@ -116,8 +117,8 @@ Picture Draw(const Options& options, FileTable& table, FileSystem& files) {
     flat = palette_archive.ReadFlat(flat_name);
   }
 
-  const OutputName output = ResolveOutputName(
-      files, options.output.value_or(DefaultOutputName(options.archive)));
+  const OutputName output =
+      ResolveOutputName(files, options.output.value_or(DefaultOutputName(options.archive)));
   CheckOutput(table, files, kOutputNumber, output, inputs, options.force);
 
   Picture picture;

@@ -12,9 +12,7 @@ struct PreviewFailure {
   std::string message;
 };
 
-[[noreturn]] inline void Refuse(std::string message) {
-  throw PreviewFailure{std::move(message)};
-}
+[[noreturn]] inline void Refuse(std::string message) { throw PreviewFailure{std::move(message)}; }
 
 // A file or lump name as messages show it: in single quotes.
 inline std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }

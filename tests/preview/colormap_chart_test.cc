@@ -76,10 +76,8 @@ TEST(ColormapChartTest, SizeAndPlacesAtSeveralScales) {
     int table_32_top;
   };
   const Case cases[] = {
-      {8, false, 1, 2085, 335, 29, 31, 55, 311},
-      {8, true, 3, 2085, 695, 29, 51, 85, 651},
-      {1, false, 1, 293, 82, 29, 31, 37, 72},
-      {3, false, 1, 805, 152, 29, 31, 41, 138},
+      {8, false, 1, 2085, 335, 29, 31, 55, 311},   {8, true, 3, 2085, 695, 29, 51, 85, 651},
+      {1, false, 1, 293, 82, 29, 31, 37, 72},      {3, false, 1, 805, 152, 29, 31, 41, 138},
       {16, false, 1, 4170, 670, 58, 62, 110, 622},
   };
   for (const Case& c : cases) {
@@ -133,9 +131,9 @@ TEST(ColormapChartTest, EveryCellAndNothingBetweenTheBands) {
   const ChartLayout layout(8, false, 1);
   for (int t = 0; t < kTableCount; ++t) {
     for (int c = 0; c < kColourCount; ++c) {
-      ASSERT_EQ(SquareMismatch(image, layout.CellLeft(c), layout.TableTop(t), 8,
-                               MapColour(map, t, c)),
-                "")
+      ASSERT_EQ(
+          SquareMismatch(image, layout.CellLeft(c), layout.TableTop(t), 8, MapColour(map, t, c)),
+          "")
           << "table " << t << " colour " << c;
     }
   }
@@ -148,8 +146,7 @@ TEST(ColormapChartTest, EveryCellAndNothingBetweenTheBands) {
 }
 
 TEST(ColormapChartTest, NumbersStandAtTheirTablesAndColumns) {
-  const RgbImage image =
-      RoundTrip({SyntheticMap(), SyntheticPalette(), nullptr, 8, kOneLine, ""});
+  const RgbImage image = RoundTrip({SyntheticMap(), SyntheticPalette(), nullptr, 8, kOneLine, ""});
   // At the default scale, by hand: the label of table 1 ends 4 pixels left of the grid
   // (x = 29) and is centred on its row (y = 55 to 62), so the stem of its '1' (the glyph's
   // middle column) is x = 22, y = 55..61.
@@ -216,8 +213,8 @@ TEST(ColormapChartTest, CompareShowsBothMapsAndStripesWhatIsTheSame) {
     EXPECT_EQ(SquareMismatch(image, layout.CellLeft(cell.colour), layout.TableTop(cell.table), 8,
                              MapColour(map, cell.table, cell.colour)),
               "");
-    EXPECT_EQ(SquareMismatch(image, layout.CellLeft(cell.colour), layout.OtherRowTop(cell.table),
-                             8, MapColour(other, cell.table, cell.colour)),
+    EXPECT_EQ(SquareMismatch(image, layout.CellLeft(cell.colour), layout.OtherRowTop(cell.table), 8,
+                             MapColour(other, cell.table, cell.colour)),
               "");
   }
   const Cell same[] = {{5, 9}, {5, 11}, {4, 10}, {6, 10}, {0, 254}, {32, 0}, {33, 1}};
@@ -248,9 +245,9 @@ TEST(ColormapChartTest, ALargeMixKeepsEveryColourVisible) {
   const ChartLayout layout(4, true, 3);
   for (int t = 0; t < kTableCount; ++t) {
     for (int c = 0; c < kColourCount; ++c) {
-      ASSERT_EQ(SquareMismatch(image, layout.CellLeft(c), layout.TableTop(t), 4,
-                               MapColour(map, t, c)),
-                "");
+      ASSERT_EQ(
+          SquareMismatch(image, layout.CellLeft(c), layout.TableTop(t), 4, MapColour(map, t, c)),
+          "");
       ASSERT_EQ(SquareMismatch(image, layout.CellLeft(c), layout.OtherRowTop(t), 4,
                                MapColour(other, t, c)),
                 "");

@@ -90,8 +90,8 @@ TEST(FlatStripTest, EachTileIsTheFlatThroughItsTable) {
 }
 
 TEST(FlatStripTest, TilesAreNumberedAbove) {
-  const RgbImage image = DecodePng(EncodePng(DrawFlatStrip(
-      {SyntheticFlat(), SyntheticMap(), SyntheticPalette(), nullptr, 8, kOneLine})));
+  const RgbImage image = DecodePng(EncodePng(
+      DrawFlatStrip({SyntheticFlat(), SyntheticMap(), SyntheticPalette(), nullptr, 8, kOneLine})));
   const StripLayout layout(8, false, 1);
   // By hand: "0" is centred over tile 0 (x = 8..71) at x = 37, below the header at y = 20;
   // its top row is the middle three of five pixels.
@@ -111,9 +111,10 @@ TEST(FlatStripTest, TilesAreNumberedAbove) {
 TEST(FlatStripTest, CompareDrawsTheOtherMapsStripBelow) {
   const Colormap map = SyntheticMap();
   Colormap other = map;
-  for (int c = 0; c < kColourCount; ++c) other[32 * kColourCount + c] = static_cast<std::uint8_t>(c);
-  const RgbImage image = DecodePng(EncodePng(
-      DrawFlatStrip({SyntheticFlat(), map, SyntheticPalette(), &other, 8, kTwoLines})));
+  for (int c = 0; c < kColourCount; ++c)
+    other[32 * kColourCount + c] = static_cast<std::uint8_t>(c);
+  const RgbImage image = DecodePng(
+      EncodePng(DrawFlatStrip({SyntheticFlat(), map, SyntheticPalette(), &other, 8, kTwoLines})));
   const StripLayout layout(8, true, 2);
   ASSERT_EQ(image.height(), layout.height());
   for (int t = 0; t < kTableCount; ++t) {

@@ -29,12 +29,9 @@ TEST(OutputFileTest, DefaultNameIsTheArchivesBaseNameWithPng) {
     const char* output;
   };
   const Case cases[] = {
-      {"RadEZIz.WAD", "RadEZIz.png"},
-      {"/usr/share/games/doom/doom2.wad", "doom2.png"},
-      {"mods\\dark.wad", "dark.png"},
-      {"../mods/dark", "dark.png"},
-      {"mods/v1.2.wad", "v1.2.png"},
-      {".hidden", ".hidden.png"},
+      {"RadEZIz.WAD", "RadEZIz.png"}, {"/usr/share/games/doom/doom2.wad", "doom2.png"},
+      {"mods\\dark.wad", "dark.png"}, {"../mods/dark", "dark.png"},
+      {"mods/v1.2.wad", "v1.2.png"},  {".hidden", ".hidden.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(DefaultOutputName(c.archive), c.output) << c.archive;
 }
@@ -78,7 +75,8 @@ TEST_F(RealFilesTest, NeverWritesOverAnInputThroughALink) {
 
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.err, "radeziz-preview: will not write over '" + PathOf(c.output) +
-                           "': it is the archive '" + PathOf("game.wad") + "', which is read here\n");
+                           "': it is the archive '" + PathOf("game.wad") +
+                           "', which is read here\n");
     EXPECT_EQ(scratch_.Read("game.wad"), game_);
     EXPECT_TRUE(std::filesystem::is_symlink(scratch_.path() / "soft.png"));
     EXPECT_EQ(scratch_.Entries(), (std::vector<std::string>{"game.wad", "hard.png", "soft.png"}));

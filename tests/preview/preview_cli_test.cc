@@ -288,11 +288,13 @@ TEST_F(PreviewCliTest, DefaultPictureGoesToTheCurrentFolder) {
   const RgbImage image = DecodePng(files_.Find("/work/doom2.png")->bytes);
   const ChartLayout layout(8, false, 1);
   ASSERT_EQ(image.width(), layout.width());
-  EXPECT_EQ(image.At(layout.CellLeft(7) + 3, layout.TableTop(3) + 5), MapColour(SyntheticMap(), 3, 7));
+  EXPECT_EQ(image.At(layout.CellLeft(7) + 3, layout.TableTop(3) + 5),
+            MapColour(SyntheticMap(), 3, 7));
 }
 
 TEST_F(PreviewCliTest, NamesAreFoundWhateverTheirLetterCase) {
-  const PreviewRun run = RunInProcess(files_, {"radeziz.wad", "--palette", "GAME.WAD", "--scale", "2"});
+  const PreviewRun run =
+      RunInProcess(files_, {"radeziz.wad", "--palette", "GAME.WAD", "--scale", "2"});
 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "wrote 'radeziz.png' (549x117 pixels)\n");
@@ -302,8 +304,8 @@ TEST_F(PreviewCliTest, NamesAreFoundWhateverTheirLetterCase) {
 }
 
 TEST_F(PreviewCliTest, CompareCountsTheDifferingCellsAndDrawsBothMaps) {
-  const PreviewRun run =
-      RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "game.wad", "-o", "c.png"});
+  const PreviewRun run = RunInProcess(
+      files_, {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "game.wad", "-o", "c.png"});
 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "wrote 'c.png' (2085x695 pixels), 2 of 8704 cells differ from 'game.wad'\n");
@@ -318,8 +320,8 @@ TEST_F(PreviewCliTest, CompareCountsTheDifferingCellsAndDrawsBothMaps) {
 }
 
 TEST_F(PreviewCliTest, FlatStripWithAComparedStripBelow) {
-  const PreviewRun run = RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--flat", "floor0_1",
-                                      "--compare", "game.wad"});
+  const PreviewRun run = RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--flat",
+                                               "floor0_1", "--compare", "game.wad"});
 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -331,8 +333,7 @@ TEST_F(PreviewCliTest, FlatStripWithAComparedStripBelow) {
   // Flat pixel (40, 4) holds index 52: table 12 of each map, by hand.
   const int index = SyntheticFlat()[4 * kFlatSide + 40];
   EXPECT_EQ(index, 52);
-  EXPECT_EQ(image.At(layout.TileLeft(12) + 40, layout.StripTop(0) + 4),
-            MapColour(Mixed(), 12, 52));
+  EXPECT_EQ(image.At(layout.TileLeft(12) + 40, layout.StripTop(0) + 4), MapColour(Mixed(), 12, 52));
   EXPECT_EQ(image.At(layout.TileLeft(12) + 40, layout.StripTop(1) + 4),
             MapColour(SyntheticMap(), 12, 52));
 }

@@ -59,10 +59,7 @@ TEST(WadDirectoryTest, FindFlatLooksOnlyAmongTheFlats) {
        {Entry("F_START"), Entry("FLOOR0_1", 40), Entry("F_END")},
        40,
        ""},
-      {"letter case aside",
-       {Entry("F_START"), Entry("Floor0_1", 40), Entry("F_END")},
-       40,
-       ""},
+      {"letter case aside", {Entry("F_START"), Entry("Floor0_1", 40), Entry("F_END")}, 40, ""},
       {"the first one among the flats wins over one before the markers",
        {Entry("FLOOR0_1", 20), Entry("F_START"), Entry("FLOOR0_1", 40), Entry("FLOOR0_1", 60),
         Entry("F_END")},
@@ -85,10 +82,14 @@ TEST(WadDirectoryTest, FindFlatLooksOnlyAmongTheFlats) {
        {Entry("FLOOR0_1")},
        0,
        "'a.wad' has a lump FLOOR0_1, but not between F_START and F_END, where flats are"},
-      {"missing", {Entry("F_START"), Entry("FLOOR0_2"), Entry("F_END")}, 0,
+      {"missing",
+       {Entry("F_START"), Entry("FLOOR0_2"), Entry("F_END")},
+       0,
        "'a.wad' has no flat FLOOR0_1 between F_START and F_END"},
-      {"a name that it only begins with", {Entry("F_START"), Entry("FLOOR0_"), Entry("F_END")},
-       0, "'a.wad' has no flat FLOOR0_1 between F_START and F_END"},
+      {"a name that it only begins with",
+       {Entry("F_START"), Entry("FLOOR0_"), Entry("F_END")},
+       0,
+       "'a.wad' has no flat FLOOR0_1 between F_START and F_END"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,8 +134,7 @@ TEST(WadDirectoryTest, HeaderAndDirectoryAreCheckedAgainstTheFileSize) {
     header.lump_count = c.count;
     header.directory_offset = c.offset;
     DirectoryPlace place;
-    EXPECT_EQ(RefusalOf([&] { place = LocateDirectory(header, c.file_size, "a.wad"); }),
-              c.refusal);
+    EXPECT_EQ(RefusalOf([&] { place = LocateDirectory(header, c.file_size, "a.wad"); }), c.refusal);
     if (c.refusal.empty()) {
       EXPECT_EQ(place.offset, c.offset);
       EXPECT_EQ(place.count, c.count);

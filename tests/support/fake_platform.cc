@@ -84,8 +84,7 @@ OpenResult FakeFileSystem::Open(const std::string& path, FileAccess access) {
   }
   FileHandle handle = next_handle_++;
   handles_[handle] = Handle{path, access};
-  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size()),
-          {1, file->inode}};
+  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size()), {1, file->inode}};
 }
 
 OpenResult FakeFileSystem::OpenForReading(const std::string& path) {
