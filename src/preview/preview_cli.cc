@@ -1,6 +1,6 @@
 #include "preview/preview_cli.h"
 
-#include <memory>
+#include <optional>
 
 #include "files/file_table.h"
 #include "preview/archive_reader.h"
@@ -75,75 +75,68 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-struct Picture {
-  RgbImage image;
-  int differing_cells = 0;
+// What a run reads, and the archives it came from.
+struct Inputs {
+  Colormap map;
+  Palette palette;
+  std::optional<Colormap> other;  // with --compare
+  std::optional<Flat> flat;       // with --flat
+  std::string flat_name;          // in capitals, as the game names it
+  // Every archive read, to be kept from being written over.
+  std::vector<InputArchive> archives;
 };
 
-Picture Draw(const Options& options, FileTable& table, FileSystem& files) {
+Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
+  Inputs inputs;
   ArchiveReader archive(table, files, kArchiveNumber, options.archive);
-  const Colormap map = archive.ReadColormap();
+  inputs.map = archive.ReadColormap();
+  inputs.archives.push_back({archive.name(), archive.identity()});
 
-  std::unique_ptr<ArchiveReader> separate_palette;
+  std::optional<ArchiveReader> separate_palette;
   if (options.palette_archive) {
-    separate_palette =
-        std::make_unique<ArchiveReader>(table, files, kPaletteNumber, *options.palette_archive);
-  }
-  ArchiveReader& palette_archive = separate_palette ? *separate_palette : archive;
-  if (!separate_palette && !archive.HasLump("PLAYPAL")) {
+    separate_palette.emplace(table, files, kPaletteNumber, *options.palette_archive);
+    inputs.archives.push_back({separate_palette->name(), separate_palette->identity()});
+  } else if (!archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
     Refuse(Quoted(archive.name()) +
            " has no PLAYPAL lump; a palette archive is needed, e.g. the game's IWAD: use "
            "--palette IWAD");
   }
-  const Palette palette = palette_archive.ReadPalette();
+  ArchiveReader& palette_archive = separate_palette ? *separate_palette : archive;
+  inputs.palette = palette_archive.ReadPalette();
 
-  std::vector<InputArchive> inputs = {{archive.name(), archive.identity()}};
-  if (separate_palette) inputs.push_back({separate_palette->name(), separate_palette->identity()});
-
-  std::optional<Colormap> other;
-  std::unique_ptr<ArchiveReader> compare;
   if (options.compare_archive) {
-    compare =
-        std::make_unique<ArchiveReader>(table, files, kCompareNumber, *options.compare_archive);
-    other = compare->ReadColormap();
-    inputs.push_back({compare->name(), compare->identity()});
+    ArchiveReader compare(table, files, kCompareNumber, *options.compare_archive);
+    inputs.other = compare.ReadColormap();
+    inputs.archives.push_back({compare.name(), compare.identity()});
   }
-
-  std::optional<Flat> flat;
-  std::string flat_name;
   if (options.flat) {
-    flat_name = UpperCase(*options.flat);
-    flat = palette_archive.ReadFlat(flat_name);
+    inputs.flat_name = UpperCase(*options.flat);
+    inputs.flat = palette_archive.ReadFlat(inputs.flat_name);
   }
+  return inputs;
+}
 
-  const OutputName output =
-      ResolveOutputName(files, options.output.value_or(DefaultOutputName(options.archive)));
-  CheckOutput(table, files, kOutputNumber, output, inputs, options.force);
-
-  Picture picture;
-  const Colormap* other_map = other ? &*other : nullptr;
-  if (other) picture.differing_cells = CountDifferingCells(map, *other);
-  if (flat) {
-    std::vector<std::string> header = {flat_name + " of " + palette_archive.name() +
-                                       " through each table of the COLORMAP of " + archive.name()};
-    if (compare) {
-      header.push_back("upper strip: " + archive.name() + ", lower strip: " + compare->name());
+RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
+  const std::string& archive = options.archive;
+  const std::string& palette_archive = options.palette_archive.value_or(options.archive);
+  const Colormap* other = inputs.other ? &*inputs.other : nullptr;
+  if (inputs.flat) {
+    std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
+                                       " through each table of the COLORMAP of " + archive};
+    if (other) {
+      header.push_back("upper strip: " + archive + ", lower strip: " + *options.compare_archive);
     }
-    picture.image = DrawFlatStrip({*flat, map, palette, other_map, options.scale, header});
-  } else {
-    ChartInput input{map, palette, other_map, options.scale, {}, {}};
-    input.header.push_back("COLORMAP of " + archive.name() + ", palette of " +
-                           palette_archive.name());
-    if (compare) {
-      input.header.push_back("each table: upper row " + archive.name() + ", lower row " +
-                             compare->name());
-      input.hatch_legend = "where " + compare->name() + " has the same index";
-    }
-    picture.image = DrawChart(input);
+    return DrawFlatStrip({*inputs.flat, inputs.map, inputs.palette, other, options.scale, header});
   }
-  WriteOutput(files, output, EncodePng(picture.image));
-  return picture;
+  ChartInput chart{inputs.map, inputs.palette, other, options.scale, {}, {}};
+  chart.header.push_back("COLORMAP of " + archive + ", palette of " + palette_archive);
+  if (other) {
+    chart.header.push_back("each table: upper row " + archive + ", lower row " +
+                           *options.compare_archive);
+    chart.hatch_legend = "where " + *options.compare_archive + " has the same index";
+  }
+  return DrawChart(chart);
 }
 
 }  // namespace
@@ -235,13 +228,19 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ost
 
   try {
     FileTable table(files);
-    const Picture picture = Draw(*options, table, files);
-    const std::string output = options->output.value_or(DefaultOutputName(options->archive));
-    out << "wrote " << Quoted(output) << " (" << picture.image.width() << "x"
-        << picture.image.height() << " pixels)";
-    if (options->compare_archive) {
-      out << ", " << picture.differing_cells << " of " << kColormapSize << " cells differ from "
-          << Quoted(*options->compare_archive);
+    const Inputs inputs = ReadInputs(*options, table, files);
+    // Checked before anything is drawn, against every archive read.
+    const OutputName output =
+        ResolveOutputName(files, options->output.value_or(DefaultOutputName(options->archive)));
+    CheckOutput(table, files, kOutputNumber, output, inputs.archives, options->force);
+    const RgbImage image = DrawPicture(*options, inputs);
+    WriteOutput(files, output, EncodePng(image));
+
+    out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
+        << " pixels)";
+    if (inputs.other) {
+      out << ", " << CountDifferingCells(inputs.map, *inputs.other) << " of " << kColormapSize
+          << " cells differ from " << Quoted(*options->compare_archive);
     }
     out << '\n';
     return kExitSuccess;
