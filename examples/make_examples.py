@@ -2,8 +2,9 @@
 """Makes the sample archives of the bundled example: base.wad and night.wad.
 
 Both are made up here: a palette of sixteen colour ramps and colour maps computed from it.
-base.wad has the usual light falloff; night.wad a green "night vision" look. Run it from this
-folder; the archives it writes are committed, so the example needs no Python.
+base.wad has the usual light falloff and one flat, TILES1, a floor of stone tiles to see the
+maps on; night.wad a green "night vision" look. Run it from this folder; the archives it
+writes are committed, so the example needs no Python.
 """
 import struct
 
@@ -53,6 +54,28 @@ def night(table, colour):
     return (0, 0, 0)
 
 
+def tiles():
+    """A 64 x 64 floor: staggered stone tiles of two ramps with grey mortar and some moss."""
+    brown, sand, grey, moss = 8, 11, 9, 10
+    seed = 12345
+    pixels = bytearray()
+    for y in range(64):
+        for x in range(64):
+            seed = (seed * 1103515245 + 12345) % 2 ** 31
+            noise = seed >> 16
+            shift = 8 if (y // 16) % 2 else 0
+            column, row = (x + shift) // 16, y // 16
+            if y % 16 == 15 or (x + shift) % 16 == 15:
+                pixels.append(grey * 16 + 9 + noise % 2)
+            elif noise % 23 == 0:
+                pixels.append(moss * 16 + 4 + noise % 3)
+            else:
+                ramp = brown if (column + row) % 2 else sand
+                edge = (x + shift) % 16 == 0 or y % 16 == 0
+                pixels.append(ramp * 16 + (1 if edge else 3) + noise % 3)
+    return bytes(pixels)
+
+
 def wad(kind, lumps):
     data = bytearray()
     directory = bytearray()
@@ -68,8 +91,10 @@ def main():
     colours = palette()
     playpal = bytes(v for colour in colours for v in colour)
     with open('base.wad', 'wb') as out:
+        # The flat comes after the other lumps, so that their offsets stay as they were.
         out.write(wad(b'IWAD', [('PLAYPAL', playpal), ('COLORMAP', colormap(colours, light)),
-                                ('ENDOOM', bytes(4000))]))
+                                ('ENDOOM', bytes(4000)), ('F_START', b''), ('TILES1', tiles()),
+                                ('F_END', b'')]))
     with open('night.wad', 'wb') as out:
         out.write(wad(b'PWAD', [('COLORMAP', colormap(colours, night))]))
 

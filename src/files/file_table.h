@@ -32,6 +32,7 @@ struct OpenFile {
   FileHandle handle;
   std::int64_t position = 0;  // byte offset of the next transfer
   std::int64_t size = -1;     // the size of a read-only file when it was opened; -1: not known
+  FileIdentity identity{};    // which file it is, to tell two names of one file apart
   std::string name;           // as written, for diagnostics
   std::string path;           // as resolved
 };
@@ -72,6 +73,10 @@ class FileTable {
   // The size a file opened for reading only had when it was opened, or -1.
   std::int64_t SizeWhenOpened(int number) const {
     return IsOpen(number) ? open_[number]->size : -1;
+  }
+  // Which file a number reads, as the platform told when it was opened; zeros when not open.
+  FileIdentity Identity(int number) const {
+    return IsOpen(number) ? open_[number]->identity : FileIdentity{};
   }
 
  private:

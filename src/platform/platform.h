@@ -38,10 +38,19 @@ std::string SystemErrorText(IoError error);
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 
+// Which file an open handle reads: every name of one file (links, other spellings of the
+// path) gives the same identity. All zeros when the platform could not tell.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 struct OpenResult {
   FileHandle handle = kNoHandle;
   IoError error = IoError::kNone;
-  std::int64_t size = -1;  // the file's size when opened; -1 when it is not a plain file
+  std::int64_t size = -1;   // the file's size when opened; -1 when it is not a plain file
+  FileIdentity identity{};  // the file opened, as far as the platform tells
 };
 
 // A read or write moves `count` bytes; `error` is set only when the call itself failed.

@@ -154,7 +154,9 @@ OpenResult OpenExisting(const std::string& path, int access_flags) {
     ::close(fd);
     return {kNoHandle, IoError::kIsDirectory};
   }
-  return {fd, IoError::kNone, S_ISREG(info.st_mode) ? std::int64_t{info.st_size} : -1};
+  const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
+  return {fd, IoError::kNone, S_ISREG(info.st_mode) ? std::int64_t{info.st_size} : -1, identity};
 }
 
 }  // namespace

@@ -1,145 +1,111 @@
 #include "preview/archive_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <array>
 
-#include <cerrno>
-#include <cstring>
-#include <span>
-#include <utility>
-
-#include "wad/wad_records.h"
+#include "files/file_name.h"
+#include "preview/preview_failure.h"
+#include "preview/wad_directory.h"
 
 namespace radeziz::preview {
 namespace {
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-LumpRead Failure(ReadStatus status, std::string message) {
-  LumpRead result;
-  result.status = status;
-  result.message = std::move(message);
-  return result;
+std::string Reason(const RunFailure& failure) {
+  return std::string(FailureMessage(failure.number));
 }
 
-// Closes the descriptor on every way out of ReadLumpPrefix.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
+// The file layer says only "Path/File access error" for a folder; say what it is.
+bool IsFolder(FileReader& reader, const std::string& name) {
+  try {
+    return reader.Status(ResolveFileName(name, reader.CurrentDirectory())).kind ==
+           FileKind::kDirectory;
+  } catch (const RunFailure&) {
+    return false;
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Fills `bytes` from `offset` on; false (with errno, or 0 for a file that shrank) on failure.
-bool ReadAt(int fd, std::int64_t offset, std::span<std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done,
-                        static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) {
-      errno = 0;
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-LumpRead ReadFailure(const std::string& path) {
-  std::string reason = errno != 0 ? std::strerror(errno) : "the file ended early";
-  return Failure(ReadStatus::kReadFailed, "cannot read " + Quoted(path) + ": " + reason);
 }
 
 }  // namespace
 
-LumpRead ReadLumpPrefix(const std::string& path, std::string_view lump_name, std::size_t needed) {
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    return Failure(ReadStatus::kCannotOpen,
-                   "cannot open " + Quoted(path) + ": " + std::strerror(errno));
-  }
-  struct stat info;
-  if (fstat(file.get(), &info) != 0) {
-    return Failure(ReadStatus::kCannotOpen,
-                   "cannot read " + Quoted(path) + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return Failure(ReadStatus::kCannotOpen, "cannot read " + Quoted(path) + ": not a regular file");
-  }
-  const std::int64_t file_size = info.st_size;
-
-  if (file_size < static_cast<std::int64_t>(kWadHeaderSize)) {
-    return Failure(ReadStatus::kNotWad, Quoted(path) + " is not a WAD archive: it has " +
-                                            std::to_string(file_size) + " bytes, a header needs " +
-                                            std::to_string(kWadHeaderSize));
-  }
-  std::array<std::uint8_t, kWadHeaderSize> header_bytes;
-  if (!ReadAt(file.get(), 0, header_bytes)) return ReadFailure(path);
-  const WadHeader header = WadHeader::Decode(header_bytes);
-  if (!header.IsWadArchive()) {
-    return Failure(ReadStatus::kNotWad,
-                   Quoted(path) + " is not a WAD archive: it does not start with PWAD or IWAD");
-  }
-
-  // 64-bit arithmetic: a 32-bit count times 16 plus a 32-bit offset cannot overflow it.
-  const std::int64_t count = header.lump_count;
-  const std::int64_t directory_offset = header.directory_offset;
-  const std::int64_t directory_end =
-      directory_offset + count * static_cast<std::int64_t>(kLumpEntrySize);
-  if (count < 0) {
-    return Failure(ReadStatus::kBadDirectory,
-                   Quoted(path) + " has a negative lump count (" + std::to_string(count) + ")");
-  }
-  if (directory_offset < 0 || directory_end > file_size) {
-    return Failure(ReadStatus::kBadDirectory, "the directory of " + Quoted(path) + " (offset " +
-                                                  std::to_string(directory_offset) + ", " +
-                                                  std::to_string(count) +
-                                                  " entries) points outside the file (" +
-                                                  std::to_string(file_size) + " bytes)");
-  }
-
-  // Bounded by the file size, checked above.
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(directory_end - directory_offset));
-  if (!ReadAt(file.get(), directory_offset, directory)) return ReadFailure(path);
-
-  const auto wanted = FieldOf<kLumpNameSize>(lump_name);
-  const std::string name(lump_name);
-  for (std::size_t at = 0; at < directory.size(); at += kLumpEntrySize) {
-    const LumpEntry entry =
-        LumpEntry::Decode(std::span(directory).subspan(at).first<kLumpEntrySize>());
-    if (entry.name != wanted) continue;
-
-    const std::int64_t offset = entry.data_offset;
-    const std::int64_t size = entry.lump_size;
-    if (offset < 0 || size < 0 || offset + size > file_size) {
-      return Failure(ReadStatus::kLumpOutsideFile,
-                     "the " + name + " lump of " + Quoted(path) + " (offset " +
-                         std::to_string(offset) + ", size " + std::to_string(size) +
-                         ") points outside the file (" + std::to_string(file_size) + " bytes)");
+ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name)
+    : files_(files), number_(number), name_(std::move(name)) {
+  try {
+    if (!files_.OpenReadOnlyFile(name_, number_)) {
+      Refuse("cannot open " + Quoted(name_) + ": " +
+             std::string(FailureMessage(FailureNumber::kFileNotFound)));
     }
-    if (size < static_cast<std::int64_t>(needed)) {
-      return Failure(ReadStatus::kLumpTooShort, "the " + name + " lump of " + Quoted(path) +
-                                                    " has " + std::to_string(size) + " bytes, " +
-                                                    std::to_string(needed) + " are needed");
-    }
-    LumpRead result;
-    result.bytes.resize(needed);
-    if (!ReadAt(file.get(), offset, result.bytes)) return ReadFailure(path);
-    return result;
+  } catch (const RunFailure& failure) {
+    if (IsFolder(reader, name_)) Refuse("cannot open " + Quoted(name_) + ": it is a folder");
+    Refuse("cannot open " + Quoted(name_) + ": " + Reason(failure));
   }
-  return Failure(ReadStatus::kNoLump, Quoted(path) + " has no " + name + " lump");
+  size_ = files_.SizeWhenOpened(number_);
+  if (size_ < 0) Refuse("cannot read " + Quoted(name_) + ": not a regular file");
+  CheckArchiveSize(size_, name_);
+
+  std::array<std::uint8_t, kWadHeaderSize> header;
+  ReadAt(0, header);
+  const DirectoryPlace place = LocateDirectory(WadHeader::Decode(header), size_, name_);
+  // Bounded by the file's size, checked above.
+  std::vector<std::uint8_t> directory(place.bytes());
+  ReadAt(place.offset, directory);
+  entries_ = DecodeDirectory(directory);
+}
+
+void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  std::size_t count = 0;
+  try {
+    // The file table counts positions from 1 in 32 bits.
+    if (offset >= kHighestPosition) Fail(FailureNumber::kBadRecordNumber);
+    count = files_.ReadRecord(number_, bytes, static_cast<std::int32_t>(offset + 1));
+  } catch (const RunFailure& failure) {
+    Refuse("cannot read " + Quoted(name_) + ": " + Reason(failure));
+  }
+  // The size was checked when the archive was opened: a shorter read means it has shrunk.
+  if (count < bytes.size()) {
+    Refuse("cannot read " + Quoted(name_) + ": " +
+           std::string(FailureMessage(FailureNumber::kInputPastEndOfFile)));
+  }
+}
+
+bool ArchiveReader::HasLump(std::string_view lump) const {
+  const auto wanted = FieldOf<kLumpNameSize>(lump);
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&wanted](const LumpEntry& entry) { return entry.name == wanted; });
+}
+
+std::vector<std::uint8_t> ArchiveReader::ReadLumpStart(std::string_view lump, std::size_t needed) {
+  const LumpEntry& entry = FindLump(entries_, lump, name_);
+  CheckLumpExtent(entry, size_, needed, "the " + std::string(lump) + " lump", name_);
+  std::vector<std::uint8_t> bytes(needed);
+  ReadAt(entry.data_offset, bytes);
+  return bytes;
+}
+
+Colormap ArchiveReader::ReadColormap() {
+  const std::vector<std::uint8_t> bytes = ReadLumpStart("COLORMAP", kColormapSize);
+  Colormap map;
+  std::copy(bytes.begin(), bytes.end(), map.begin());
+  return map;
+}
+
+Palette ArchiveReader::ReadPalette() {
+  const std::vector<std::uint8_t> bytes = ReadLumpStart("PLAYPAL", kPaletteSize);
+  Palette palette;
+  std::copy(bytes.begin(), bytes.end(), palette.begin());
+  return palette;
+}
+
+Flat ArchiveReader::ReadFlat(std::string_view flat) {
+  const LumpEntry& entry = FindFlat(entries_, flat, name_);
+  const std::string what = "the flat " + std::string(flat);
+  CheckLumpExtent(entry, size_, 0, what, name_);
+  if (entry.lump_size != static_cast<std::int32_t>(kFlatSize)) {
+    Refuse(what + " of " + Quoted(name_) + " has " + std::to_string(entry.lump_size) +
+           " bytes; a flat has " + std::to_string(kFlatSize) + " (64 x 64)");
+  }
+  Flat pixels;
+  ReadAt(entry.data_offset, pixels);
+  return pixels;
 }
 
 }  // namespace radeziz::preview

@@ -1,39 +1,50 @@
-// Reads the first bytes of one named lump out of a WAD archive on disk.
-//
-// The lump is found through the archive's directory in the ordinary way: the first of the
-// header's `lump count` entries whose 8-byte name equals the wanted name padded with zero
-// bytes. Every offset and size that the file itself declares is checked against the file's
-// real size before anything is read or allocated, so a damaged or hostile archive ends in a
-// message, never in a wild read or a huge allocation.
+// A WAD archive opened for the preview: its directory read and checked once, lumps read from
+// it on demand. The archive is a numbered file of the shared file table, so its name follows
+// the same rules and letter-case matching as radeziz's sources.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/file_table.h"
+#include "preview/game_lumps.h"
+#include "wad/wad_records.h"
+
 namespace radeziz::preview {
 
-enum class ReadStatus {
-  kOk,
-  kCannotOpen,       // missing, unreadable, or not a regular file
-  kNotWad,           // too short for a header, or not "PWAD"/"IWAD"
-  kBadDirectory,     // negative lump count, or the directory lies outside the file
-  kNoLump,           // no entry of that name among the lump count's entries
-  kLumpOutsideFile,  // the entry's data offset and size do not lie within the file
-  kLumpTooShort,     // the lump has fewer bytes than needed
-  kReadFailed,       // the operating system failed a read of checked bounds
-};
+class ArchiveReader {
+ public:
+  // Opens the archive `name`, as the user wrote it, under file `number` of `files`, and reads
+  // its directory. Refuses (PreviewFailure, naming `name`) a file that cannot be opened or
+  // read, one that is not a WAD archive, and a directory that lies outside the file.
+  ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name);
 
-struct LumpRead {
-  ReadStatus status = ReadStatus::kOk;
-  std::string message;              // one line naming the file, empty on success
-  std::vector<std::uint8_t> bytes;  // exactly `needed` bytes on success
-};
+  const std::string& name() const { return name_; }
+  FileIdentity identity() const { return files_.Identity(number_); }
 
-// Reads the first `needed` bytes of the first lump called `lump_name` (at most 8 characters)
-// in the archive at `path`. Bytes of the lump past `needed` are ignored.
-LumpRead ReadLumpPrefix(const std::string& path, std::string_view lump_name, std::size_t needed);
+  bool HasLump(std::string_view lump) const;
+  // The first `needed` bytes of the first lump called `lump`; refuses when there is none, or
+  // when it lies outside the file or is shorter.
+  std::vector<std::uint8_t> ReadLumpStart(std::string_view lump, std::size_t needed);
+  Colormap ReadColormap();
+  Palette ReadPalette();
+  // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
+  // or when it is not exactly kFlatSize bytes.
+  Flat ReadFlat(std::string_view flat);
+
+ private:
+  // Fills `bytes` from `offset` on; refuses a failed read and a file that ends too soon.
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes);
+
+  FileTable& files_;
+  int number_;
+  std::string name_;
+  std::int64_t size_ = 0;
+  std::vector<LumpEntry> entries_;
+};
 
 }  // namespace radeziz::preview

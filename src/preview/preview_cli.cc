@@ -1,43 +1,142 @@
 #include "preview/preview_cli.h"
 
-#include <algorithm>
+#include <optional>
 
+#include "files/file_table.h"
 #include "preview/archive_reader.h"
-#include "preview/png_output.h"
-#include "preview/preview_image.h"
+#include "preview/colormap_chart.h"
+#include "preview/flat_strip.h"
+#include "preview/output_file.h"
+#include "preview/picture_style.h"
+#include "preview/png_encoder.h"
+#include "preview/preview_failure.h"
 
 namespace radeziz::preview {
 namespace {
 
 constexpr char kHelpText[] =
-    "Draws the COLORMAP lump of a WAD archive as a PNG picture.\n"
+    "Draws the COLORMAP lump of a WAD archive as a PNG picture: every table's colours, or a\n"
+    "flat of the game as each table shows it.\n"
     "\n"
     "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or any other)\n"
-    "  --palette ARCHIVE  take PLAYPAL from this archive, e.g. the game's IWAD\n"
+    "  --palette ARCHIVE  take PLAYPAL, and the flat, from this archive, e.g. the game's IWAD\n"
     "                     (default: ARCHIVE itself)\n"
-    "  --compare ARCHIVE  outline in magenta every cell whose map byte differs from the\n"
-    "                     COLORMAP of this archive; the cell's inside keeps its colour\n"
-    "  -o FILE.png        where to write the picture (default: ARCHIVE.png)\n"
+    "  --compare ARCHIVE  draw the COLORMAP of this archive too, and count the cells that\n"
+    "                     differ\n"
+    "  --flat NAME        draw the flat NAME (between F_START and F_END of the palette\n"
+    "                     archive) through each of the 34 tables, instead of the table chart\n"
+    "  --scale N          cell size in pixels, 1 to 32 (default 8); the lettering and the flat\n"
+    "                     tiles grow by one step for every 8\n"
+    "  -o FILE.png        where to write the picture (default: ARCHIVE's name without folder\n"
+    "                     and extension, with .png, in the current folder)\n"
+    "  --force            replace FILE.png even if it is not a PNG picture; an archive that\n"
+    "                     is read is never written over\n"
+    "  --help, --version  print this text, or the version, and stop\n"
     "\n"
-    "The top row is the palette, colours 0..255 from left to right. Below a grey gap come\n"
-    "light tables 0..31, bright to dark, and below another gap tables 32 and 33; each cell\n"
-    "shows the palette colour that its table gives for that column's colour.\n";
+    "The chart: colour numbers along the top, the palette row, then tables 0..31 (the light\n"
+    "levels, bright to dark) and tables 32 and 33, numbered down the left; each cell shows\n"
+    "the palette colour that its table gives the colour of its column. With --compare each\n"
+    "table has a second row below: the other map's colour where it differs, stripes where it\n"
+    "is the same. With --flat, tile t is the flat drawn through table t, and with --compare\n"
+    "the other map's tiles stand below.\n";
 
-void Report(std::ostream& err, const std::string& message) {
-  err << kProgramName << ": " << message << '\n';
+constexpr char kVersionLine[] = "radeziz-preview " RADEZIZ_VERSION "\n";
+
+// The file numbers of the archives and of the existing output file.
+constexpr int kArchiveNumber = 1;
+constexpr int kPaletteNumber = 2;
+constexpr int kCompareNumber = 3;
+constexpr int kOutputNumber = 4;
+
+bool ParseScale(const std::string& text, int& scale) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < kMinimumScale || value > kMaximumScale) return false;
+  scale = value;
+  return true;
 }
 
-int UsageFailure(std::ostream& err, const std::string& message) {
-  Report(err, message);
-  err << kUsageLine << '\n';
-  return kExitFailure;
+bool IsLumpName(const std::string& text) {
+  if (text.empty() || text.size() > 8) return false;
+  for (char c : text) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return true;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
 
-template <std::size_t N>
-void CopyInto(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, N>& into) {
-  std::copy_n(bytes.begin(), N, into.begin());
+// What a run reads, and the archives it came from.
+struct Inputs {
+  Colormap map;
+  Palette palette;
+  std::optional<Colormap> other;  // with --compare
+  std::optional<Flat> flat;       // with --flat
+  std::string flat_name;          // in capitals, as the game names it
+  // Every archive read, to be kept from being written over.
+  std::vector<InputArchive> archives;
+};
+
+Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
+  Inputs inputs;
+  ArchiveReader archive(table, files, kArchiveNumber, options.archive);
+  inputs.map = archive.ReadColormap();
+  inputs.archives.push_back({archive.name(), archive.identity()});
+
+  std::optional<ArchiveReader> separate_palette;
+  if (options.palette_archive) {
+    separate_palette.emplace(table, files, kPaletteNumber, *options.palette_archive);
+    inputs.archives.push_back({separate_palette->name(), separate_palette->identity()});
+  } else if (!archive.HasLump("PLAYPAL")) {
+    // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
+    Refuse(Quoted(archive.name()) +
+           " has no PLAYPAL lump; a palette archive is needed, e.g. the game's IWAD: use "
+           "--palette IWAD");
+  }
+  ArchiveReader& palette_archive = separate_palette ? *separate_palette : archive;
+  inputs.palette = palette_archive.ReadPalette();
+
+  if (options.compare_archive) {
+    ArchiveReader compare(table, files, kCompareNumber, *options.compare_archive);
+    inputs.other = compare.ReadColormap();
+    inputs.archives.push_back({compare.name(), compare.identity()});
+  }
+  if (options.flat) {
+    inputs.flat_name = UpperCase(*options.flat);
+    inputs.flat = palette_archive.ReadFlat(inputs.flat_name);
+  }
+  return inputs;
+}
+
+RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
+  const std::string& archive = options.archive;
+  const std::string& palette_archive = options.palette_archive.value_or(options.archive);
+  const Colormap* other = inputs.other ? &*inputs.other : nullptr;
+  if (inputs.flat) {
+    std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
+                                       " through each table of the COLORMAP of " + archive};
+    if (other) {
+      header.push_back("upper strip: " + archive + ", lower strip: " + *options.compare_archive);
+    }
+    return DrawFlatStrip({*inputs.flat, inputs.map, inputs.palette, other, options.scale, header});
+  }
+  ChartInput chart{inputs.map, inputs.palette, other, options.scale, {}, {}};
+  chart.header.push_back("COLORMAP of " + archive + ", palette of " + palette_archive);
+  if (other) {
+    chart.header.push_back("each table: upper row " + archive + ", lower row " +
+                           *options.compare_archive);
+    chart.hatch_legend = "where " + *options.compare_archive + " has the same index";
+  }
+  return DrawChart(chart);
 }
 
 }  // namespace
@@ -46,6 +145,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   Options options;
   bool have_archive = false;
   bool options_ended = false;
+  std::optional<std::string> scale;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_ended && arg == "--") {
@@ -65,9 +165,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.help = true;
       return options;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return options;
+    }
+    if (arg == "--force") {
+      options.force = true;
+      continue;
+    }
     std::optional<std::string>* slot = nullptr;
     if (arg == "--palette") slot = &options.palette_archive;
     if (arg == "--compare") slot = &options.compare_archive;
+    if (arg == "--flat") slot = &options.flat;
+    if (arg == "--scale") slot = &scale;
     if (arg == "-o") slot = &options.output;
     if (slot == nullptr) {
       error = "unknown option " + Quoted(arg);
@@ -87,71 +197,57 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "no ARCHIVE given";
     return std::nullopt;
   }
+  if (scale && !ParseScale(*scale, options.scale)) {
+    error = "--scale takes a whole number from " + std::to_string(kMinimumScale) + " to " +
+            std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
+    return std::nullopt;
+  }
+  if (options.flat && !IsLumpName(*options.flat)) {
+    error = "--flat takes a lump name of 1 to 8 characters, not " + Quoted(*options.flat);
+    return std::nullopt;
+  }
   return options;
 }
 
-std::string DefaultOutputName(const std::string& archive) { return archive + ".png"; }
-
-int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+               std::ostream& err) {
   std::string usage_error;
   const std::optional<Options> options = ParseArguments(args, usage_error);
-  if (!options) return UsageFailure(err, usage_error);
+  if (!options) {
+    err << kProgramName << ": " << usage_error << " (see " << kProgramName << " --help)\n";
+    return kExitFailure;
+  }
   if (options->help) {
     out << kUsageLine << "\n\n" << kHelpText;
     return kExitSuccess;
   }
-
-  const LumpRead map_read = ReadLumpPrefix(options->archive, "COLORMAP", kColorMapSize);
-  if (map_read.status != ReadStatus::kOk) {
-    Report(err, map_read.message);
-    return kExitFailure;
+  if (options->version) {
+    out << kVersionLine;
+    return kExitSuccess;
   }
 
-  const std::string& palette_source = options->palette_archive.value_or(options->archive);
-  const LumpRead palette_read = ReadLumpPrefix(palette_source, "PLAYPAL", kPaletteSize);
-  if (palette_read.status == ReadStatus::kNoLump) {
-    Report(err, palette_read.message +
-                    "; a palette archive is needed, e.g. the game's IWAD: use --palette IWAD");
-    return kExitFailure;
-  }
-  if (palette_read.status != ReadStatus::kOk) {
-    Report(err, palette_read.message);
-    return kExitFailure;
-  }
+  try {
+    FileTable table(files);
+    const Inputs inputs = ReadInputs(*options, table, files);
+    // Checked before anything is drawn, against every archive read.
+    const OutputName output =
+        ResolveOutputName(files, options->output.value_or(DefaultOutputName(options->archive)));
+    CheckOutput(table, files, kOutputNumber, output, inputs.archives, options->force);
+    const RgbImage image = DrawPicture(*options, inputs);
+    WriteOutput(files, output, EncodePng(image));
 
-  ColorMap map;
-  Palette palette;
-  CopyInto(map_read.bytes, map);
-  CopyInto(palette_read.bytes, palette);
-
-  ColorMap compare;
-  if (options->compare_archive) {
-    const LumpRead compare_read =
-        ReadLumpPrefix(*options->compare_archive, "COLORMAP", kColorMapSize);
-    if (compare_read.status != ReadStatus::kOk) {
-      Report(err, compare_read.message);
-      return kExitFailure;
+    out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
+        << " pixels)";
+    if (inputs.other) {
+      out << ", " << CountDifferingCells(inputs.map, *inputs.other) << " of " << kColormapSize
+          << " cells differ from " << Quoted(*options->compare_archive);
     }
-    CopyInto(compare_read.bytes, compare);
-  }
-
-  const Preview preview =
-      RenderPreview(map, palette, options->compare_archive ? &compare : nullptr);
-  const std::string output = options->output.value_or(DefaultOutputName(options->archive));
-  const std::string write_error = WritePngFile(output, preview.image);
-  if (!write_error.empty()) {
-    Report(err, write_error);
+    out << '\n';
+    return kExitSuccess;
+  } catch (const PreviewFailure& failure) {
+    err << kProgramName << ": " << failure.message << '\n';
     return kExitFailure;
   }
-
-  out << "wrote " << Quoted(output) << " (" << preview.image.width << "x" << preview.image.height
-      << " pixels)";
-  if (options->compare_archive) {
-    out << ", " << preview.differing_cells << " of " << kColorMapSize << " cells differ from "
-        << Quoted(*options->compare_archive);
-  }
-  out << '\n';
-  return kExitSuccess;
 }
 
 }  // namespace radeziz::preview

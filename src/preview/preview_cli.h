@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace radeziz::preview {
 
 inline constexpr int kExitSuccess = 0;
@@ -13,24 +15,28 @@ inline constexpr int kExitFailure = 2;
 
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
-    "usage: radeziz-preview ARCHIVE [--palette ARCHIVE] [--compare ARCHIVE] [-o FILE.png]";
+    "usage: radeziz-preview ARCHIVE [--palette ARCHIVE] [--compare ARCHIVE] [--flat NAME]\n"
+    "                       [--scale N] [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;
   std::optional<std::string> palette_archive;  // default: the archive itself
   std::optional<std::string> compare_archive;
-  std::optional<std::string> output;  // default: the archive's name with ".png" appended
+  std::optional<std::string> flat;
+  std::optional<std::string> output;  // default: DefaultOutputName in the current directory
+  int scale = 8;
+  bool force = false;
   bool help = false;
+  bool version = false;
 };
 
-// On bad usage returns nothing and sets `error` to a one-line reason (without the usage line).
+// On bad usage returns nothing and sets `error` to a one-line reason.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
-// ARCHIVE.png for ARCHIVE: the picture lands beside the archive.
-std::string DefaultOutputName(const std::string& archive);
-
-// Runs the program on `args` (without the program name): writes what was written to `out`,
-// every failure as one line on `err`, and returns the exit status.
-int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs the program on `args` (without the program name) with `files` as its file system: writes
+// the result line or the help to `out`, every failure as one line on `err`, and returns the
+// exit status.
+int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace radeziz::preview

@@ -1,390 +1,385 @@
-// The built radeziz-preview program: its arguments, messages, exit status and output file.
+// RunPreview in process on the fake platform: arguments, whole messages, exit status, and the
+// files it leaves behind.
 #include "preview/preview_cli.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "preview/preview_image.h"
-#include "preview_fixtures.h"
+#include "preview/colormap_chart.h"
+#include "preview/flat_strip.h"
+#include "preview/png_encoder.h"
+#include "preview/preview_test_support.h"
+#include "support/wad_builder.h"
 
 namespace radeziz::preview {
 namespace {
 
+using radeziz::testing::FakeFileSystem;
+using radeziz::testing::Fault;
+using radeziz::testing::FileCall;
+using radeziz::testing::WadBuilder;
 using testing::Bytes;
-using testing::PaletteColor;
-using testing::ProgramRun;
-using testing::ReadRgbPng;
-using testing::RunProgram;
-using testing::ScratchDir;
+using testing::DecodePng;
+using testing::GameWad;
+using testing::MapColour;
+using testing::MapOnlyWad;
+using testing::PreviewRun;
+using testing::RunInProcess;
+using testing::SyntheticFlat;
 using testing::SyntheticMap;
 using testing::SyntheticPalette;
-using testing::WadImage;
 
-// Entry 0 is PLAYPAL, entry 1 COLORMAP.
-WadImage FullWad() {
-  return WadImage({{"PLAYPAL", Bytes(SyntheticPalette())}, {"COLORMAP", Bytes(SyntheticMap())}});
+using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
+
+Snapshot Files(FakeFileSystem& files) {
+  Snapshot snapshot;
+  for (const std::string& name : files.FileNames()) snapshot[name] = files.Find(name)->bytes;
+  return snapshot;
 }
-// Like RadEZIz.WAD: a colour map and nothing else.
-WadImage MapOnlyWad(const ColorMap& map = SyntheticMap()) {
-  return WadImage({{"COLORMAP", Bytes(map)}});
+
+// The synthetic map with two cells changed, as a mix would.
+Colormap Mixed() {
+  Colormap map = SyntheticMap();
+  map[12 * kColourCount + 40] ^= 1;
+  map[32 * kColourCount + 3] ^= 1;
+  return map;
 }
-WadImage PaletteOnlyWad() { return WadImage({{"PLAYPAL", Bytes(SyntheticPalette())}}); }
 
-std::string Written(const std::filesystem::path& path) { return path.string(); }
+std::vector<std::uint8_t> SmallPng() { return EncodePng(RgbImage(2, 2, Rgb{1, 2, 3})); }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+// The current directory is /work; it holds the game's archive and a mix.
+class PreviewCliTest : public ::testing::Test {
+ protected:
+  PreviewCliTest() {
+    files_.AddFile("/work/game.wad", GameWad());
+    files_.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
   }
-  return lines;
-}
 
-Rgb MapColor(int table, int column) {
-  return PaletteColor(SyntheticPalette(), SyntheticMap()[table * kColumns + column]);
-}
-
-int TableTop(int table) {
-  return table < kLightTables ? kLightTablesTop + table * kCellSize
-                              : kExtraTablesTop + (table - kLightTables) * kCellSize;
-}
+  FakeFileSystem files_;
+};
 
 struct BadInput {
   const char* name;
-  // Lays out the files in the folder and returns the arguments.
-  std::function<std::vector<std::string>(const ScratchDir&)> setup;
-  std::vector<std::string> message_parts;  // all must appear in the message line
-  const char* named_file;                  // the file the message must name, or nullptr
-  bool usage;                              // the usage line follows the message
+  std::function<void(FakeFileSystem&)> setup;
+  std::vector<std::string> args;
+  std::string message;  // the whole line on standard error, without the program name
 };
-
-// A WadImage variant written as "archive.wad", passed as the only argument.
-std::function<std::vector<std::string>(const ScratchDir&)> Archive(
-    std::function<void(WadImage&)> damage) {
-  return [damage](const ScratchDir& dir) {
-    WadImage wad = FullWad();
-    damage(wad);
-    wad.WriteTo(dir.Path("archive.wad"));
-    return std::vector<std::string>{Written(dir.Path("archive.wad"))};
-  };
-}
-
-std::function<std::vector<std::string>(const ScratchDir&)> RawFile(std::string bytes) {
-  return [bytes](const ScratchDir& dir) {
-    std::ofstream(dir.Path("archive.wad"), std::ios::binary) << bytes;
-    return std::vector<std::string>{Written(dir.Path("archive.wad"))};
-  };
-}
-
-// FullWad as "good.wad", the given lumps as "other.wad", and these arguments, in which
-// GOOD and OTHER stand for the two paths.
-std::function<std::vector<std::string>(const ScratchDir&)> TwoArchives(
-    std::function<WadImage()> other, std::vector<std::string> args) {
-  return [other, args](const ScratchDir& dir) {
-    FullWad().WriteTo(dir.Path("good.wad"));
-    if (other) other().WriteTo(dir.Path("other.wad"));
-    std::vector<std::string> resolved;
-    for (const std::string& arg : args) {
-      if (arg == "GOOD") {
-        resolved.push_back(Written(dir.Path("good.wad")));
-      } else if (arg == "OTHER") {
-        resolved.push_back(Written(dir.Path("other.wad")));
-      } else {
-        resolved.push_back(arg);
-      }
-    }
-    return resolved;
-  };
-}
 
 constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
 
-TEST(PreviewCliTest, BadInputFailsWithOneMessageAndStatusTwo) {
+std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
+  const auto add = [](std::string path, std::vector<std::uint8_t> bytes) {
+    return [path, bytes](FakeFileSystem& files) { files.AddFile(path, bytes); };
+  };
+  const auto nothing = [](FakeFileSystem&) {};
   const BadInput cases[] = {
-      {"missing archive",
-       [](const ScratchDir& dir) {
-         return std::vector<std::string>{Written(dir.Path("absent.wad"))};
+      // The archives.
+      {"missing archive", nothing, {"absent.wad"}, "cannot open 'absent.wad': File not found"},
+      {"archive in a missing folder", nothing, {"nowhere/a.wad"},
+       "cannot open 'nowhere/a.wad': Path not found"},
+      {"archive is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/folder.wad"); },
+       {"folder.wad"}, "cannot open 'folder.wad': it is a folder"},
+      {"empty name", nothing, {""}, "cannot open '': Bad file name or number"},
+      {"unreadable archive",
+       [](FakeFileSystem& f) {
+         f.AddFile("/work/locked.wad", GameWad());
+         f.Find("/work/locked.wad")->may_read = false;
        },
-       {"cannot open", "No such file or directory"},
-       "absent.wad",
-       false},
-      {"archive is a folder",
-       [](const ScratchDir& dir) {
-         std::filesystem::create_directory(dir.Path("folder.wad"));
-         return std::vector<std::string>{Written(dir.Path("folder.wad"))};
-       },
-       {"cannot read", "not a regular file"},
-       "folder.wad",
-       false},
-      {"not a WAD archive",
-       RawFile("This is a text file, not an archive.\n"),
-       {"is not a WAD archive", "PWAD or IWAD"},
-       "archive.wad",
-       false},
-      {"shorter than a header",
-       RawFile(std::string("PWAD\0", 5)),
-       {"is not a WAD archive", "has 5 bytes, a header needs 12"},
-       "archive.wad",
-       false},
-      {"negative lump count",
-       Archive([](WadImage& w) { w.SetLumpCount(-1); }),
-       {"negative lump count (-1)"},
-       "archive.wad",
-       false},
-      {"huge lump count",
-       Archive([](WadImage& w) { w.SetLumpCount(kHuge); }),
-       {"directory of", "points outside the file"},
-       "archive.wad",
-       false},
-      {"negative directory offset",
-       Archive([](WadImage& w) { w.SetDirectoryOffset(-16); }),
-       {"directory of", "offset -16", "points outside the file"},
-       "archive.wad",
-       false},
-      {"directory offset past the end",
-       Archive([](WadImage& w) { w.SetDirectoryOffset(kHuge); }),
-       {"directory of", "points outside the file"},
-       "archive.wad",
-       false},
-      {"file cut inside the directory",
-       Archive([](WadImage& w) { w.Truncate(1); }),
-       {"directory of", "points outside the file"},
-       "archive.wad",
-       false},
-      {"no COLORMAP",
-       TwoArchives(PaletteOnlyWad, {"OTHER"}),
-       {"has no COLORMAP lump"},
-       "other.wad",
-       false},
+       {"locked.wad"}, "cannot open 'locked.wad': Path/File access error"},
+      {"not a WAD archive", add("/work/a.wad", Text("This is a text file, not an archive.\n")),
+       {"a.wad"}, "'a.wad' is not a WAD archive: it does not start with PWAD or IWAD"},
+      {"shorter than a header", add("/work/a.wad", Text(std::string("PWAD\0", 5))), {"a.wad"},
+       "'a.wad' is not a WAD archive: it has 5 bytes, a header needs 12"},
+      {"directory past the end",
+       add("/work/a.wad", WadBuilder().Lump("COLORMAP", Bytes(SyntheticMap()))
+                              .DirectoryOffset(kHuge)
+                              .Build()),
+       {"a.wad"},
+       "the directory of 'a.wad' (offset 2147483647, 1 entries) points outside the file (8732 "
+       "bytes)"},
+      {"no COLORMAP", add("/work/p.wad", WadBuilder().Lump("PLAYPAL", Bytes(SyntheticPalette())).Build()),
+       {"p.wad"}, "'p.wad' has no COLORMAP lump"},
       {"COLORMAP too short",
-       TwoArchives(
-           [] {
-             return WadImage({{"COLORMAP", std::vector<std::uint8_t>(100)}});
-           },
-           {"OTHER", "--palette", "GOOD"}),
-       {"COLORMAP lump", "has 100 bytes, 8704 are needed"},
-       "other.wad",
-       false},
-      {"COLORMAP at a negative offset",
-       Archive([](WadImage& w) { w.SetEntryOffset(1, -1); }),
-       {"COLORMAP lump", "offset -1", "points outside the file"},
-       "archive.wad",
-       false},
-      {"COLORMAP of negative size",
-       Archive([](WadImage& w) { w.SetEntrySize(1, -8704); }),
-       {"COLORMAP lump", "size -8704", "points outside the file"},
-       "archive.wad",
-       false},
-      {"COLORMAP running past the end",
-       Archive([](WadImage& w) { w.SetEntrySize(1, 20000); }),
-       {"COLORMAP lump", "size 20000", "points outside the file"},
-       "archive.wad",
-       false},
-      {"COLORMAP offset plus size beyond 32 bits",
-       Archive([](WadImage& w) {
-         w.SetEntryOffset(1, kHuge - 100);
-         w.SetEntrySize(1, kHuge - 100);
-       }),
-       {"COLORMAP lump", "points outside the file"},
-       "archive.wad",
-       false},
-      {"no PLAYPAL and no --palette",
-       TwoArchives([] { return MapOnlyWad(); }, {"OTHER"}),
-       {"has no PLAYPAL lump", "palette archive is needed", "IWAD", "--palette"},
-       "other.wad",
-       false},
-      {"--palette archive without PLAYPAL",
-       TwoArchives([] { return MapOnlyWad(); }, {"GOOD", "--palette", "OTHER"}),
-       {"has no PLAYPAL lump", "--palette"},
-       "other.wad",
-       false},
+       add("/work/short.wad", WadBuilder().Lump("COLORMAP", std::vector<std::uint8_t>(100)).Build()),
+       {"short.wad", "--palette", "game.wad"},
+       "the COLORMAP lump of 'short.wad' has 100 bytes, 8704 are needed"},
+      {"COLORMAP outside the file",
+       add("/work/a.wad",
+           WadBuilder().Lump("COLORMAP", Bytes(SyntheticMap())).EntryOffset(0, 100).Build()),
+       {"a.wad"},
+       "the COLORMAP lump of 'a.wad' (offset 100, size 8704) points outside the file (8732 "
+       "bytes)"},
+      {"no PLAYPAL and no --palette", nothing, {"RadEZIz.WAD"},
+       "'RadEZIz.WAD' has no PLAYPAL lump; a palette archive is needed, e.g. the game's IWAD: "
+       "use --palette IWAD"},
+      {"--palette archive without PLAYPAL", nothing, {"game.wad", "--palette", "RadEZIz.WAD"},
+       "'RadEZIz.WAD' has no PLAYPAL lump"},
       {"PLAYPAL too short",
-       TwoArchives(
-           [] {
-             return WadImage({{"PLAYPAL", std::vector<std::uint8_t>(767)}});
-           },
-           {"GOOD", "--palette", "OTHER"}),
-       {"PLAYPAL lump", "has 767 bytes, 768 are needed"},
-       "other.wad",
-       false},
-      {"missing --palette archive",
-       TwoArchives(nullptr, {"GOOD", "--palette", "OTHER"}),
-       {"cannot open"},
-       "other.wad",
-       false},
-      {"missing --compare archive",
-       TwoArchives(nullptr, {"GOOD", "--compare", "OTHER"}),
-       {"cannot open"},
-       "other.wad",
-       false},
+       add("/work/pal.wad", WadBuilder().Lump("PLAYPAL", std::vector<std::uint8_t>(767)).Build()),
+       {"game.wad", "--palette", "pal.wad"},
+       "the PLAYPAL lump of 'pal.wad' has 767 bytes, 768 are needed"},
+      {"missing --palette archive", nothing, {"game.wad", "--palette", "absent.wad"},
+       "cannot open 'absent.wad': File not found"},
+      {"missing --compare archive", nothing, {"game.wad", "--compare", "absent.wad"},
+       "cannot open 'absent.wad': File not found"},
       {"--compare archive without COLORMAP",
-       TwoArchives(PaletteOnlyWad, {"GOOD", "--compare", "OTHER"}),
-       {"has no COLORMAP lump"},
-       "other.wad",
-       false},
-      {"output folder missing",
-       [](const ScratchDir& dir) {
-         FullWad().WriteTo(dir.Path("good.wad"));
-         return std::vector<std::string>{Written(dir.Path("good.wad")), "-o",
-                                         Written(dir.Path("nowhere/out.png"))};
+       add("/work/p.wad", WadBuilder().Lump("PLAYPAL", Bytes(SyntheticPalette())).Build()),
+       {"game.wad", "--compare", "p.wad"}, "'p.wad' has no COLORMAP lump"},
+      // The flat.
+      {"--flat not in the palette archive", nothing,
+       {"RadEZIz.WAD", "--palette", "game.wad", "--flat", "NUKAGE1"},
+       "'game.wad' has no flat NUKAGE1 between F_START and F_END"},
+      {"--flat outside F_START and F_END",
+       add("/work/loose.wad", WadBuilder()
+                                  .Lump("PLAYPAL", Bytes(SyntheticPalette()))
+                                  .Lump("COLORMAP", Bytes(SyntheticMap()))
+                                  .Lump("FLOOR0_1", Bytes(SyntheticFlat()))
+                                  .Build()),
+       {"loose.wad", "--flat", "floor0_1"},
+       "'loose.wad' has a lump FLOOR0_1, but not between F_START and F_END, where flats are"},
+      {"--flat one byte short",
+       add("/work/odd.wad", WadBuilder()
+                                .Lump("PLAYPAL", Bytes(SyntheticPalette()))
+                                .Lump("COLORMAP", Bytes(SyntheticMap()))
+                                .Lump("F_START", {})
+                                .Lump("FLOOR0_1", std::vector<std::uint8_t>(4095))
+                                .Lump("F_END", {})
+                                .Build()),
+       {"odd.wad", "--flat", "FLOOR0_1"},
+       "the flat FLOOR0_1 of 'odd.wad' has 4095 bytes; a flat has 4096 (64 x 64)"},
+      {"--flat one byte long",
+       add("/work/odd.wad", WadBuilder()
+                                .Lump("PLAYPAL", Bytes(SyntheticPalette()))
+                                .Lump("COLORMAP", Bytes(SyntheticMap()))
+                                .Lump("F_START", {})
+                                .Lump("FLOOR0_1", std::vector<std::uint8_t>(4097))
+                                .Lump("F_END", {})
+                                .Build()),
+       {"odd.wad", "--flat", "FLOOR0_1"},
+       "the flat FLOOR0_1 of 'odd.wad' has 4097 bytes; a flat has 4096 (64 x 64)"},
+      // The output.
+      {"output folder missing", nothing, {"game.wad", "-o", "nowhere/out.png"},
+       "cannot write 'nowhere/out.png': Path not found"},
+      {"output is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/out.png"); },
+       {"game.wad", "-o", "out.png"}, "cannot write 'out.png': it is a folder"},
+      {"output is the archive", nothing, {"game.wad", "-o", "game.wad"},
+       "will not write over 'game.wad': it is the archive 'game.wad', which is read here"},
+      {"output is the archive, spelt another way", nothing,
+       {"game.wad", "-o", "./sub/../game.wad"},
+       "will not write over './sub/../game.wad': it is the archive 'game.wad', which is read "
+       "here"},
+      {"output is the archive, even with --force", nothing,
+       {"/work/game.wad", "--force", "-o", "game.wad"},
+       "will not write over 'game.wad': it is the archive '/work/game.wad', which is read here"},
+      {"output is the palette archive", nothing,
+       {"RadEZIz.WAD", "--palette", "game.wad", "-o", "game.wad"},
+       "will not write over 'game.wad': it is the archive 'game.wad', which is read here"},
+      {"output is the compared archive", nothing,
+       {"game.wad", "--compare", "RadEZIz.WAD", "-o", "RadEZIz.WAD"},
+       "will not write over 'RadEZIz.WAD': it is the archive 'RadEZIz.WAD', which is read "
+       "here"},
+      {"output is another name of the archive",
+       [](FakeFileSystem& f) {
+         f.AddFile("/work/link.wad", f.Find("/work/game.wad")->bytes);
+         f.Find("/work/link.wad")->inode = f.Find("/work/game.wad")->inode;
        },
-       {"cannot write", "No such file or directory"},
-       "nowhere/out.png",
-       false},
-      {"output is a folder",
-       [](const ScratchDir& dir) {
-         FullWad().WriteTo(dir.Path("good.wad"));
-         std::filesystem::create_directory(dir.Path("out.png"));
-         return std::vector<std::string>{Written(dir.Path("good.wad")), "-o",
-                                         Written(dir.Path("out.png"))};
+       {"game.wad", "-o", "link.wad"},
+       "will not write over 'link.wad': it is the archive 'game.wad', which is read here"},
+      {"output is the archive found by letter case", nothing, {"GAME.WAD", "-o", "game.wad"},
+       "will not write over 'game.wad': it is the archive 'GAME.WAD', which is read here"},
+      {"output exists and is no picture", add("/work/notes.txt", Text("my notes\n")),
+       {"game.wad", "-o", "notes.txt"},
+       "will not replace 'notes.txt': it is not a PNG picture; use --force to replace it"},
+      {"output exists and is empty", add("/work/empty.png", {}), {"game.wad", "-o", "empty.png"},
+       "will not replace 'empty.png': it is not a PNG picture; use --force to replace it"},
+      {"output exists and cannot be read",
+       [](FakeFileSystem& f) {
+         f.AddFile("/work/locked.png", SmallPng());
+         f.Find("/work/locked.png")->may_read = false;
        },
-       {"cannot write", "Is a directory"},
-       "out.png",
-       false},
-      {"unknown option",
-       TwoArchives(nullptr, {"GOOD", "--frobnicate"}),
-       {"unknown option '--frobnicate'"},
-       nullptr,
-       true},
-      {"-o without a value",
-       TwoArchives(nullptr, {"GOOD", "-o"}),
-       {"option -o needs a value"},
-       nullptr,
-       true},
-      {"--palette without a value",
-       TwoArchives(nullptr, {"GOOD", "--palette"}),
-       {"option --palette needs a value"},
-       nullptr,
-       true},
-      {"--compare given twice",
-       TwoArchives(nullptr, {"GOOD", "--compare", "GOOD", "--compare", "GOOD"}),
-       {"option --compare given twice"},
-       nullptr,
-       true},
-      {"no ARCHIVE",
-       [](const ScratchDir&) { return std::vector<std::string>{}; },
-       {"no ARCHIVE given"},
-       nullptr,
-       true},
-      {"two ARCHIVEs",
-       TwoArchives(nullptr, {"GOOD", "GOOD"}),
-       {"more than one ARCHIVE"},
-       nullptr,
-       true},
+       {"game.wad", "-o", "locked.png"},
+       "will not replace 'locked.png': it cannot be read (Path/File access error), so it may "
+       "not be a PNG picture; use --force to replace it"},
+      // The command line.
+      {"unknown option", nothing, {"game.wad", "--frobnicate"},
+       "unknown option '--frobnicate' (see radeziz-preview --help)"},
+      {"-o without a value", nothing, {"game.wad", "-o"},
+       "option -o needs a value (see radeziz-preview --help)"},
+      {"--flat without a value", nothing, {"game.wad", "--flat"},
+       "option --flat needs a value (see radeziz-preview --help)"},
+      {"--compare given twice", nothing,
+       {"game.wad", "--compare", "game.wad", "--compare", "game.wad"},
+       "option --compare given twice (see radeziz-preview --help)"},
+      {"no ARCHIVE", nothing, {}, "no ARCHIVE given (see radeziz-preview --help)"},
+      {"two ARCHIVEs", nothing, {"game.wad", "RadEZIz.WAD"},
+       "more than one ARCHIVE given: 'game.wad' and 'RadEZIz.WAD' (see radeziz-preview --help)"},
+      {"--scale 0", nothing, {"game.wad", "--scale", "0"},
+       "--scale takes a whole number from 1 to 32, not '0' (see radeziz-preview --help)"},
+      {"--scale 33", nothing, {"game.wad", "--scale", "33"},
+       "--scale takes a whole number from 1 to 32, not '33' (see radeziz-preview --help)"},
+      {"--scale with a sign", nothing, {"game.wad", "--scale", "+8"},
+       "--scale takes a whole number from 1 to 32, not '+8' (see radeziz-preview --help)"},
+      {"--scale of many digits", nothing, {"game.wad", "--scale", "00000000008"},
+       "--scale takes a whole number from 1 to 32, not '00000000008' (see radeziz-preview "
+       "--help)"},
+      {"--scale empty", nothing, {"game.wad", "--scale", ""},
+       "--scale takes a whole number from 1 to 32, not '' (see radeziz-preview --help)"},
+      {"--flat name too long", nothing, {"game.wad", "--flat", "FLOOR0_12"},
+       "--flat takes a lump name of 1 to 8 characters, not 'FLOOR0_12' (see radeziz-preview "
+       "--help)"},
+      {"--flat name empty", nothing, {"game.wad", "--flat", ""},
+       "--flat takes a lump name of 1 to 8 characters, not '' (see radeziz-preview --help)"},
+      // Faults of the platform.
+      {"a read fails",
+       [](FakeFileSystem& f) { f.Plan(Fault{.call = FileCall::kReadAt, .error = IoError::kIo}); },
+       {"game.wad"}, "cannot read 'game.wad': Device I/O error"},
+      {"the archive shrinks while it is read",
+       [](FakeFileSystem& f) {
+         f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 1, .short_count = 10});
+       },
+       {"game.wad"}, "cannot read 'game.wad': Input past end of file"},
+      {"the disk is full",
+       [](FakeFileSystem& f) {
+         f.Plan(Fault{.call = FileCall::kWriteAt, .error = IoError::kNoSpace});
+       },
+       {"game.wad"}, "cannot write 'game.png': Disk full"},
+      {"the rename fails",
+       [](FakeFileSystem& f) { f.Plan(Fault{.call = FileCall::kRename, .error = IoError::kIo}); },
+       {"game.wad"}, "cannot write 'game.png': Device I/O error"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::vector<std::string> args = c.setup(dir);
-    const std::vector<std::string> before = dir.Entries();
+    FakeFileSystem files;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
+    c.setup(files);
+    const Snapshot before = Files(files);
 
-    const ProgramRun run = RunProgram(args);
+    const PreviewRun run = RunInProcess(files, c.args);
 
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.out, "");
-    const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), c.usage ? 2u : 1u) << run.err;
-    EXPECT_EQ(lines[0].rfind("radeziz-preview: ", 0), 0u) << lines[0];
-    for (const std::string& part : c.message_parts) {
-      EXPECT_NE(lines[0].find(part), std::string::npos) << "no '" << part << "' in: " << lines[0];
-    }
-    if (c.named_file != nullptr) {
-      const std::string quoted = "'" + Written(dir.Path(c.named_file)) + "'";
-      EXPECT_NE(lines[0].find(quoted), std::string::npos) << "no " << quoted << " in: " << lines[0];
-    }
-    if (c.usage) {
-      EXPECT_EQ(lines[1], kUsageLine);
-    }
-    // Nothing written, not even a temporary file.
-    EXPECT_EQ(dir.Entries(), before);
+    EXPECT_EQ(run.err, "radeziz-preview: " + c.message + "\n");
+    // Nothing written, not even a temporary file, and every input byte for byte as it was.
+    EXPECT_EQ(Files(files), before);
+    EXPECT_EQ(files.OpenHandleCount(), 0u);
   }
 }
 
-TEST(PreviewCliTest, DefaultOutputIsTheArchiveNameWithPng) {
-  EXPECT_EQ(DefaultOutputName("RadEZIz.WAD"), "RadEZIz.WAD.png");
-  EXPECT_EQ(DefaultOutputName("mods/dark.wad"), "mods/dark.wad.png");
-}
+TEST_F(PreviewCliTest, DefaultPictureGoesToTheCurrentFolder) {
+  // A game installed for every user: its folder is not the user's to write.
+  files_.AddFile("/usr/share/games/doom/doom2.wad", GameWad());
 
-TEST(PreviewCliTest, DrawsBesideTheArchiveWithPaletteFromAnotherArchive) {
-  ScratchDir dir;
-  MapOnlyWad().WriteTo(dir.Path("RadEZIz.WAD"));
-  PaletteOnlyWad().WriteTo(dir.Path("game.wad"));
+  const PreviewRun run = RunInProcess(files_, {"/usr/share/games/doom/doom2.wad"});
 
-  const ProgramRun run =
-      RunProgram({Written(dir.Path("RadEZIz.WAD")), "--palette", Written(dir.Path("game.wad"))});
-
-  EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "wrote '" + Written(dir.Path("RadEZIz.WAD.png")) + "' (1024x148 pixels)\n");
-  EXPECT_EQ(dir.Entries(),
-            (std::vector<std::string>{"RadEZIz.WAD", "RadEZIz.WAD.png", "game.wad"}));
-  const RgbImage image = ReadRgbPng(dir.Path("RadEZIz.WAD.png"));
-  ASSERT_EQ(image.width, kImageWidth);
-  ASSERT_EQ(image.height, kImageHeight);
-  EXPECT_EQ(image.At(7 * kCellSize + 1, TableTop(3) + 2), MapColor(3, 7));
-  EXPECT_EQ(image.At(200 * kCellSize, TableTop(33)), MapColor(33, 200));
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "wrote 'doom2.png' (2085x335 pixels)\n");
+  EXPECT_EQ(files_.FileNames(),
+            (std::vector<std::string>{"/usr/share/games/doom/doom2.wad", "/work/RadEZIz.WAD",
+                                      "/work/doom2.png", "/work/game.wad"}));
+  const RgbImage image = DecodePng(files_.Find("/work/doom2.png")->bytes);
+  const ChartLayout layout(8, false, 1);
+  ASSERT_EQ(image.width(), layout.width());
+  EXPECT_EQ(image.At(layout.CellLeft(7) + 3, layout.TableTop(3) + 5),
+            MapColour(SyntheticMap(), 3, 7));
 }
 
-TEST(PreviewCliTest, PaletteDefaultsToTheArchiveAndOutputReplacesAnOldFile) {
-  ScratchDir dir;
-  FullWad().WriteTo(dir.Path("full.wad"));
-  std::ofstream(dir.Path("old.png")) << "not a picture";
+TEST_F(PreviewCliTest, NamesAreFoundWhateverTheirLetterCase) {
+  const PreviewRun run =
+      RunInProcess(files_, {"radeziz.wad", "--palette", "GAME.WAD", "--scale", "2"});
 
-  const ProgramRun run =
-      RunProgram({Written(dir.Path("full.wad")), "-o", Written(dir.Path("old.png"))});
-
-  EXPECT_EQ(run.status, kExitSuccess) << run.err;
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"full.wad", "old.png"}));
-  const RgbImage image = ReadRgbPng(dir.Path("old.png"));
-  ASSERT_EQ(image.height, kImageHeight);
-  EXPECT_EQ(image.At(kImageWidth - 1, kPaletteRowTop), PaletteColor(SyntheticPalette(), 255));
-  EXPECT_EQ(image.At(0, TableTop(0)), MapColor(0, 0));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "wrote 'radeziz.png' (549x117 pixels)\n");
+  const RgbImage image = DecodePng(files_.Find("/work/radeziz.png")->bytes);
+  const ChartLayout layout(2, false, 1);
+  EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(Mixed(), 12, 40));
 }
 
-TEST(PreviewCliTest, CompareCountsAndOutlinesDifferences) {
-  ScratchDir dir;
-  FullWad().WriteTo(dir.Path("game.wad"));
-  ColorMap mixed = SyntheticMap();
-  mixed[12 * kColumns + 40] ^= 1;
-  mixed[32 * kColumns + 3] ^= 1;
-  MapOnlyWad(mixed).WriteTo(dir.Path("mix.wad"));
+TEST_F(PreviewCliTest, CompareCountsTheDifferingCellsAndDrawsBothMaps) {
+  const PreviewRun run = RunInProcess(
+      files_, {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "game.wad", "-o", "c.png"});
 
-  const ProgramRun run =
-      RunProgram({Written(dir.Path("mix.wad")), "--palette", Written(dir.Path("game.wad")),
-                  "--compare", Written(dir.Path("game.wad")), "-o", Written(dir.Path("c.png"))});
-
-  EXPECT_EQ(run.status, kExitSuccess) << run.err;
-  EXPECT_NE(run.out.find(", 2 of 8704 cells differ from '" + Written(dir.Path("game.wad")) + "'"),
-            std::string::npos)
-      << run.out;
-  const RgbImage image = ReadRgbPng(dir.Path("c.png"));
-  ASSERT_EQ(image.height, kImageHeight);
-  const int left = 40 * kCellSize;
-  const int top = TableTop(12);
-  const Rgb inside = PaletteColor(SyntheticPalette(), mixed[12 * kColumns + 40]);
-  EXPECT_EQ(image.At(left, top), kOutline);
-  EXPECT_EQ(image.At(left + kCellSize - 1, top + kCellSize - 1), kOutline);
-  EXPECT_EQ(image.At(left + 1, top + 1), inside);
-  EXPECT_EQ(image.At(left + kCellSize, top), MapColor(12, 41));
-  EXPECT_EQ(image.At(3 * kCellSize, TableTop(32)), kOutline);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "wrote 'c.png' (2085x695 pixels), 2 of 8704 cells differ from 'game.wad'\n");
+  const RgbImage image = DecodePng(files_.Find("/work/c.png")->bytes);
+  const ChartLayout layout(8, true, 3);
+  ASSERT_EQ(image.height(), layout.height());
+  EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(Mixed(), 12, 40));
+  EXPECT_EQ(image.At(layout.CellLeft(40), layout.OtherRowTop(12)),
+            MapColour(SyntheticMap(), 12, 40));
+  EXPECT_EQ(image.At(layout.CellLeft(3) + 7, layout.OtherRowTop(32) + 7),
+            MapColour(SyntheticMap(), 32, 3));
 }
 
-TEST(PreviewCliTest, HelpDescribesTheOutline) {
-  const ProgramRun run = RunProgram({"--help"});
+TEST_F(PreviewCliTest, FlatStripWithAComparedStripBelow) {
+  const PreviewRun run = RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--flat",
+                                               "floor0_1", "--compare", "game.wad"});
+
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "wrote 'RadEZIz.png' (2332x180 pixels), 2 of 8704 cells differ from 'game.wad'\n");
+  const RgbImage image = DecodePng(files_.Find("/work/RadEZIz.png")->bytes);
+  const StripLayout layout(8, true, 2);
+  ASSERT_EQ(image.width(), layout.width());
+  ASSERT_EQ(image.height(), layout.height());
+  // Flat pixel (40, 4) holds index 52: table 12 of each map, by hand.
+  const int index = SyntheticFlat()[4 * kFlatSide + 40];
+  EXPECT_EQ(index, 52);
+  EXPECT_EQ(image.At(layout.TileLeft(12) + 40, layout.StripTop(0) + 4), MapColour(Mixed(), 12, 52));
+  EXPECT_EQ(image.At(layout.TileLeft(12) + 40, layout.StripTop(1) + 4),
+            MapColour(SyntheticMap(), 12, 52));
+}
+
+TEST_F(PreviewCliTest, AnEarlierPictureIsReplacedAndForceReplacesAnyOtherFile) {
+  files_.AddFile("/work/old.png", SmallPng());
+  files_.AddFile("/work/notes.txt", Text("my notes\n"));
+
+  PreviewRun run = RunInProcess(files_, {"game.wad", "-o", "old.png"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(DecodePng(files_.Find("/work/old.png")->bytes).width(), 2085);
+
+  run = RunInProcess(files_, {"game.wad", "--force", "-o", "notes.txt", "--scale", "1"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "wrote 'notes.txt' (293x82 pixels)\n");
+  EXPECT_EQ(DecodePng(files_.Find("/work/notes.txt")->bytes).width(), 293);
+  EXPECT_EQ(files_.OpenHandleCount(), 0u);
+}
+
+TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {
+  const PreviewRun run = RunInProcess(files_, {"game.wad", "--flat", "FLOOR0_1"});
+  EXPECT_EQ(run.err, "");
+  // The archive (map, palette and flat) and the temporary picture.
+  EXPECT_EQ(files_.CountCalls(FileCall::kOpen), 1u);
+  EXPECT_EQ(files_.CountCalls(FileCall::kCreateNew), 1u);
+  EXPECT_EQ(files_.OpenHandleCount(), 0u);
+}
+
+TEST_F(PreviewCliTest, HelpDescribesEveryOptionOfTheUsage) {
+  const PreviewRun run = RunInProcess(files_, {"--help"});
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(Lines(run.out).at(0), kUsageLine);
-  EXPECT_NE(run.out.find("magenta"), std::string::npos);
+  EXPECT_EQ(run.out.rfind(std::string(kUsageLine) + "\n\n", 0), 0u);
+  for (const char* option :
+       {"\n  --palette ARCHIVE ", "\n  --compare ARCHIVE ", "\n  --flat NAME ", "\n  --scale N ",
+        "\n  -o FILE.png ", "\n  --force ", "\n  --help, --version "}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << "no line for" << option;
+  }
+  EXPECT_EQ(Files(files_).size(), 2u);
+}
+
+TEST_F(PreviewCliTest, VersionIsOneLine) {
+  const PreviewRun run = RunInProcess(files_, {"--version"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "radeziz-preview 1.0\n");
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ FakeFileSystem::FakeFileSystem() {
 void FakeFileSystem::AddFile(const std::string& path, std::vector<std::uint8_t> bytes) {
   AddDirectory(ParentOf(path));
   files_[path] = File{std::move(bytes)};
+  files_[path].inode = next_inode_++;
 }
 
 void FakeFileSystem::AddFile(const std::string& path, std::string_view text) {
@@ -83,7 +84,7 @@ OpenResult FakeFileSystem::Open(const std::string& path, FileAccess access) {
   }
   FileHandle handle = next_handle_++;
   handles_[handle] = Handle{path, access};
-  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size())};
+  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size()), {1, file->inode}};
 }
 
 OpenResult FakeFileSystem::OpenForReading(const std::string& path) {
@@ -100,6 +101,7 @@ OpenResult FakeFileSystem::CreateNew(const std::string& path) {
   if (!ParentExists(path)) return {kNoHandle, IoError::kNoDirectory};
   if (Find(path) != nullptr || directories_.count(path)) return {kNoHandle, IoError::kExists};
   files_[path] = File{{}, 0644};
+  files_[path].inode = next_inode_++;
   FileHandle handle = next_handle_++;
   handles_[handle] = Handle{path, FileAccess::kWriteOnly};
   return {handle, IoError::kNone};

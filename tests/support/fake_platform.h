@@ -55,6 +55,7 @@ class FakeFileSystem : public FileSystem {
     unsigned permissions = 0644;
     bool may_read = true;
     bool may_write = true;
+    std::uint64_t inode = 0;  // given by AddFile and CreateNew; set it alike for a hard link
   };
 
   FakeFileSystem();
@@ -116,6 +117,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<LoggedCall> log_;
   std::size_t open_limit_ = 1000;
+  std::uint64_t next_inode_ = 1;
 };
 
 class FakeTerminal : public Terminal {

@@ -1,0 +1,112 @@
+#include "preview/wad_directory.h"
+
+#include <algorithm>
+
+#include "preview/preview_failure.h"
+
+namespace radeziz::preview {
+namespace {
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(const std::array<std::uint8_t, kLumpNameSize>& field,
+                          std::string_view name) {
+  const auto wanted = FieldOf<kLumpNameSize>(name);
+  return std::equal(field.begin(), field.end(), wanted.begin(), [](std::uint8_t a, std::uint8_t b) {
+    return UpperCase(static_cast<char>(a)) == UpperCase(static_cast<char>(b));
+  });
+}
+
+bool Named(const LumpEntry& entry, std::string_view name) {
+  return entry.name == FieldOf<kLumpNameSize>(name);
+}
+
+bool IsFlatStart(const LumpEntry& entry) {
+  return Named(entry, "F_START") || Named(entry, "FF_START");
+}
+
+bool IsFlatEnd(const LumpEntry& entry) { return Named(entry, "F_END") || Named(entry, "FF_END"); }
+
+}  // namespace
+
+void CheckArchiveSize(std::int64_t file_size, std::string_view archive) {
+  if (file_size < static_cast<std::int64_t>(kWadHeaderSize)) {
+    Refuse(Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
+           " bytes, a header needs " + std::to_string(kWadHeaderSize));
+  }
+}
+
+DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
+                               std::string_view archive) {
+  if (!header.IsWadArchive()) {
+    Refuse(Quoted(archive) + " is not a WAD archive: it does not start with PWAD or IWAD");
+  }
+  DirectoryPlace place{header.directory_offset, header.lump_count};
+  if (place.count < 0) {
+    Refuse(Quoted(archive) + " has a negative lump count (" + std::to_string(place.count) + ")");
+  }
+  // 64-bit arithmetic: a 32-bit count times 16 plus a 32-bit offset cannot overflow it.
+  const std::int64_t end = place.offset + place.count * static_cast<std::int64_t>(kLumpEntrySize);
+  if (place.offset < 0 || end > file_size) {
+    Refuse("the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
+           ", " + std::to_string(place.count) + " entries) points outside the file (" +
+           std::to_string(file_size) + " bytes)");
+  }
+  return place;
+}
+
+std::vector<LumpEntry> DecodeDirectory(std::span<const std::uint8_t> bytes) {
+  std::vector<LumpEntry> entries;
+  entries.reserve(bytes.size() / kLumpEntrySize);
+  for (std::size_t at = 0; at + kLumpEntrySize <= bytes.size(); at += kLumpEntrySize) {
+    entries.push_back(LumpEntry::Decode(bytes.subspan(at).first<kLumpEntrySize>()));
+  }
+  return entries;
+}
+
+const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_view name,
+                          std::string_view archive) {
+  const auto wanted = FieldOf<kLumpNameSize>(name);
+  for (const LumpEntry& entry : entries) {
+    if (entry.name == wanted) return entry;
+  }
+  Refuse(Quoted(archive) + " has no " + std::string(name) + " lump");
+}
+
+const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_view name,
+                          std::string_view archive) {
+  bool among_flats = false;
+  bool seen_elsewhere = false;
+  for (const LumpEntry& entry : entries) {
+    if (IsFlatStart(entry)) {
+      among_flats = true;
+    } else if (IsFlatEnd(entry)) {
+      among_flats = false;
+    } else if (SameNameIgnoringCase(entry.name, name)) {
+      if (among_flats) return entry;
+      seen_elsewhere = true;
+    }
+  }
+  if (seen_elsewhere) {
+    Refuse(Quoted(archive) + " has a lump " + std::string(name) +
+           ", but not between F_START and F_END, where flats are");
+  }
+  Refuse(Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
+}
+
+void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t needed,
+                     const std::string& what, std::string_view archive) {
+  const std::int64_t offset = entry.data_offset;
+  const std::int64_t size = entry.lump_size;
+  if (offset < 0 || size < 0 || offset + size > file_size) {
+    Refuse(what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
+           std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
+           " bytes)");
+  }
+  if (size < static_cast<std::int64_t>(needed)) {
+    Refuse(what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
+           std::to_string(needed) + " are needed");
+  }
+}
+
+}  // namespace radeziz::preview
