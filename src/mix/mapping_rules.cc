@@ -20,7 +20,7 @@ void EchoRule(const MappingRule& rule, const WadList& wad_list, Console& console
   if (rule.source < 0 || static_cast<std::size_t>(rule.source) >= wad_list.size()) {
     Fail(FailureNumber::kSubscriptOutOfRange);
   }
-  console.PrintText("to COLORMAP in " + wad_list[static_cast<std::size_t>(rule.source)].name, true);
+  console.PrintText("to COLORMAP in ", wad_list[static_cast<std::size_t>(rule.source)].name, true);
 }
 
 void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& files,

@@ -1,6 +1,8 @@
 #include "script/script_reader.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "base/failure.h"
 
@@ -22,9 +24,8 @@ void Collect(std::string& collected, int c, const CallSite& where) {
 // The text of a collected line: leading blanks, tabs and line feeds are passed over; a line
 // that then begins with a double quote gives what stands between that quote and the next one
 // (or the end), untrimmed; any other gives the rest without its trailing blanks.
-// Then, as ReadScriptLine wants it, without its blanks at either end: a view into `collected`.
-std::string_view MakeLineText(const std::string& collected) {
-  std::string_view all(collected);
+// Then, as ReadScriptLine wants it, without its blanks at either end: a view into `all`.
+std::string_view MakeLineText(std::string_view all) {
   std::size_t start = 0;
   while (start < all.size() && (all[start] == ' ' || all[start] == '\t' || all[start] == '\n')) {
     ++start;
@@ -74,11 +75,31 @@ int ScriptReader::Get() {
   return c;
 }
 
+std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
+  if (ended_ || position_ >= filled_ || buffer_[position_] == '"') return std::nullopt;
+  const std::size_t start = position_;
+  std::size_t end = start;
+  while (end < filled_ && IsOrdinary(buffer_[end])) ++end;
+  // Too long a line is left to CollectLine, which refuses it.
+  if (end - start > kLongestLine) return std::nullopt;
+  std::size_t next;
+  if (end < filled_ && buffer_[end] == ',') {
+    next = end + 1;
+  } else if (end + 1 < filled_ && buffer_[end] == '\r') {
+    next = buffer_[end + 1] == '\n' ? end + 2 : end + 1;
+  } else {
+    return std::nullopt;
+  }
+  position_ = next;
+  return std::string_view(reinterpret_cast<const char*>(buffer_.data() + start), end - start);
+}
+
 std::string_view ScriptReader::CollectLine(const CallSite& where) {
-  int c;
-  do {
-    c = Get();
-  } while (c == ' ');
+  while (Peek() == ' ') Advance();
+  if (const std::optional<std::string_view> line = TakePlainLineInBuffer()) {
+    return MakeLineText(*line);
+  }
+  int c = Get();
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
 
   std::string& collected = collected_;  // kept between lines for its capacity

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -35,7 +37,13 @@ class ScriptReader {
   void Advance() { ++position_; }
   // The next byte, consumed, or -1 at the end of data.
   int Get();
-  // Collects one script line and makes its text, before the outer trimming.
+  // A plain line (no quote, no line feed, NUL or end-of-file mark in it) that lies whole in
+  // the buffer from the read position, ended by a comma or by a CR whose next byte is there
+  // too: consumed, and returned as it stands in the buffer. Nothing is consumed otherwise.
+  // Most lines are such, and need not be copied byte by byte.
+  std::optional<std::string_view> TakePlainLineInBuffer();
+  // Collects one script line and makes its text, before the outer trimming; a view into the
+  // buffer or into collected_, valid until the next read.
   std::string_view CollectLine(const CallSite& where);
 
   ByteSource* source_;
