@@ -83,7 +83,7 @@ void Console::PrintPiece(std::string_view text, std::string_view more, bool line
 
 void Console::Put(std::string_view text, std::string_view more) {
   pending_ += text;
-  pending_ += more;
+  if (!more.empty()) pending_ += more;
   std::size_t column = static_cast<std::size_t>(pos_) + text.size() + more.size();
   if (target_ == OutputTarget::kDisplay && column > static_cast<std::size_t>(width_)) {
     // The display continues a long piece on the next rows; a row filled exactly to the

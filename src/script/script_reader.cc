@@ -1,6 +1,8 @@
 #include "script/script_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -40,20 +42,51 @@ std::string_view MakeLineText(std::string_view all) {
   return text;
 }
 
-// Bytes that a plain line takes as they are: none that ends, drops or marks anything.
-bool IsOrdinary(std::uint8_t c) {
-  return c != '\n' && c != '\r' && c != ',' && c != 0 && c != kEndOfFileMark;
-}
+}  // namespace
+
+// A set of bytes that end a run of text, NUL always among them: as a list for std::strcspn,
+// and as flags for looking at a few bytes one by one.
+class ScriptReader::RunStops {
+ public:
+  constexpr explicit RunStops(const char* list) : list_(list) {
+    flags_[0] = true;
+    for (const char* c = list; *c != '\0'; ++c) flags_[static_cast<unsigned char>(*c)] = true;
+  }
+
+  // The length of the run at `text`, which a NUL ends at the latest.
+  std::size_t RunLength(const char* text) const {
+    // Most runs are a few bytes (a number), shorter than it takes to set up the search.
+    for (std::size_t n = 0; n < kShortRun; ++n) {
+      if (flags_[static_cast<unsigned char>(text[n])]) return n;
+    }
+    return kShortRun + std::strcspn(text + kShortRun, list_);
+  }
+
+ private:
+  static constexpr std::size_t kShortRun = 8;
+  const char* list_;
+  std::array<bool, 256> flags_{};
+};
+
+namespace {
+
+constexpr char kPlainStopList[] = {'\n', '\r', ',', static_cast<char>(kEndOfFileMark), '\0'};
+constexpr char kQuotedStopList[] = {'"', static_cast<char>(kEndOfFileMark), '\0'};
+// A run of plain text ends at a byte that ends, drops or marks anything (a NUL is dropped).
+constexpr ScriptReader::RunStops kPlainStops(kPlainStopList);
+// A run of quoted text ends at the closing quote, a NUL or the end-of-file mark.
+constexpr ScriptReader::RunStops kQuotedStops(kQuotedStopList);
 
 }  // namespace
 
-ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize) {}
+ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize + 1) {}
 
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
   if (position_ >= filled_) {
     // A short block is no end: only a block of no bytes is.
-    filled_ = std::min(source_->ReadBlock(buffer_), buffer_.size());
+    filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
+    buffer_[filled_] = 0;
     position_ = 0;
     if (filled_ == 0) {
       ended_ = true;
@@ -75,11 +108,24 @@ int ScriptReader::Get() {
   return c;
 }
 
+std::size_t ScriptReader::RunEnd(std::size_t from, const RunStops& stops) const {
+  // The NUL after the data ends the run there at the latest.
+  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.data() + from));
+}
+
+void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
+  const std::size_t end = RunEnd(position_, stops);
+  if (collected_.size() + (end - position_) > kLongestLine) {
+    Fail(FailureNumber::kIllegalFunctionCall, where);
+  }
+  collected_.append(reinterpret_cast<const char*>(buffer_.data() + position_), end - position_);
+  position_ = end;
+}
+
 std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
   if (ended_ || position_ >= filled_ || buffer_[position_] == '"') return std::nullopt;
   const std::size_t start = position_;
-  std::size_t end = start;
-  while (end < filled_ && IsOrdinary(buffer_[end])) ++end;
+  const std::size_t end = RunEnd(start, kPlainStops);
   // Too long a line is left to CollectLine, which refuses it.
   if (end - start > kLongestLine) return std::nullopt;
   std::size_t next;
@@ -109,6 +155,8 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
     Collect(collected, c, where);
     while ((c = Get()) != kEndOfData && c != '"') {
       if (c != 0) Collect(collected, c, where);
+      // The bytes that follow up to the next quote, NUL or mark, straight from the buffer.
+      CollectRun(kQuotedStops, where);
     }
     if (c == '"') {
       while (Peek() == ' ') Advance();
@@ -142,17 +190,8 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
       if (c == 0) continue;
       if (c == ',') break;
       Collect(collected, c, where);
-      // The ordinary bytes that follow, straight from the buffer.
-      std::size_t run = position_;
-      while (run < filled_ && IsOrdinary(buffer_[run])) ++run;
-      if (run > position_) {
-        if (collected.size() + (run - position_) > kLongestLine) {
-          Fail(FailureNumber::kIllegalFunctionCall, where);
-        }
-        collected.append(reinterpret_cast<const char*>(buffer_.data() + position_),
-                         run - position_);
-        position_ = run;
-      }
+      // The plain bytes that follow, straight from the buffer.
+      CollectRun(kPlainStops, where);
     }
   }
   return MakeLineText(collected);

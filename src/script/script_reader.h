@@ -17,6 +17,9 @@ namespace radeziz {
 
 class ScriptReader {
  public:
+  // The bytes that end a run of text within a line (script_reader.cc).
+  class RunStops;
+
   explicit ScriptReader(ByteSource& source);
 
   // The next script line that is not a comment line. Fails with 62 when only blanks or
@@ -37,6 +40,11 @@ class ScriptReader {
   void Advance() { ++position_; }
   // The next byte, consumed, or -1 at the end of data.
   int Get();
+  // The end of the run of bytes from `from` that are none of `stops`; at most filled_.
+  std::size_t RunEnd(std::size_t from, const RunStops& stops) const;
+  // Appends the run from the read position that RunEnd gives to collected_, and consumes it.
+  // Fails with 5 when the line grows longer than 32767 characters.
+  void CollectRun(const RunStops& stops, const CallSite& where);
   // A plain line (no quote, no line feed, NUL or end-of-file mark in it) that lies whole in
   // the buffer from the read position, ended by a comma or by a CR whose next byte is there
   // too: consumed, and returned as it stands in the buffer. Nothing is consumed otherwise.
@@ -47,7 +55,7 @@ class ScriptReader {
   std::string_view CollectLine(const CallSite& where);
 
   ByteSource* source_;
-  std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes
+  std::vector<std::uint8_t> buffer_;  // read-ahead: kBlockSize bytes, and a NUL after the data
   std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
