@@ -217,15 +217,8 @@ std::optional<std::int16_t> PlainValue(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
-}  // namespace
-
-std::int16_t LineToNumber(std::string_view text, CallSite where) {
-  std::size_t start = 0;
-  while (start < text.size() && IsLeadingSpace(text[start])) ++start;
-  text = text.substr(start, kNumberWindow);
-
-  if (const std::optional<std::int16_t> plain = PlainValue(text)) return *plain;
-
+// Any other number: its value, converted and rounded.
+std::int16_t ConvertedNumber(std::string_view text, const CallSite& where) {
   double value;
   if (!text.empty() && text.front() == '&') {
     value = BasedValue(text, where);
@@ -235,6 +228,17 @@ std::int16_t LineToNumber(std::string_view text, CallSite where) {
     CheckDecimalMark(number, where);
   }
   return RoundToScriptNumber(value, where);
+}
+
+}  // namespace
+
+std::int16_t LineToNumber(std::string_view text, CallSite where) {
+  std::size_t start = 0;
+  while (start < text.size() && IsLeadingSpace(text[start])) ++start;
+  text = text.substr(start, kNumberWindow);
+
+  if (const std::optional<std::int16_t> plain = PlainValue(text)) return *plain;
+  return ConvertedNumber(text, where);
 }
 
 }  // namespace radeziz
