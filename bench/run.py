@@ -5,12 +5,12 @@ One command, from anywhere:
 
     python3 bench/run.py
 
-It builds radeziz (Release, in build-bench/) and floor, writes the scenario inputs into a
-scratch folder (build/bench/), checks that both programs give a byte-identical RadEZIz.WAD
-and stdout for every scenario (and stops with status 1 if not), then times the two
-alternately over many runs, counts their system calls with `strace -c -f`, and prints the
-tables: medians, the ratio radeziz/floor, the growth from a tenth of the size to the full
-size, and the targets.
+It builds radeziz with the `bench` preset (Release, static, in build/bench/) and floor, writes
+the scenario inputs into a scratch folder (build/bench/scenarios/), checks that both programs
+give a byte-identical RadEZIz.WAD and stdout for every scenario (and stops with status 1 if
+not), then times the two alternately over many runs, counts their system calls with
+`strace -c -f`, and prints the tables: medians, the ratio radeziz/floor, the growth from a
+tenth of the size to the full size, and the targets.
 
 Only the Python standard library is used; strace is optional (without it the call counts
 are left out), and so is the freedoom package (without it scenario 1 is skipped).
@@ -232,23 +232,24 @@ def fail(message):
     sys.exit(1)
 
 
-def build(args):
-    build_dir = Path(args.build_dir)
+def build(args, scratch):
+    """radeziz through the `bench` preset of the source tree (or the binary given), floor into
+    the scratch folder."""
     if args.radeziz:
         radeziz = Path(args.radeziz).resolve()
     else:
-        print("building radeziz (Release) from %s in %s" % (args.source, build_dir), flush=True)
-        subprocess.run(["cmake", "-S", str(args.source), "-B", str(build_dir),
-                        "-DCMAKE_BUILD_TYPE=Release", "-DRADEZIZ_TESTS=OFF",
-                        "-DRADEZIZ_PREVIEW=OFF"], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", str(build_dir), "--target", "radeziz", "-j",
-                        str(os.cpu_count() or 2)], check=True, stdout=subprocess.DEVNULL)
-        radeziz = build_dir / "radeziz"
-    floor = build_dir / "floor"
-    build_dir.mkdir(parents=True, exist_ok=True)
+        source = Path(args.source).resolve()
+        print("building radeziz with the bench preset of %s" % source, flush=True)
+        subprocess.run(["cmake", "--preset", "bench"], cwd=source, check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", "bench"], cwd=source, check=True,
+                       stdout=subprocess.DEVNULL)
+        radeziz = source / "build" / "bench" / "src" / "driver" / "radeziz"
+    scratch.mkdir(parents=True, exist_ok=True)
+    floor = scratch / "floor"
     compiler = os.environ.get("CC", "cc")
     subprocess.run([compiler, "-O2", "-o", str(floor), str(REPO / "bench" / "floor.c")], check=True)
-    return radeziz, floor.resolve()
+    return radeziz, floor
 
 
 class Runner:
@@ -379,9 +380,8 @@ def main():
     parser.add_argument("--warmup", type=int, default=3, help="untimed runs first (3)")
     parser.add_argument("--scenarios", default="", help="keys to run, e.g. 1,3,3/10 (all)")
     parser.add_argument("--source", default=str(REPO), help="radeziz source tree to build")
-    parser.add_argument("--build-dir", default=str(REPO / "build-bench"))
     parser.add_argument("--radeziz", help="time this radeziz binary instead of building one")
-    parser.add_argument("--scratch", default=str(REPO / "build" / "bench"))
+    parser.add_argument("--scratch", default=str(REPO / "build" / "bench" / "scenarios"))
     parser.add_argument("--no-instructions", action="store_true",
                         help="skip the instruction counts under callgrind (the slowest part)")
     parser.add_argument("--strict", action="store_true",
@@ -389,8 +389,8 @@ def main():
     parser.add_argument("--json", help="also write the results here (default: SCRATCH/results.json)")
     args = parser.parse_args()
 
-    radeziz, floor = build(args)
     scratch = Path(args.scratch).resolve()
+    radeziz, floor = build(args, scratch)
     wanted = set(filter(None, args.scenarios.split(",")))
     runner = Runner()
     results = {}

@@ -40,6 +40,8 @@ class Console {
   Console& operator=(Console&&) = delete;
 
   void PrintText(std::string_view text, bool line_end);
+  // Prints `text` followed by `more` as one piece, as if they were one string.
+  void PrintText(std::string_view text, std::string_view more, bool line_end);
   void PrintNumber(std::int32_t value, bool line_end);
   // Writes text as it stands, outside the fit rule (the failure report and the prompt).
   void WriteUnfitted(std::string_view text);
@@ -54,8 +56,9 @@ class Console {
   int width() const { return width_; }
 
  private:
-  void PrintPiece(std::string_view piece, bool line_end);
-  void Put(std::string_view text);
+  // A piece is given in two parts, so that one made of two strings need not be joined first.
+  void PrintPiece(std::string_view text, std::string_view more, bool line_end);
+  void Put(std::string_view text, std::string_view more);
   void EndLine();
 
   Terminal* terminal_;

@@ -25,7 +25,7 @@ void EchoRule(const MappingRule& rule, const WadList& wad_list, Console& console
                                    " is outside 0 to " + std::to_string(wad_list.size() - 1) +
                                    " (0 is the built-in table, 1 to N the WADs opened)"));
   }
-  console.PrintText("to COLORMAP in " + wad_list[static_cast<std::size_t>(rule.source)].name, true);
+  console.PrintText("to COLORMAP in ", wad_list[static_cast<std::size_t>(rule.source)].name, true);
 }
 
 void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& files,

@@ -12,9 +12,13 @@ bool SourceGrid::Fits(const MappingRule& rule) {
 
 void SourceGrid::Enter(const MappingRule& rule) {
   if (rule.IsEmpty()) return;
-  for (int table = rule.first_table; table <= rule.last_table; ++table) {
-    auto& row = cells_[table];
-    std::fill(row.begin() + rule.first_colour, row.begin() + rule.last_colour + 1, rule.source);
+  // Every row of the rectangle is the same: the first is filled and the others are copied
+  // from it, which takes whole blocks where a fill of 16-bit cells goes cell group by group.
+  const auto first = cells_[rule.first_table].begin() + rule.first_colour;
+  const auto last = first + (rule.last_colour - rule.first_colour + 1);
+  std::fill(first, last, rule.source);
+  for (int table = rule.first_table + 1; table <= rule.last_table; ++table) {
+    std::copy(first, last, cells_[table].begin() + rule.first_colour);
   }
 }
 

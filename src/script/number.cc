@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -205,21 +206,19 @@ std::int16_t RoundToScriptNumber(double value, const CallSite& where) {
   return static_cast<std::int16_t>(whole);
 }
 
-}  // namespace
-
-std::int16_t LineToNumber(std::string_view text, CallSite where) {
-  std::size_t start = 0;
-  while (start < text.size() && IsLeadingSpace(text[start])) ++start;
-  text = text.substr(start, kNumberWindow);
-
-  // The common case, one to four plain digits and nothing else, needs no conversion.
-  if (!text.empty() && text.size() <= 4 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    int plain = 0;
-    for (char c : text) plain = plain * 10 + (c - '0');
-    return static_cast<std::int16_t>(plain);
+// The common case, one to four plain digits and nothing else, needs no conversion.
+std::optional<std::int16_t> PlainValue(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
   }
+  return static_cast<std::int16_t>(value);
+}
 
+// Any other number: its value, converted and rounded.
+std::int16_t ConvertedNumber(std::string_view text, const CallSite& where) {
   double value;
   if (!text.empty() && text.front() == '&') {
     value = BasedValue(text, where);
@@ -229,6 +228,17 @@ std::int16_t LineToNumber(std::string_view text, CallSite where) {
     CheckDecimalMark(number, where);
   }
   return RoundToScriptNumber(value, where);
+}
+
+}  // namespace
+
+std::int16_t LineToNumber(std::string_view text, CallSite where) {
+  std::size_t start = 0;
+  while (start < text.size() && IsLeadingSpace(text[start])) ++start;
+  text = text.substr(start, kNumberWindow);
+
+  if (const std::optional<std::int16_t> plain = PlainValue(text)) return *plain;
+  return ConvertedNumber(text, where);
 }
 
 }  // namespace radeziz

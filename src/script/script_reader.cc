@@ -1,6 +1,10 @@
 #include "script/script_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "base/failure.h"
 
@@ -22,9 +26,8 @@ void Collect(std::string& collected, int c, const CallSite& where) {
 // The text of a collected line: leading blanks, tabs and line feeds are passed over; a line
 // that then begins with a double quote gives what stands between that quote and the next one
 // (or the end), untrimmed; any other gives the rest without its trailing blanks.
-// Then, as ReadScriptLine wants it, without its blanks at either end: a view into `collected`.
-std::string_view MakeLineText(const std::string& collected) {
-  std::string_view all(collected);
+// Then, as ReadScriptLine wants it, without its blanks at either end: a view into `all`.
+std::string_view MakeLineText(std::string_view all) {
   std::size_t start = 0;
   while (start < all.size() && (all[start] == ' ' || all[start] == '\t' || all[start] == '\n')) {
     ++start;
@@ -39,14 +42,44 @@ std::string_view MakeLineText(const std::string& collected) {
   return text;
 }
 
-// Bytes that a plain line takes as they are: none that ends, drops or marks anything.
-bool IsOrdinary(std::uint8_t c) {
-  return c != '\n' && c != '\r' && c != ',' && c != 0 && c != kEndOfFileMark;
-}
+}  // namespace
+
+// A set of bytes that end a run of text, NUL always among them: as a list for std::strcspn,
+// and as flags for looking at a few bytes one by one.
+class ScriptReader::RunStops {
+ public:
+  constexpr explicit RunStops(const char* list) : list_(list) {
+    flags_[0] = true;
+    for (const char* c = list; *c != '\0'; ++c) flags_[static_cast<unsigned char>(*c)] = true;
+  }
+
+  // The length of the run at `text`, which a NUL ends at the latest.
+  std::size_t RunLength(const char* text) const {
+    // Most runs are a few bytes (a number), shorter than it takes to set up the search.
+    for (std::size_t n = 0; n < kShortRun; ++n) {
+      if (flags_[static_cast<unsigned char>(text[n])]) return n;
+    }
+    return kShortRun + std::strcspn(text + kShortRun, list_);
+  }
+
+ private:
+  static constexpr std::size_t kShortRun = 8;
+  const char* list_;
+  std::array<bool, 256> flags_{};
+};
+
+namespace {
+
+constexpr char kPlainStopList[] = {'\n', '\r', ',', static_cast<char>(kEndOfFileMark), '\0'};
+constexpr char kQuotedStopList[] = {'"', static_cast<char>(kEndOfFileMark), '\0'};
+// A run of plain text ends at a byte that ends, drops or marks anything (a NUL is dropped).
+constexpr ScriptReader::RunStops kPlainStops(kPlainStopList);
+// A run of quoted text ends at the closing quote, a NUL or the end-of-file mark.
+constexpr ScriptReader::RunStops kQuotedStops(kQuotedStopList);
 
 }  // namespace
 
-ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize) {}
+ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize + 1) {}
 
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
@@ -54,7 +87,8 @@ int ScriptReader::Peek() {
     CountLinesBefore(filled_);
     if (filled_ > 0) block_ended_with_line_feed_ = buffer_[filled_ - 1] == '\n';
     // A short block is no end: only a block of no bytes is.
-    filled_ = std::min(source_->ReadBlock(buffer_), buffer_.size());
+    filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
+    buffer_[filled_] = 0;
     position_ = 0;
     counted_ = 0;
     const auto block = std::span(buffer_).first(filled_);
@@ -88,23 +122,60 @@ void ScriptReader::CountLinesBefore(std::size_t end) {
   counted_ = end;
 }
 
-std::string_view ScriptReader::CollectLine(const CallSite& where) {
-  int c;
-  do {
-    c = Get();
-  } while (c == ' ');
+std::size_t ScriptReader::RunEnd(std::size_t from, const RunStops& stops) const {
+  // The NUL after the data ends the run there at the latest.
+  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.data() + from));
+}
+
+void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
+  const std::size_t end = RunEnd(position_, stops);
+  if (collected_.size() + (end - position_) > kLongestLine) {
+    Fail(FailureNumber::kIllegalFunctionCall, where);
+  }
+  collected_.append(reinterpret_cast<const char*>(buffer_.data() + position_), end - position_);
+  position_ = end;
+}
+
+std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
+  if (ended_ || position_ >= filled_ || buffer_[position_] == '"') return std::nullopt;
+  const std::size_t start = position_;
+  const std::size_t end = RunEnd(start, kPlainStops);
+  // Too long a line is left to CollectLine, which refuses it.
+  if (end - start > kLongestLine) return std::nullopt;
+  std::size_t next;
+  if (end < filled_ && buffer_[end] == ',') {
+    next = end + 1;
+  } else if (end + 1 < filled_ && buffer_[end] == '\r') {
+    next = buffer_[end + 1] == '\n' ? end + 2 : end + 1;
+  } else {
+    return std::nullopt;
+  }
+  position_ = next;
+  return std::string_view(reinterpret_cast<const char*>(buffer_.data() + start), end - start);
+}
+
+void ScriptReader::MarkLineStart() {
   // The line begins at its first byte that is not a blank. At the end of the data it is the
   // last line, as an editor shows it: a final line feed starts none.
-  if (c == kEndOfData) {
+  if (Peek() == kEndOfData) {
     std::size_t end = std::min(position_, filled_);
     CountLinesBefore(end);
     bool after_line_feed = end > 0 ? buffer_[end - 1] == '\n' : block_ended_with_line_feed_;
     line_number_ = line_feeds_ + (after_line_feed ? 0 : 1);
   } else {
-    CountLinesBefore(position_ - 1);
+    CountLinesBefore(position_);
     line_number_ = line_feeds_ + 1;
   }
+}
+
+std::string_view ScriptReader::CollectLine(const CallSite& where) {
+  while (Peek() == ' ') Advance();
+  MarkLineStart();
   collected_.clear();
+  if (const std::optional<std::string_view> line = TakePlainLineInBuffer()) {
+    return MakeLineText(*line);
+  }
+  int c = Get();
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
 
   std::string& collected = collected_;  // kept between lines for its capacity
@@ -114,6 +185,8 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
     Collect(collected, c, where);
     while ((c = Get()) != kEndOfData && c != '"') {
       if (c != 0) Collect(collected, c, where);
+      // The bytes that follow up to the next quote, NUL or mark, straight from the buffer.
+      CollectRun(kQuotedStops, where);
     }
     if (c == '"') {
       while (Peek() == ' ') Advance();
@@ -147,33 +220,24 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
       if (c == 0) continue;
       if (c == ',') break;
       Collect(collected, c, where);
-      // The ordinary bytes that follow, straight from the buffer.
-      std::size_t run = position_;
-      while (run < filled_ && IsOrdinary(buffer_[run])) ++run;
-      if (run > position_) {
-        if (collected.size() + (run - position_) > kLongestLine) {
-          Fail(FailureNumber::kIllegalFunctionCall, where);
-        }
-        collected.append(reinterpret_cast<const char*>(buffer_.data() + position_),
-                         run - position_);
-        position_ = run;
-      }
+      // The plain bytes that follow, straight from the buffer.
+      CollectRun(kPlainStops, where);
     }
   }
   return MakeLineText(collected);
 }
 
 std::string ScriptReader::ReadScriptLine(CallSite where) {
+  latest_text_ = {};
   for (;;) {
     std::string_view line = CollectLine(where);
     if (line.empty() || line.front() != '#') {
       ++lines_returned_;
+      latest_text_ = line;
       return std::string(line);
     }
   }
 }
-
-std::string_view ScriptReader::LatestText() const { return MakeLineText(collected_); }
 
 bool ScriptReader::AtEnd() { return Peek() == kEndOfData; }
 

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -15,6 +17,9 @@ namespace radeziz {
 
 class ScriptReader {
  public:
+  // The bytes that end a run of text within a line (script_reader.cc).
+  class RunStops;
+
   explicit ScriptReader(ByteSource& source);
 
   // The next script line that is not a comment line. Fails with kInputPastEndOfFile when
@@ -26,7 +31,7 @@ class ScriptReader {
   std::uint64_t LineNumber() const { return line_number_; }
   // The text of the latest script line, as ReadScriptLine returned it; valid until the next
   // read.
-  std::string_view LatestText() const;
+  std::string_view LatestText() const { return latest_text_; }
   // How many script lines ReadScriptLine has returned.
   std::uint64_t LinesReturned() const { return lines_returned_; }
   // Whether the bytes read so far hold a line feed, and a carriage return.
@@ -48,13 +53,26 @@ class ScriptReader {
   void Advance() { ++position_; }
   // The next byte, consumed, or -1 at the end of data.
   int Get();
-  // Collects one script line and makes its text, before the outer trimming.
+  // The end of the run of bytes from `from` that are none of `stops`; at most filled_.
+  std::size_t RunEnd(std::size_t from, const RunStops& stops) const;
+  // Appends the run from the read position that RunEnd gives to collected_, and consumes it.
+  // Fails with 5 when the line grows longer than 32767 characters.
+  void CollectRun(const RunStops& stops, const CallSite& where);
+  // A plain line (no quote, no line feed, NUL or end-of-file mark in it) that lies whole in
+  // the buffer from the read position, ended by a comma or by a CR whose next byte is there
+  // too: consumed, and returned as it stands in the buffer. Nothing is consumed otherwise.
+  // Most lines are such, and need not be copied byte by byte.
+  std::optional<std::string_view> TakePlainLineInBuffer();
+  // Collects one script line and makes its text, before the outer trimming; a view into the
+  // buffer or into collected_, valid until the next read.
   std::string_view CollectLine(const CallSite& where);
   // Counts the line feeds of the buffer before `end`, for LineNumber().
   void CountLinesBefore(std::size_t end);
+  // Takes the line number of the script line that starts at the next byte.
+  void MarkLineStart();
 
   ByteSource* source_;
-  std::vector<std::uint8_t> buffer_;  // read-ahead, kBlockSize bytes
+  std::vector<std::uint8_t> buffer_;  // read-ahead: kBlockSize bytes, and a NUL after the data
   std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
@@ -62,6 +80,7 @@ class ScriptReader {
   std::size_t counted_ = 0;           // buffer_ bytes before this one are in line_feeds_
   std::uint64_t line_feeds_ = 0;      // line feeds met before buffer_[counted_]
   std::uint64_t line_number_ = 1;
+  std::string_view latest_text_;  // in buffer_ or collected_, until the next read
   std::uint64_t lines_returned_ = 0;
   bool block_ended_with_line_feed_ = false;  // the block before buffer_'s
   bool saw_line_feed_ = false;

@@ -14,20 +14,27 @@ namespace {
 
 using testing::FakeTerminal;
 
-// One call of the console: a text, or a number when `number` is set.
+// One call of the console: a text, a number when `number` is set, or a text in two parts
+// when `more` is set.
 struct Piece {
   std::string text;
   bool line_end = false;
   std::optional<std::int32_t> number = std::nullopt;
+  std::optional<std::string> more = std::nullopt;
 };
 
 Piece Text(std::string text, bool line_end = false) { return Piece{std::move(text), line_end}; }
 Piece Number(std::int32_t value, bool line_end = false) { return Piece{"", line_end, value}; }
+Piece TwoParts(std::string text, std::string more, bool line_end = false) {
+  return Piece{std::move(text), line_end, std::nullopt, std::move(more)};
+}
 
 void Print(Console& console, const std::vector<Piece>& pieces) {
   for (const Piece& piece : pieces) {
     if (piece.number) {
       console.PrintNumber(*piece.number, piece.line_end);
+    } else if (piece.more) {
+      console.PrintText(piece.text, *piece.more, piece.line_end);
     } else {
       console.PrintText(piece.text, piece.line_end);
     }
@@ -145,6 +152,22 @@ TEST(ConsoleFitTest, TranscriptsFollowTheFitRule) {
        {Text("Mapping colours"), Number(0), Text("-"), Number(255), Text(" of table(s)"),
         Number(32), Text("-"), Number(32), Text("to COLORMAP in " + kNight, true)},
        "Mapping colours 0 - 255  of table(s) 32 - 32 \r\nto COLORMAP in " + kNight + "\r\n"},
+      {"a text in two parts is fitted as one piece",
+       OutputTarget::kByteStream,
+       80,
+       {Text("Mapping colours"), Number(0), Text("-"), Number(255), Text(" of table(s)"),
+        Number(32), Text("-"), Number(32), TwoParts("to COLORMAP in ", kNight, true)},
+       "Mapping colours 0 - 255  of table(s) 32 - 32 \r\nto COLORMAP in " + kNight + "\r\n"},
+      {"two parts that just fit stay on the line",
+       OutputTarget::kByteStream,
+       80,
+       {Text(Chars(70)), TwoParts(Chars(4, 'y'), Chars(6, 'z')), Text("", true)},
+       Chars(70) + Chars(4, 'y') + Chars(6, 'z') + "\r\n"},
+      {"on a display, two long parts wrap as one piece",
+       OutputTarget::kDisplay,
+       80,
+       {Text(Chars(70)), TwoParts(Chars(50, 'y'), Chars(45, 'z')), Text(Chars(65, 'w'), true)},
+       Chars(70) + "\r\n" + Chars(50, 'y') + Chars(45, 'z') + Chars(65, 'w') + "\r\n"},
       {"a found line of 78 characters sends its number to a line of its own",
        OutputTarget::kDisplay,
        80,

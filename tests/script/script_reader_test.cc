@@ -106,8 +106,18 @@ std::vector<ReaderCase> ReaderCases() {
       {"CommentAfterLastRule", "1\r\n# end\r\n", {Line("1"), kNotEnded, kPastEnd, kEnded}},
       {"EmptyScript", "", {kEnded, kPastEnd, kEnded}},
       {"OnlyBlanks", "   ", {kNotEnded, kPastEnd, kEnded}},
+      {"LongRunsEndAtEveryByteThatEndsDropsOrMarks",
+       "plain text, comma\r\nsecond line\nwith a line feed\r\na NUL\0 inside\r\n"
+       "\"quoted, with a NUL\0 and a mark\x1a"s,
+       {Line("plain text"), Line("comma"), Line("second linewith a line feed"),
+        Line("a NUL inside"), Line("quoted, with a NUL and a mark"), kEnded}},
+      {"LongRunThenMark",
+       "a long plain line\x1a, not read\r\n",
+       {Line("a long plain line"), kEnded}},
       {"LongestLine", longest + "\r\n1", {Line(longest), Line("1")}},
+      {"LongestLineBeforeAComma", longest + ",1", {Line(longest), Line("1")}},
       {"LineTooLong", longest + "x", {Fails(FailureNumber::kIllegalFunctionCall)}},
+      {"LineTooLongBeforeAComma", longest + "x,1", {Fails(FailureNumber::kIllegalFunctionCall)}},
       {"QuotedLineTooLong", "\"" + longest, {Fails(FailureNumber::kIllegalFunctionCall)}},
   };
 }
