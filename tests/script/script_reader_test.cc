@@ -185,5 +185,44 @@ TEST(ScriptReaderTest, EndIsNeverForgotten) {
   EXPECT_EQ(source.calls(), calls);
 }
 
+// Where each script line begins, as an editor numbers the lines of the file, and the text
+// returned, whatever pieces the bytes come in.
+TEST(ScriptReaderTest, LineNumbersAndLatestText) {
+  const std::string script =
+      "2\r\n# a comment\r\n  base.wad\r\n\r\nnight.wad\r\n0, 33,\r\n\"a\r\nb\"\r\n7";
+  struct Expected {
+    std::uint64_t line;
+    std::string text;
+  };
+  const std::vector<Expected> expected = {{1, "2"},  {3, "base.wad"}, {4, ""}, {5, "night.wad"},
+                                          {6, "0"},  {6, "33"},       {6, ""}, {7, "a\r\nb"},
+                                          {9, "7"}};
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, kWhole}) {
+    MemorySource source(script, chunk);
+    ScriptReader reader(source);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(reader.ReadScriptLine(), expected[i].text) << "chunk " << chunk << " line " << i;
+      EXPECT_EQ(reader.LineNumber(), expected[i].line) << "chunk " << chunk << " line " << i;
+      EXPECT_EQ(reader.LatestText(), expected[i].text) << "chunk " << chunk << " line " << i;
+      EXPECT_EQ(reader.LinesReturned(), i + 1);
+    }
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.SawCarriageReturn());
+  }
+}
+
+TEST(ScriptReaderTest, EndOfDataIsOnTheLastLineAndUnixLineEndsAreSeen) {
+  for (std::size_t chunk : {std::size_t{1}, kWhole}) {
+    MemorySource source("1\nx.wad\n", chunk);
+    ScriptReader reader(source);
+    EXPECT_EQ(reader.ReadScriptLine(), "1x.wad");  // line feeds alone end no line
+    EXPECT_THROW(reader.ReadScriptLine(), RunFailure);
+    EXPECT_EQ(reader.LineNumber(), 2u) << chunk;  // the final line feed starts no line
+    EXPECT_EQ(reader.LatestText(), "");
+    EXPECT_TRUE(reader.SawLineFeed());
+    EXPECT_FALSE(reader.SawCarriageReturn());
+  }
+}
+
 }  // namespace
 }  // namespace radeziz
