@@ -7,22 +7,25 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "support/run_tool.h"
+#include "support/child_process.h"
+#include "support/location_mask.h"
+#include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::ChildResult;
+using testing::ChildSpec;
 using testing::ExpectedOutputArchive;
+using testing::kCannotSwitchUser;
+using testing::MaskLocations;
 using testing::PatternColormap;
-using testing::RunTool;
+using testing::RunChild;
 using testing::ScratchDirectory;
-using testing::ToolOptions;
-using testing::ToolResult;
 using testing::WadBuilder;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,11 +45,6 @@ std::string Lines(const std::vector<std::string>& lines) {
 // The failure report as it ends a transcript; the location of the call site is masked.
 std::string Report(const std::string& message) {
   return "\r\n" + message + " in module RADEZIZ  at address HHHH:HHHH\r\n";
-}
-
-std::string MaskLocations(const std::string& output) {
-  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(output, kLocation, " at address HHHH:HHHH\r\n");
 }
 
 Bytes IdentityMap() {
@@ -89,10 +87,13 @@ Bytes TypicalMap() {
   return map;
 }
 
-ToolResult RunJob(const ScratchDirectory& directory, const std::string& script,
-                  const ToolOptions& options = {}) {
+// Runs the tool on `script` as JOB.HB in `directory`, with the limits and user of `spec`.
+ChildResult RunJob(const ScratchDirectory& directory, const std::string& script,
+                   ChildSpec spec = {}) {
   directory.Write("JOB.HB", script);
-  ToolResult result = RunTool(directory.path(), {"JOB.HB"}, options);
+  spec.directory = directory.path();
+  spec.arguments = {"JOB.HB"};
+  ChildResult result = RunChild(spec);
   result.output = MaskLocations(result.output);
   return result;
 }
@@ -103,7 +104,7 @@ TEST(WholeJobTest, TypicalJob) {
   ScratchDirectory directory;
   directory.Write("BASE.WAD", BaseWad());
   directory.Write("NIGHT.WAD", NightWad());
-  ToolResult result = RunJob(directory, Lines({"2", "BASE.WAD", "NIGHT.WAD"}) + kTypicalRules);
+  ChildResult result = RunJob(directory, Lines({"2", "BASE.WAD", "NIGHT.WAD"}) + kTypicalRules);
   EXPECT_EQ(result.output,
             kBannerLine +
                 Lines({"WADs to open:  2 ", "COLORMAP found in BASE.WAD at 103328 ",
@@ -125,7 +126,7 @@ TEST(WholeJobTest, LongNameMovesTheEchoToTheNextLine) {
   ScratchDirectory directory;
   directory.Write("BASE.WAD", BaseWad());
   directory.Write("ARCHIVES/EXTRAS/LEVELS/NIGHT_12.WAD", NightWad());
-  ToolResult result = RunJob(directory, Lines({"2", "BASE.WAD", night}) + kTypicalRules);
+  ChildResult result = RunJob(directory, Lines({"2", "BASE.WAD", night}) + kTypicalRules);
   EXPECT_EQ(result.output, kBannerLine +
                                Lines({"WADs to open:  2 ", "COLORMAP found in BASE.WAD at 103328 ",
                                       "COLORMAP found in " + night + " at 12 ", "",
@@ -251,7 +252,7 @@ TEST_P(EarlyEndTest, WritesNoArchive) {
     entries.push_back(name);
   }
   std::sort(entries.begin(), entries.end());
-  ToolResult result = RunJob(directory, test_case.script);
+  ChildResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output);
   EXPECT_EQ(result.status, test_case.status);
   // Nothing is created: no archive, no temporary file, no file for a missing source.
@@ -371,7 +372,7 @@ TEST_P(CompleteJobTest, WritesTheMixedArchive) {
   const CompleteCase& test_case = GetParam();
   ScratchDirectory directory;
   for (const auto& [name, bytes] : test_case.files) directory.Write(name, bytes);
-  ToolResult result = RunJob(directory, test_case.script);
+  ChildResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output + kComposed);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(test_case.map));
@@ -393,7 +394,7 @@ TEST(WholeJobTest, ArchiveAsItsOwnSource) {
   Bytes old = WadBuilder().Lump("COLORMAP", PatternColormap(77)).Trailer(Bytes(500, 9)).Build();
   ScratchDirectory directory;
   directory.Write(kArchive, old);
-  ToolResult result = RunJob(directory, Lines({"1", kArchive, "0", "33", "0", "255", "1"}));
+  ChildResult result = RunJob(directory, Lines({"1", kArchive, "0", "33", "0", "255", "1"}));
   EXPECT_EQ(result.output,
             kBannerLine +
                 Lines({"WADs to open:  1 ", "COLORMAP found in RadEZIz.WAD at 12 ", "",
@@ -409,7 +410,7 @@ TEST(WholeJobTest, LongerOldArchiveIsReplacedWhole) {
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write(kArchive, Bytes(20000, 0xEE));
   fs::permissions(directory.path() / kArchive, fs::perms(0640));
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));
@@ -423,7 +424,7 @@ TEST(WholeJobTest, NewArchiveHasTheOrdinaryPermissions) {
   ::umask(mask);
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(fs::status(directory.path() / kArchive).permissions() & fs::perms::all,
             fs::perms(0666 & ~mask));
@@ -434,7 +435,7 @@ TEST(WholeJobTest, SymbolicLinkIsReplacedAndItsTargetLeft) {
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write("TARGET.BIN", Text("not to be written"));
   fs::create_symlink("TARGET.BIN", directory.path() / kArchive);
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(directory.path() / kArchive)));
@@ -448,7 +449,7 @@ TEST(WholeJobTest, DirectoryOfTheArchiveNameFails) {
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
   fs::create_directory(directory.path() / kArchive);
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput + Report("Path/File access error"));
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(fs::is_empty(directory.path() / kArchive));
@@ -461,7 +462,7 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   Bytes earlier = ExpectedOutputArchive(IdentityMap());
   earlier.resize(3000);  // within the limit, so it could have been written under it
   directory.Write(kArchive, earlier);
-  ToolResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
+  ChildResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
   EXPECT_EQ(result.output, kNightOutput + Report("Disk full"));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(directory.Read(kArchive), earlier);
@@ -470,24 +471,25 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
 
 // Runs as an ordinary user: the test's own when it is one, else "nobody" in a folder open to
 // everyone.
-ToolOptions AsOrdinaryUser(const ScratchDirectory& directory) {
-  ToolOptions options;
+ChildSpec AsOrdinaryUser(const ScratchDirectory& directory) {
+  ChildSpec spec;
   if (::geteuid() == 0) {
-    options.run_as_uid = 65534;
+    spec.run_as_uid = 65534;
     fs::permissions(directory.path(), fs::perms(0777));
   }
-  return options;
+  return spec;
 }
 
 TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
   ScratchDirectory directory;
-  ToolOptions options = AsOrdinaryUser(directory);
+  ChildSpec as_user = AsOrdinaryUser(directory);
   directory.Write("NIGHT.WAD", NightWad());
   Bytes earlier = Bytes(9000, 0x11);
   directory.Write(kArchive, earlier);
   fs::permissions(directory.path() / kArchive, fs::perms(0444));
-  ToolResult result = RunJob(directory, kNightJob, options);
-  if (result.status == 125) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+  ChildResult result = RunJob(directory, kNightJob, as_user);
+  if (result.status == kCannotSwitchUser)
+    GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(result.output, kNightOutput + Report("Path/File access error"));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(directory.Read(kArchive), earlier);
@@ -496,15 +498,18 @@ TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
 
 TEST(WholeJobTest, ArchiveInAClosedFolderIsRewrittenInPlace) {
   ScratchDirectory directory;
-  ToolOptions options = AsOrdinaryUser(directory);
+  ChildSpec as_user = AsOrdinaryUser(directory);
+  as_user.directory = directory.path();
+  as_user.arguments = {"JOB.HB"};
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write("JOB.HB", kNightJob);
   directory.Write(kArchive, Bytes(20000, 0x22));
   fs::permissions(directory.path() / kArchive, fs::perms(0666));
   fs::permissions(directory.path(), fs::perms(0555));
-  ToolResult result = RunTool(directory.path(), {"JOB.HB"}, options);
+  ChildResult result = RunChild(as_user);
   fs::permissions(directory.path(), fs::perms(0777));
-  if (result.status == 125) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+  if (result.status == kCannotSwitchUser)
+    GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));

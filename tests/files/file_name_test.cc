@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "support/failure_of.h"
 
 namespace radeziz {
 namespace {
+
+using testing::FailureOf;
 
 TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
   struct Case {
@@ -48,10 +51,8 @@ TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
   };
   for (const Case& c : cases) {
     std::string got;
-    try {
-      got = ResolveFileName(c.name, "/work/dir");
-    } catch (const RunFailure& failure) {
-      got = "fail " + std::to_string(static_cast<int>(failure.number));
+    if (auto failure = FailureOf([&] { got = ResolveFileName(c.name, "/work/dir"); })) {
+      got = "fail " + std::to_string(static_cast<int>(*failure));
     }
     EXPECT_EQ(got, c.expected) << "name: \"" << c.name << "\"";
   }

@@ -10,24 +10,22 @@
 #include "base/failure.h"
 #include "console/console.h"
 #include "files/file_table.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
+#include "support/grid_cells.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::FailureOf;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::FileCall;
 using testing::LoggedCall;
 using testing::PatternColormap;
+using testing::Rule;
 using testing::WadBuilder;
-
-MappingRule Rule(int first_table, int last_table, int first_colour, int last_colour, int source) {
-  return {static_cast<std::int16_t>(first_table), static_cast<std::int16_t>(last_table),
-          static_cast<std::int16_t>(first_colour), static_cast<std::int16_t>(last_colour),
-          static_cast<std::int16_t>(source)};
-}
 
 MixedColormap IdentityMap() {
   MixedColormap map{};
@@ -72,12 +70,7 @@ class Composer {
     SourceGrid grid;
     for (const MappingRule& rule : rules) grid.Enter(rule);
     Console console(terminal_, OutputTarget::kByteStream, kDefaultConsoleWidth);
-    try {
-      ComposeColormap(grid, wad_list_, files_, console, map_);
-    } catch (const RunFailure& failure) {
-      return failure.number;
-    }
-    return std::nullopt;
+    return FailureOf([&] { ComposeColormap(grid, wad_list_, files_, console, map_); });
   }
 
   // (byte offset, size) of every positioned read.

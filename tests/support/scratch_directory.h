@@ -1,4 +1,4 @@
-// Runs the built radeziz executable in a scratch directory, standard output captured.
+// A fresh, empty folder for one test, and its files read and written in a line each.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +7,6 @@
 #include <vector>
 
 namespace radeziz::testing {
-
-struct ToolResult {
-  int status = -1;     // exit status, or -1 when the tool did not exit normally
-  std::string output;  // everything written to standard output
-};
-
-struct ToolOptions {
-  // Extra set-up in the child before exec: resource limits and the like.
-  std::uint64_t file_size_limit = 0;   // RLIMIT_FSIZE when non-zero, with SIGXFSZ ignored
-  std::uint64_t open_files_limit = 0;  // RLIMIT_NOFILE when non-zero
-  int run_as_uid = -1;                 // setuid to this user when >= 0 (needs root)
-};
-
-// Runs the tool with `arguments` in `directory`, standard input and error on /dev/null, in a
-// session of its own without a terminal.
-ToolResult RunTool(const std::filesystem::path& directory,
-                   const std::vector<std::string>& arguments, const ToolOptions& options = {});
 
 // A fresh, empty directory for one test, removed when the object goes.
 class ScratchDirectory {
