@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -20,6 +21,7 @@ using testing::ChildResult;
 using testing::ChildSpec;
 using testing::MaskLocations;
 using testing::PatternColormap;
+using testing::RunChild;
 using testing::ScratchDirectory;
 using testing::Stream;
 using testing::WadBuilder;
@@ -78,7 +80,7 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
     spec.output = c.output;
     spec.input_bytes = c.input_bytes;
     // Nothing is typed: the run must end by itself.
-    ChildResult result = testing::RunChild(spec);
+    ChildResult result = RunChild(spec);
     EXPECT_EQ(result.status, 255) << c.name;
     EXPECT_EQ(MaskLocations(result.output), kMissingScriptReport) << c.name;
   }
@@ -117,7 +119,7 @@ TEST(PtyTest, WidthOfTheTerminalBreaksLines) {
     directory.Write("mix.hb", "1\r\n" + kName + "\r\n0\r\n33\r\n0\r\n255\r\n1\r\n");
     ChildSpec spec = OnTerminal(directory, {"mix.hb"});
     spec.terminal_columns = c.columns;
-    ChildResult result = testing::RunChild(spec);
+    ChildResult result = RunChild(spec);
     EXPECT_EQ(result.status, 0) << c.columns;
     EXPECT_EQ(result.output, c.transcript) << c.columns;
     EXPECT_TRUE(directory.Exists("RadEZIz.WAD")) << c.columns;

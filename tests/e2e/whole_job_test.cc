@@ -20,7 +20,9 @@ namespace {
 
 using testing::ChildResult;
 using testing::ChildSpec;
+using testing::ColormapFrom;
 using testing::ExpectedOutputArchive;
+using testing::IdentityColormap;
 using testing::kCannotSwitchUser;
 using testing::MaskLocations;
 using testing::PatternColormap;
@@ -47,27 +49,12 @@ std::string Report(const std::string& message) {
   return "\r\n" + message + " in module RADEZIZ  at address HHHH:HHHH\r\n";
 }
 
-Bytes IdentityMap() {
-  Bytes map(8704);
-  for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(k % 256);
-  return map;
-}
-
 // Cells (table, colour) of `tables` and `colours` of `map` taken from `from`.
 void Take(Bytes& map, const Bytes& from, int first_table, int last_table, int first_colour,
           int last_colour) {
   for (int t = first_table; t <= last_table; ++t) {
     for (int c = first_colour; c <= last_colour; ++c) map[t * 256 + c] = from[t * 256 + c];
   }
-}
-
-// The 8704 bytes at byte offset `offset` of `file`, zero beyond its end.
-Bytes BytesFrom(const Bytes& file, std::size_t offset) {
-  Bytes map(8704);
-  for (std::size_t k = 0; k < map.size(); ++k) {
-    if (offset + k < file.size()) map[k] = file[offset + k];
-  }
-  return map;
 }
 
 // BASE.WAD has its COLORMAP after a big first lump, at 103328; NIGHT.WAD has it first.
@@ -285,15 +272,15 @@ std::vector<CompleteCase> CompleteCases() {
   Bytes cut_file =
       WadBuilder().Lump("COLORMAP", PatternColormap(9)).EntryOffset(0, cut_offset).Build();
 
-  Bytes overlapping = IdentityMap();
+  Bytes overlapping = IdentityColormap();
   Take(overlapping, PatternColormap(1), 0, 33, 0, 255);
   Take(overlapping, PatternColormap(100), 10, 20, 100, 200);
-  Take(overlapping, IdentityMap(), 15, 25, 150, 255);
+  Take(overlapping, IdentityColormap(), 15, 25, 150, 255);
   Take(overlapping, PatternColormap(100), 0, 0, 0, 0);
 
-  Bytes short_map = BytesFrom(short_lump, 12);
-  Bytes cut_map = BytesFrom(cut_file, static_cast<std::size_t>(cut_offset));
-  Bytes both = IdentityMap();
+  Bytes short_map = ColormapFrom(short_lump, 12);
+  Bytes cut_map = ColormapFrom(cut_file, static_cast<std::size_t>(cut_offset));
+  Bytes both = IdentityColormap();
   Take(both, short_map, 0, 9, 0, 255);
   Take(both, cut_map, 20, 33, 0, 255);
 
@@ -303,19 +290,19 @@ std::vector<CompleteCase> CompleteCases() {
        Lines({"0", "0", "33", "0", "255", "0"}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"EndOfFileMarkEndsTheScript",
        {},
        Lines({"0", "0", "33", "0", "255", "0"}) + "\x1a" + Lines({"", "1"}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"SixEmptyLines",
        {},
        Lines({"", "", "", "", "", ""}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 0  of table(s) 0 - 0 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"OverlappingRules",
        {{"BASE.WAD", BaseWad()}, {"NIGHT.WAD", NightWad()}},
        Lines({"2", "BASE.WAD", "NIGHT.WAD", "0, 33, 0, 255, 1", "10, 20, 100, 200, 2",
@@ -459,7 +446,7 @@ TEST(WholeJobTest, DirectoryOfTheArchiveNameFails) {
 TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
-  Bytes earlier = ExpectedOutputArchive(IdentityMap());
+  Bytes earlier = ExpectedOutputArchive(IdentityColormap());
   earlier.resize(3000);  // within the limit, so it could have been written under it
   directory.Write(kArchive, earlier);
   ChildResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});

@@ -100,6 +100,56 @@ bool ReadSome(int fd, std::string& into) {
 
 bool IsOutputPipe(Stream stream) { return stream == Stream::kPipe || stream == Stream::kFullPipe; }
 
+// The descriptors that become the child's standard streams where they are pipes.
+struct PipeEnds {
+  int input;
+  int output;
+  int error;
+};
+
+// In the forked child: connects the streams, applies the folder, limits and user, and runs
+// the program or the body. Never returns.
+[[noreturn]] void StartInChild(const ChildSpec& spec, PipeEnds pipes, int terminal,
+                               char* const* argv) {
+  // A session of its own; the terminal, if any, becomes its controlling terminal.
+  ::setsid();
+  if (terminal >= 0) ::ioctl(terminal, TIOCSCTTY, 0);
+  const int null_device = ::open("/dev/null", O_RDWR);
+  auto end_of = [&](Stream stream, int pipe_end) {
+    if (stream == Stream::kNull) return null_device;
+    return stream == Stream::kTerminal ? terminal : pipe_end;
+  };
+  ::dup2(end_of(spec.input, pipes.input), STDIN_FILENO);
+  ::dup2(end_of(spec.output, pipes.output), STDOUT_FILENO);
+  ::dup2(end_of(spec.error, pipes.error), STDERR_FILENO);
+  // The program starts with only the three standard streams, whatever the test holds.
+  if (!spec.body) {
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+  }
+  if (::chdir(spec.directory.c_str()) != 0) ::_exit(126);
+  if (spec.file_size_limit != 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{spec.file_size_limit, spec.file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (spec.open_files_limit != 0) {
+    rlimit limit{spec.open_files_limit, spec.open_files_limit};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (spec.run_as_uid >= 0) {
+    const auto id = static_cast<uid_t>(spec.run_as_uid);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
+      ::_exit(kCannotSwitchUser);
+    }
+  }
+  if (spec.body) {
+    const std::string text = spec.body();
+    ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);
+  }
+  ::execv(argv[0], argv);
+  ::_exit(127);
+}
+
 }  // namespace
 
 Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec.timeout) {
@@ -156,16 +206,6 @@ Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec
     pipe_capacity_ = ::fcntl(pipe->read_end.get(), F_GETPIPE_SZ);
   }
 
-  auto child_end = [&](Stream stream, int pipe_end, int null_device) {
-    switch (stream) {
-      case Stream::kNull:
-        return null_device;
-      case Stream::kTerminal:
-        return slave.get();
-      default:
-        return pipe_end;
-    }
-  };
   std::vector<std::string> words = {spec.program};
   words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
   std::vector<char*> argv;
@@ -177,39 +217,8 @@ Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    // A session of its own; the terminal, if any, becomes its controlling terminal.
-    ::setsid();
-    if (on_terminal) ::ioctl(slave.get(), TIOCSCTTY, 0);
-    int null_device = ::open("/dev/null", O_RDWR);
-    ::dup2(child_end(spec.input, input.read_end.get(), null_device), STDIN_FILENO);
-    ::dup2(child_end(spec.output, output.write_end.get(), null_device), STDOUT_FILENO);
-    ::dup2(child_end(spec.error, error.write_end.get(), null_device), STDERR_FILENO);
-    // The program starts with only the three standard streams, whatever the test holds.
-    if (!spec.body) {
-      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-    }
-    if (::chdir(spec.directory.c_str()) != 0) ::_exit(126);
-    if (spec.file_size_limit != 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{spec.file_size_limit, spec.file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (spec.open_files_limit != 0) {
-      rlimit limit{spec.open_files_limit, spec.open_files_limit};
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    if (spec.run_as_uid >= 0) {
-      const auto id = static_cast<uid_t>(spec.run_as_uid);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
-        ::_exit(kCannotSwitchUser);
-      }
-    }
-    if (spec.body) {
-      const std::string text = spec.body();
-      ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    StartInChild(spec, {input.read_end.get(), output.write_end.get(), error.write_end.get()},
+                 slave.get(), argv.data());
   }
   output_.fd = output.read_end.Release();
   output_.held = spec.output == Stream::kFullPipe;
