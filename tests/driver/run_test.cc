@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/location_mask.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
@@ -18,6 +18,7 @@ using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::Fault;
 using testing::FileCall;
+using testing::MaskLocations;
 using testing::PatternColormap;
 using testing::WadBuilder;
 
@@ -34,12 +35,6 @@ const std::string kCompleteTranscript = kBannerLine +
                                         "to COLORMAP in night.wad\r\n"
                                         "Reading COLORMAP data...Done.\r\n"
                                         "Saving WAD file RADEZIZ.WAD\r\n";
-
-// The location of a failure differs between call sites; the rest of the report does not.
-std::string MaskLocations(const std::string& output) {
-  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(output, kLocation, " at address HHHH:HHHH\r\n");
-}
 
 void AddNightWad(FakeFileSystem& files) {
   files.AddFile("/work/night.wad", WadBuilder().Lump("COLORMAP", PatternColormap(5)).Build());

@@ -2,34 +2,33 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-#include <regex>
 #include <thread>
 
-#include "support/run_tool.h"
+#include "support/child_process.h"
+#include "support/location_mask.h"
+#include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::Child;
+using testing::ChildResult;
+using testing::MaskLocations;
 using testing::PatternColormap;
-using testing::RunTool;
+using testing::RunChild;
 using testing::ScratchDirectory;
-using testing::ToolOptions;
 using testing::WadBuilder;
 
 constexpr int kNobody = 65534;
 
+// The report line as it ends a transcript, its location masked.
 std::string Report(const std::string& message) {
-  return message + " in module RADEZIZ  at address ";
-}
-
-// The output with the location of the report replaced by "HHHH:HHHH".
-std::string WithoutLocation(const std::string& output) {
-  return std::regex_replace(output, std::regex("[0-9A-F]{4}:[0-9A-F]{4}\r\n$"), "HHHH:HHHH\r\n");
+  return message + " in module RADEZIZ  at address HHHH:HHHH\r\n";
 }
 
 std::string Script(int count, const std::string& names, const std::string& rules) {
@@ -46,15 +45,16 @@ TEST(Limits, TooManyOpenFilesFailsWhenTheFirstSourceDoesNotFit) {
   }
   dir.Write("job.hb", Script(12, names, "0,33,0,255,1\r\n"));
   // Standard input, output and error, the script, and three sources fit.
-  auto result = RunTool(dir.path(), {"job.hb"}, ToolOptions{.open_files_limit = 7});
+  ChildResult result =
+      RunChild({.directory = dir.path(), .arguments = {"job.hb"}, .open_files_limit = 7});
   EXPECT_EQ(result.status, 255);
   std::string expected =
       "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  12 \r\n"
       "COLORMAP found in s1.wad at 12 \r\nCOLORMAP found in s2.wad at 12 \r\n"
       "COLORMAP found in s3.wad at 12 \r\n\r\n" +
-      Report("Too many files") + "HHHH:HHHH\r\n";
-  EXPECT_EQ(WithoutLocation(result.output), expected);
-  EXPECT_EQ(result.error_output, "radeziz: cannot open source 4 's4.wad' (" + dir.path().string() +
+      Report("Too many files");
+  EXPECT_EQ(MaskLocations(result.output), expected);
+  EXPECT_EQ(result.error, "radeziz: cannot open source 4 's4.wad' (" + dir.path().string() +
                                      "/s4.wad): Too many open files\n");
   EXPECT_FALSE(dir.Exists("RadEZIz.WAD"));
 }
@@ -63,12 +63,12 @@ TEST(Limits, SourceThatIsADirectoryIsRefusedAccess) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / "folder.wad");
   dir.Write("job.hb", Script(1, "folder.wad\r\n", "0,33,0,255,1\r\n"));
-  auto result = RunTool(dir.path(), {"job.hb"});
+  ChildResult result = RunChild({.directory = dir.path(), .arguments = {"job.hb"}});
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(WithoutLocation(result.output),
+  EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
-                Report("Path/File access error") + "HHHH:HHHH\r\n");
-  EXPECT_EQ(result.error_output, "radeziz: cannot open source 1 'folder.wad' (" +
+                Report("Path/File access error"));
+  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'folder.wad' (" +
                                      dir.path().string() + "/folder.wad): Is a directory\n");
 }
 
@@ -80,12 +80,13 @@ TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
   std::filesystem::permissions(dir.path() / "secret.wad", std::filesystem::perms::owner_read);
   dir.Write("job.hb", Script(1, "secret.wad\r\n", "0,33,0,255,1\r\n"));
   std::filesystem::permissions(dir.path() / "job.hb", std::filesystem::perms::all);
-  auto result = RunTool(dir.path(), {"job.hb"}, ToolOptions{.run_as_uid = kNobody});
+  ChildResult result =
+      RunChild({.directory = dir.path(), .arguments = {"job.hb"}, .run_as_uid = kNobody});
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(WithoutLocation(result.output),
+  EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
-                Report("Path/File access error") + "HHHH:HHHH\r\n");
-  EXPECT_EQ(result.error_output, "radeziz: cannot open source 1 'secret.wad' (" +
+                Report("Path/File access error"));
+  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'secret.wad' (" +
                                      dir.path().string() + "/secret.wad): Permission denied\n");
 }
 
@@ -95,46 +96,23 @@ TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {
   std::string fifo = (dir.path() / "job.hb").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-  int output[2];
-  ASSERT_EQ(::pipe(output), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(output[1], STDOUT_FILENO);
-    ::close(output[0]);
-    ::close(output[1]);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::execl(RADEZIZ_EXECUTABLE, RADEZIZ_EXECUTABLE, "job.hb", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(output[1]);
-  std::string transcript;
-  std::thread reader([&] {
-    char buffer[512];
-    for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) {
-      transcript.append(buffer, static_cast<std::size_t>(count));
-    }
-  });
-
+  Child child({.directory = dir.path(), .arguments = {"job.hb"}});
   // Opening the pipe waits for the tool to open it too; then the script comes in pieces,
   // with the break key pressed between them.
   int script = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(script, 0);
   for (std::string piece : {"1\r\n", "a.wad\r\n", "0,33,", "0,255,1\r\n"}) {
-    ::kill(child, SIGINT);
+    child.Signal(SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(::write(script, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
   }
-  ::kill(child, SIGINT);
+  child.Signal(SIGINT);
   ::close(script);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  reader.join();
-  ::close(output[0]);
+  ChildResult result = child.Wait();
 
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(transcript,
+  ASSERT_EQ(result.signal, 0) << "ended by signal " << result.signal;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n"
             "COLORMAP found in a.wad at 12 \r\n\r\n"
             "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in a.wad\r\n"

@@ -1,28 +1,35 @@
 // Whole jobs of the built tool: sources, rules and the archive it writes, compared byte for
 // byte with the console transcript and the files left in the folder.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "support/run_tool.h"
+#include "support/child_process.h"
+#include "support/location_mask.h"
+#include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::ChildResult;
+using testing::ChildSpec;
+using testing::ColormapFrom;
 using testing::ExpectedOutputArchive;
+using testing::IdentityColormap;
+using testing::kCannotSwitchUser;
+using testing::MaskLocations;
 using testing::PatternColormap;
-using testing::RunTool;
+using testing::RunChild;
 using testing::ScratchDirectory;
-using testing::ToolOptions;
-using testing::ToolResult;
 using testing::WadBuilder;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -44,32 +51,12 @@ std::string Report(const std::string& message) {
   return "\r\n" + message + " in module RADEZIZ  at address HHHH:HHHH\r\n";
 }
 
-std::string MaskLocations(const std::string& output) {
-  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(output, kLocation, " at address HHHH:HHHH\r\n");
-}
-
-Bytes IdentityMap() {
-  Bytes map(8704);
-  for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(k % 256);
-  return map;
-}
-
 // Cells (table, colour) of `tables` and `colours` of `map` taken from `from`.
 void Take(Bytes& map, const Bytes& from, int first_table, int last_table, int first_colour,
           int last_colour) {
   for (int t = first_table; t <= last_table; ++t) {
     for (int c = first_colour; c <= last_colour; ++c) map[t * 256 + c] = from[t * 256 + c];
   }
-}
-
-// The 8704 bytes at byte offset `offset` of `file`, zero beyond its end.
-Bytes BytesFrom(const Bytes& file, std::size_t offset) {
-  Bytes map(8704);
-  for (std::size_t k = 0; k < map.size(); ++k) {
-    if (offset + k < file.size()) map[k] = file[offset + k];
-  }
-  return map;
 }
 
 // BASE.WAD has its COLORMAP after a big first lump, at 103328; NIGHT.WAD has it first.
@@ -89,10 +76,13 @@ Bytes TypicalMap() {
   return map;
 }
 
-ToolResult RunJob(const ScratchDirectory& directory, const std::string& script,
-                  const ToolOptions& options = {}) {
+// Runs the tool on `script` as JOB.HB in `directory`, with the limits and user of `spec`.
+ChildResult RunJob(const ScratchDirectory& directory, const std::string& script,
+                   ChildSpec spec = {}) {
   directory.Write("JOB.HB", script);
-  ToolResult result = RunTool(directory.path(), {"JOB.HB"}, options);
+  spec.directory = directory.path();
+  spec.arguments = {"JOB.HB"};
+  ChildResult result = RunChild(spec);
   result.output = MaskLocations(result.output);
   return result;
 }
@@ -103,7 +93,7 @@ TEST(WholeJobTest, TypicalJob) {
   ScratchDirectory directory;
   directory.Write("BASE.WAD", BaseWad());
   directory.Write("NIGHT.WAD", NightWad());
-  ToolResult result = RunJob(directory, Lines({"2", "BASE.WAD", "NIGHT.WAD"}) + kTypicalRules);
+  ChildResult result = RunJob(directory, Lines({"2", "BASE.WAD", "NIGHT.WAD"}) + kTypicalRules);
   EXPECT_EQ(result.output,
             kBannerLine +
                 Lines({"WADs to open:  2 ", "COLORMAP found in BASE.WAD at 103328 ",
@@ -125,7 +115,7 @@ TEST(WholeJobTest, LongNameMovesTheEchoToTheNextLine) {
   ScratchDirectory directory;
   directory.Write("BASE.WAD", BaseWad());
   directory.Write("ARCHIVES/EXTRAS/LEVELS/NIGHT_12.WAD", NightWad());
-  ToolResult result = RunJob(directory, Lines({"2", "BASE.WAD", night}) + kTypicalRules);
+  ChildResult result = RunJob(directory, Lines({"2", "BASE.WAD", night}) + kTypicalRules);
   EXPECT_EQ(result.output, kBannerLine +
                                Lines({"WADs to open:  2 ", "COLORMAP found in BASE.WAD at 103328 ",
                                       "COLORMAP found in " + night + " at 12 ", "",
@@ -294,10 +284,10 @@ TEST_P(EarlyEndTest, WritesNoArchive) {
     entries.push_back(name);
   }
   std::sort(entries.begin(), entries.end());
-  ToolResult result = RunJob(directory, test_case.script);
+  ChildResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output);
   EXPECT_EQ(result.status, test_case.status);
-  EXPECT_EQ(std::regex_replace(result.error_output, std::regex(directory.path().string()), "DIR"),
+  EXPECT_EQ(std::regex_replace(result.error, std::regex(directory.path().string()), "DIR"),
             test_case.error_output);
   // Nothing is created: no archive, no temporary file, no file for a missing source.
   EXPECT_EQ(directory.Entries(), entries);
@@ -330,18 +320,18 @@ std::vector<CompleteCase> CompleteCases() {
   Bytes cut_file =
       WadBuilder().Lump("COLORMAP", PatternColormap(9)).EntryOffset(0, cut_offset).Build();
 
-  Bytes overlapping = IdentityMap();
+  Bytes overlapping = IdentityColormap();
   Take(overlapping, PatternColormap(1), 0, 33, 0, 255);
   Take(overlapping, PatternColormap(100), 10, 20, 100, 200);
-  Take(overlapping, IdentityMap(), 15, 25, 150, 255);
+  Take(overlapping, IdentityColormap(), 15, 25, 150, 255);
   Take(overlapping, PatternColormap(100), 0, 0, 0, 0);
 
   Bytes dotted = PatternColormap(1);
   Take(dotted, PatternColormap(100), 0, 1, 0, 255);
 
-  Bytes short_map = BytesFrom(short_lump, 12);
-  Bytes cut_map = BytesFrom(cut_file, static_cast<std::size_t>(cut_offset));
-  Bytes both = IdentityMap();
+  Bytes short_map = ColormapFrom(short_lump, 12);
+  Bytes cut_map = ColormapFrom(cut_file, static_cast<std::size_t>(cut_offset));
+  Bytes both = IdentityColormap();
   Take(both, short_map, 0, 9, 0, 255);
   Take(both, cut_map, 20, 33, 0, 255);
 
@@ -351,19 +341,19 @@ std::vector<CompleteCase> CompleteCases() {
        Lines({"0", "0", "33", "0", "255", "0"}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"EndOfFileMarkEndsTheScript",
        {},
        Lines({"0", "0", "33", "0", "255", "0"}) + "\x1a" + Lines({"", "1"}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"SixEmptyLines",
        {},
        Lines({"", "", "", "", "", ""}),
        Lines({"WADs to open:  0 ", "",
               "Mapping colours 0 - 0  of table(s) 0 - 0 to COLORMAP in built."}),
-       IdentityMap()},
+       IdentityColormap()},
       {"OverlappingRules",
        {{"BASE.WAD", BaseWad()}, {"NIGHT.WAD", NightWad()}},
        Lines({"2", "BASE.WAD", "NIGHT.WAD", "0, 33, 0, 255, 1", "10, 20, 100, 200, 2",
@@ -437,10 +427,10 @@ TEST_P(CompleteJobTest, WritesTheMixedArchive) {
   const CompleteCase& test_case = GetParam();
   ScratchDirectory directory;
   for (const auto& [name, bytes] : test_case.files) directory.Write(name, bytes);
-  ToolResult result = RunJob(directory, test_case.script);
+  ChildResult result = RunJob(directory, test_case.script);
   EXPECT_EQ(result.output, kBannerLine + test_case.output + kComposed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.error_output, test_case.error_output);
+  EXPECT_EQ(result.error, test_case.error_output);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(test_case.map));
   for (const auto& [name, bytes] : test_case.files) EXPECT_EQ(directory.Read(name), bytes);
 }
@@ -460,7 +450,7 @@ TEST(WholeJobTest, ArchiveAsItsOwnSource) {
   Bytes old = WadBuilder().Lump("COLORMAP", PatternColormap(77)).Trailer(Bytes(500, 9)).Build();
   ScratchDirectory directory;
   directory.Write(kArchive, old);
-  ToolResult result = RunJob(directory, Lines({"1", kArchive, "0", "33", "0", "255", "1"}));
+  ChildResult result = RunJob(directory, Lines({"1", kArchive, "0", "33", "0", "255", "1"}));
   EXPECT_EQ(result.output,
             kBannerLine +
                 Lines({"WADs to open:  1 ", "COLORMAP found in RadEZIz.WAD at 12 ", "",
@@ -476,7 +466,7 @@ TEST(WholeJobTest, LongerOldArchiveIsReplacedWhole) {
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write(kArchive, Bytes(20000, 0xEE));
   fs::permissions(directory.path() / kArchive, fs::perms(0640));
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));
@@ -490,7 +480,7 @@ TEST(WholeJobTest, NewArchiveHasTheOrdinaryPermissions) {
   ::umask(mask);
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(fs::status(directory.path() / kArchive).permissions() & fs::perms::all,
             fs::perms(0666 & ~mask));
@@ -501,7 +491,7 @@ TEST(WholeJobTest, SymbolicLinkIsReplacedAndItsTargetLeft) {
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write("TARGET.BIN", Text("not to be written"));
   fs::create_symlink("TARGET.BIN", directory.path() / kArchive);
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(directory.path() / kArchive)));
@@ -515,7 +505,7 @@ TEST(WholeJobTest, DirectoryOfTheArchiveNameFails) {
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
   fs::create_directory(directory.path() / kArchive);
-  ToolResult result = RunJob(directory, kNightJob);
+  ChildResult result = RunJob(directory, kNightJob);
   EXPECT_EQ(result.output, kNightOutput + Report("Path/File access error"));
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(fs::is_empty(directory.path() / kArchive));
@@ -525,13 +515,13 @@ TEST(WholeJobTest, DirectoryOfTheArchiveNameFails) {
 TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   ScratchDirectory directory;
   directory.Write("NIGHT.WAD", NightWad());
-  Bytes earlier = ExpectedOutputArchive(IdentityMap());
+  Bytes earlier = ExpectedOutputArchive(IdentityColormap());
   earlier.resize(3000);  // within the limit, so it could have been written under it
   directory.Write(kArchive, earlier);
-  ToolResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
+  ChildResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
   EXPECT_EQ(result.output, kNightOutput + Report("Disk full"));
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(std::regex_replace(result.error_output, std::regex("RadEZIz.WAD.tmp[0-9]+-0"), "TEMP"),
+  EXPECT_EQ(std::regex_replace(result.error, std::regex("RadEZIz.WAD.tmp[0-9]+-0"), "TEMP"),
             "radeziz: cannot write '" + directory.path().string() +
                 "/TEMP': No space left on device\n");
   EXPECT_EQ(directory.Read(kArchive), earlier);
@@ -540,24 +530,25 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
 
 // Runs as an ordinary user: the test's own when it is one, else "nobody" in a folder open to
 // everyone.
-ToolOptions AsOrdinaryUser(const ScratchDirectory& directory) {
-  ToolOptions options;
+ChildSpec AsOrdinaryUser(const ScratchDirectory& directory) {
+  ChildSpec spec;
   if (::geteuid() == 0) {
-    options.run_as_uid = 65534;
+    spec.run_as_uid = 65534;
     fs::permissions(directory.path(), fs::perms(0777));
   }
-  return options;
+  return spec;
 }
 
 TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
   ScratchDirectory directory;
-  ToolOptions options = AsOrdinaryUser(directory);
+  ChildSpec as_user = AsOrdinaryUser(directory);
   directory.Write("NIGHT.WAD", NightWad());
   Bytes earlier = Bytes(9000, 0x11);
   directory.Write(kArchive, earlier);
   fs::permissions(directory.path() / kArchive, fs::perms(0444));
-  ToolResult result = RunJob(directory, kNightJob, options);
-  if (result.status == 125) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+  ChildResult result = RunJob(directory, kNightJob, as_user);
+  if (result.status == kCannotSwitchUser)
+    GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(result.output, kNightOutput + Report("Path/File access error"));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(directory.Read(kArchive), earlier);
@@ -566,15 +557,18 @@ TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
 
 TEST(WholeJobTest, ArchiveInAClosedFolderIsRewrittenInPlace) {
   ScratchDirectory directory;
-  ToolOptions options = AsOrdinaryUser(directory);
+  ChildSpec as_user = AsOrdinaryUser(directory);
+  as_user.directory = directory.path();
+  as_user.arguments = {"JOB.HB"};
   directory.Write("NIGHT.WAD", NightWad());
   directory.Write("JOB.HB", kNightJob);
   directory.Write(kArchive, Bytes(20000, 0x22));
   fs::permissions(directory.path() / kArchive, fs::perms(0666));
   fs::permissions(directory.path(), fs::perms(0555));
-  ToolResult result = RunTool(directory.path(), {"JOB.HB"}, options);
+  ChildResult result = RunChild(as_user);
   fs::permissions(directory.path(), fs::perms(0777));
-  if (result.status == 125) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+  if (result.status == kCannotSwitchUser)
+    GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(result.output, kNightOutput);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(PatternColormap(100)));

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "support/failure_of.h"
 
 namespace radeziz {
 namespace {
+
+using testing::FailureOf;
 
 TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
   struct Case {

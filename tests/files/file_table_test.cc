@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 
 namespace radeziz {
 namespace {
 
+using testing::FailureOf;
 using testing::FakeFileSystem;
 using testing::Fault;
 using testing::FileCall;
@@ -17,17 +20,6 @@ std::vector<std::uint8_t> Counting(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
   return bytes;
-}
-
-template <typename Operation>
-FailureNumber FailureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const RunFailure& failure) {
-    return failure.number;
-  }
-  ADD_FAILURE() << "no failure";
-  return FailureNumber::kIllegalFunctionCall;
 }
 
 class FileTableTest : public ::testing::Test {
@@ -142,7 +134,7 @@ TEST(FileTableErrors, PlatformErrorsMapToFailureNumbers) {
     FileTable files(fs);
     fs.Plan(Fault{.call = c.call, .error = c.error});
     std::vector<std::uint8_t> record(4);
-    FailureNumber got = FailureOf([&] {
+    std::optional<FailureNumber> got = FailureOf([&] {
       files.OpenReadOnlyFile("F.WAD", 2);
       files.ReadRecord(2, record);
       files.CloseFile(2);

@@ -10,40 +10,26 @@
 #include "base/failure.h"
 #include "console/console.h"
 #include "files/file_table.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
+#include "support/grid_cells.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::ColormapFrom;
+using testing::FailureOf;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::FileCall;
+using testing::IdentityColormap;
 using testing::LoggedCall;
 using testing::PatternColormap;
+using testing::Rule;
 using testing::WadBuilder;
 
-MappingRule Rule(int first_table, int last_table, int first_colour, int last_colour, int source) {
-  return {static_cast<std::int16_t>(first_table), static_cast<std::int16_t>(last_table),
-          static_cast<std::int16_t>(first_colour), static_cast<std::int16_t>(last_colour),
-          static_cast<std::int16_t>(source)};
-}
-
-MixedColormap IdentityMap() {
-  MixedColormap map{};
-  for (int k = 0; k < kColormapSize; ++k) map[k] = static_cast<std::uint8_t>(k % 256);
-  return map;
-}
-
-// The bytes a source supplies for cells k = 0 .. 8703: its file from byte offset
-// `data_offset` on, zero beyond the end of the file.
-MixedColormap FileBytesFrom(const std::vector<std::uint8_t>& file, std::size_t data_offset) {
-  MixedColormap map{};
-  for (std::size_t k = 0; k < map.size(); ++k) {
-    if (data_offset + k < file.size()) map[k] = file[data_offset + k];
-  }
-  return map;
-}
+using Bytes = std::vector<std::uint8_t>;
 
 struct Source {
   std::string name;
@@ -72,12 +58,7 @@ class Composer {
     SourceGrid grid;
     for (const MappingRule& rule : rules) grid.Enter(rule);
     Console console(terminal_, OutputTarget::kByteStream, kDefaultConsoleWidth);
-    try {
-      ComposeColormap(grid, wad_list_, files_, console, map_);
-    } catch (const RunFailure& failure) {
-      return failure.number;
-    }
-    return std::nullopt;
+    return FailureOf([&] { ComposeColormap(grid, wad_list_, files_, console, map_); });
   }
 
   // (byte offset, size) of every positioned read.
@@ -90,7 +71,7 @@ class Composer {
   }
 
   FakeFileSystem& fake() { return fake_; }
-  const MixedColormap& map() const { return map_; }
+  Bytes map() const { return {map_.begin(), map_.end()}; }
   const std::string& output() const { return terminal_.output; }
 
  private:
@@ -106,7 +87,7 @@ const std::string kDone = "Reading COLORMAP data...Done.\r\n";
 TEST(CompositionTest, IdentityWithoutSources) {
   Composer composer({});
   EXPECT_EQ(composer.Compose({}), std::nullopt);
-  EXPECT_EQ(composer.map(), IdentityMap());
+  EXPECT_EQ(composer.map(), IdentityColormap());
   EXPECT_EQ(composer.output(), kDone);
 }
 
@@ -114,7 +95,7 @@ TEST(CompositionTest, CellsBeyondTheMapAreNeverRead) {
   std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build();
   Composer composer({{"A.WAD", wad, 13}});
   EXPECT_EQ(composer.Compose({Rule(34, 34, 0, 256, 1), Rule(0, 34, 256, 256, 1)}), std::nullopt);
-  EXPECT_EQ(composer.map(), IdentityMap());
+  EXPECT_EQ(composer.map(), IdentityColormap());
   EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{}));
 }
 
@@ -126,7 +107,7 @@ TEST(CompositionTest, WholeLumpIsCopiedUnchanged) {
                                       .Build();
   Composer composer({{"A.WAD", wad, 313}});
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
-  MixedColormap expected{};
+  Bytes expected(kColormapSize);
   std::vector<std::uint8_t> pattern = PatternColormap(200);
   std::copy(pattern.begin(), pattern.end(), expected.begin());
   EXPECT_EQ(composer.map(), expected);
@@ -144,7 +125,7 @@ TEST(CompositionTest, RulesMixSourcesAndIdentity) {
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1), Rule(32, 32, 0, 255, 2),
                               Rule(5, 6, 100, 200, 0), Rule(6, 9, 150, 255, 2)}),
             std::nullopt);
-  MixedColormap expected = IdentityMap();
+  Bytes expected = IdentityColormap();
   for (int t = 0; t < 34; ++t) {
     for (int c = 0; c < 256; ++c) {
       int k = t * 256 + c;
@@ -168,7 +149,7 @@ TEST(CompositionTest, ShortLumpGivesTheBytesAfterIt) {
                                       .Build();
   Composer composer({{"A.WAD", wad, 13}});
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
-  MixedColormap expected = FileBytesFrom(wad, 12);
+  Bytes expected = ColormapFrom(wad, 12);
   EXPECT_EQ(expected[999], 0xF0);
   EXPECT_EQ(expected[1000], PatternColormap(3, 4000)[0]);
   EXPECT_EQ(expected[8703], 0);
@@ -180,7 +161,7 @@ TEST(CompositionTest, FileEndingInsideTheLumpGivesZeros) {
   wad.resize(12 + 3000);  // the lump and its directory cut off
   Composer composer({{"A.WAD", wad, 13}});
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), std::nullopt);
-  MixedColormap expected{};
+  Bytes expected(kColormapSize);
   std::vector<std::uint8_t> pattern = PatternColormap(7);
   std::copy_n(pattern.begin(), 3000, expected.begin());
   EXPECT_EQ(composer.map(), expected);
@@ -190,7 +171,7 @@ TEST(CompositionTest, PositionsBeyondTheFileGiveZeros) {
   std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(7)).Build();
   Composer composer({{"A.WAD", wad, 1000000}});
   EXPECT_EQ(composer.Compose({Rule(0, 0, 0, 255, 1)}), std::nullopt);
-  MixedColormap expected = IdentityMap();
+  Bytes expected = IdentityColormap();
   std::fill_n(expected.begin(), 256, 0);
   EXPECT_EQ(composer.map(), expected);
 }
@@ -201,7 +182,7 @@ TEST(CompositionTest, SameArchiveTwiceGivesTheSameValues) {
   EXPECT_EQ(composer.Compose({Rule(0, 16, 0, 255, 1), Rule(17, 33, 0, 255, 2), Rule(0, 33, 0, 9, 2),
                               Rule(20, 25, 0, 255, 1)}),
             std::nullopt);
-  EXPECT_EQ(composer.map(), FileBytesFrom(wad, 12));
+  EXPECT_EQ(composer.map(), ColormapFrom(wad, 12));
   EXPECT_EQ(composer.Reads(),
             (std::vector<std::pair<std::int64_t, std::size_t>>{{12, 8704}, {12, 8704}}));
 }
@@ -220,12 +201,12 @@ TEST(CompositionTest, OneReadPerSourceInOrderOfFirstUse) {
     rules.push_back(Rule(0, 33, colour, colour, 3 - colour % 4));
   }
   EXPECT_EQ(composer.Compose(rules), std::nullopt);
-  MixedColormap expected{};
-  MixedColormap from_a = FileBytesFrom(a, 12);
-  MixedColormap from_b = FileBytesFrom(b, 780);
-  MixedColormap from_c = FileBytesFrom(c, 12);
+  Bytes expected(kColormapSize);
+  Bytes from_a = ColormapFrom(a, 12);
+  Bytes from_b = ColormapFrom(b, 780);
+  Bytes from_c = ColormapFrom(c, 12);
   for (int k = 0; k < kColormapSize; ++k) {
-    const MixedColormap* maps[] = {nullptr, &from_a, &from_b, &from_c};
+    const Bytes* maps[] = {nullptr, &from_a, &from_b, &from_c};
     int source = 3 - (k % 256) % 4;
     expected[k] = source == 0 ? static_cast<std::uint8_t>(k % 256) : (*maps[source])[k];
   }
@@ -239,7 +220,7 @@ TEST(CompositionTest, NegativeStartServesTheCellsAtValidPositions) {
   std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
   Composer composer({{"A.WAD", wad, -99}});
   EXPECT_EQ(composer.Compose({Rule(0, 0, 100, 255, 1), Rule(1, 1, 0, 255, 1)}), std::nullopt);
-  MixedColormap expected = IdentityMap();
+  Bytes expected = IdentityColormap();
   for (int k = 100; k < 512; ++k) expected[k] = wad[k - 100];
   EXPECT_EQ(composer.map(), expected);
   EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 8604}}));
@@ -259,7 +240,7 @@ TEST(CompositionTest, PositionsWrappingPastTheLargestFail) {
   {
     Composer composer({{"A.WAD", wad, 2147483000}});
     EXPECT_EQ(composer.Compose({Rule(0, 1, 0, 255, 1), Rule(2, 2, 0, 135, 1)}), std::nullopt);
-    MixedColormap expected = IdentityMap();
+    Bytes expected = IdentityColormap();
     std::fill_n(expected.begin(), 648, 0);
     EXPECT_EQ(composer.map(), expected);
   }

@@ -13,6 +13,7 @@
 #include "files/file_byte_source.h"
 #include "files/file_table.h"
 #include "script/script_reader.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/grid_cells.h"
 
@@ -24,21 +25,8 @@ using testing::FakeTerminal;
 
 using Cells = testing::GridCells;
 using testing::CellsOf;
-
-struct Rect {
-  int first_table, last_table, first_colour, last_colour;
-  std::int16_t source;
-};
-
-Cells Painted(const std::vector<Rect>& rects) {
-  Cells cells{};
-  for (const Rect& r : rects) {
-    for (int t = r.first_table; t <= r.last_table; ++t) {
-      for (int c = r.first_colour; c <= r.last_colour; ++c) cells[t][c] = r.source;
-    }
-  }
-  return cells;
-}
+using testing::FailureOf;
+using testing::Painted;
 
 WadList TwoSources() { return {{"built.", 0}, {"A.WAD", 13}, {"NIGHT.WAD", 13}}; }
 
@@ -62,11 +50,8 @@ RulePhaseResult RunRulePhase(const std::string& script, const WadList& wad_list)
     FileByteSource bytes(files, 1);
     ScriptReader reader(bytes);
     SourceGrid grid;
-    try {
-      ReadMappingRules(reader, 1, files, console, wad_list, grid);
-    } catch (const RunFailure& failure) {
-      result.failure = failure.number;
-    }
+    result.failure =
+        FailureOf([&] { ReadMappingRules(reader, 1, files, console, wad_list, grid); });
     result.cells = CellsOf(grid);
     result.script_open = files.IsOpen(1);
   }
@@ -79,7 +64,7 @@ struct RuleCase {
   std::string script;
   std::optional<FailureNumber> failure;
   std::string output;
-  std::vector<Rect> entered;  // the rectangles the grid must show, in order
+  std::vector<MappingRule> entered;  // the rectangles the grid must show, in order
 };
 
 void PrintTo(const RuleCase& test_case, std::ostream* out) { *out << test_case.name; }

@@ -13,20 +13,8 @@ namespace {
 
 using Cells = testing::GridCells;
 using testing::CellsOf;
-
-// A rectangle of cells set to one source, written out cell by cell.
-void Paint(Cells& cells, int first_table, int last_table, int first_colour, int last_colour,
-           std::int16_t source) {
-  for (int t = first_table; t <= last_table; ++t) {
-    for (int c = first_colour; c <= last_colour; ++c) cells[t][c] = source;
-  }
-}
-
-MappingRule Rule(int first_table, int last_table, int first_colour, int last_colour, int source) {
-  return {static_cast<std::int16_t>(first_table), static_cast<std::int16_t>(last_table),
-          static_cast<std::int16_t>(first_colour), static_cast<std::int16_t>(last_colour),
-          static_cast<std::int16_t>(source)};
-}
+using testing::Paint;
+using testing::Rule;
 
 TEST(SourceGridTest, StartsAsIdentity) { EXPECT_EQ(CellsOf(SourceGrid()), Cells{}); }
 

@@ -10,6 +10,7 @@
 
 #include "base/failure.h"
 #include "driver/run.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::ExpectedOutputArchive;
 
+using testing::FailureOf;
 using testing::FakeFileSystem;
 using testing::Fault;
 using testing::FileCall;
@@ -34,12 +36,7 @@ MixedColormap SomeMap() {
 std::vector<std::uint8_t> OldArchive() { return std::vector<std::uint8_t>(20000, 0xEE); }
 
 std::optional<FailureNumber> Save(FakeFileSystem& fake, const MixedColormap& map) {
-  try {
-    SaveWad(fake, kOutputArchiveName, map, kBanner);
-  } catch (const RunFailure& failure) {
-    return failure.number;
-  }
-  return std::nullopt;
+  return FailureOf([&] { SaveWad(fake, kOutputArchiveName, map, kBanner); });
 }
 
 TEST(WadWriterTest, ArchiveLayout) {

@@ -12,7 +12,7 @@
 #include "platform/posix_platform.h"
 #include "preview/preview_cli.h"
 #include "preview/preview_test_support.h"
-#include "support/run_tool.h"
+#include "support/scratch_directory.h"
 
 namespace radeziz::preview {
 namespace {

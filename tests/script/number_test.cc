@@ -7,9 +7,12 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/failure_of.h"
 
 namespace radeziz {
 namespace {
+
+using testing::FailureOf;
 
 struct NumberCase {
   std::string text;
@@ -35,12 +38,9 @@ TEST_P(LineToNumberTest, Converts) {
     EXPECT_EQ(LineToNumber(test_case.text), *test_case.value);
     return;
   }
-  try {
-    const int value = LineToNumber(test_case.text);
-    ADD_FAILURE() << "gave " << value;
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, test_case.failure);
-  }
+  int value = 0;
+  EXPECT_EQ(FailureOf([&] { value = LineToNumber(test_case.text); }), test_case.failure)
+      << "gave " << value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decimal, LineToNumberTest,

@@ -2,43 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "base/failure.h"
+#include "support/failure_of.h"
+#include "support/memory_source.h"
 
 namespace radeziz {
 namespace {
 
-// Hands out the script's bytes at most `chunk` at a time, like a pipe would.
-class MemorySource : public ByteSource {
- public:
-  MemorySource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+using testing::FailureOf;
+using testing::MemorySource;
 
-  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override {
-    ++calls_;
-    const std::size_t count = std::min({chunk_, buffer.size(), bytes_.size() - next_});
-    std::memcpy(buffer.data(), bytes_.data() + next_, count);
-    next_ += count;
-    return count;
-  }
-
-  int calls() const { return calls_; }
-  // Appends bytes, as a terminal might deliver more after having reported the end.
-  void Append(const std::string& more) { bytes_ += more; }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t next_ = 0;
-  int calls_ = 0;
-};
-
-constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+constexpr std::size_t kWhole = MemorySource::kWhole;
 
 // One step of reading a script: a line read, an end test, or a read that fails.
 struct Step {
@@ -142,12 +121,7 @@ TEST_P(ReaderTableTest, ReadsLinesAndEnd) {
         EXPECT_FALSE(reader.AtEnd());
         break;
       case Step::kFails:
-        try {
-          reader.ReadScriptLine();
-          ADD_FAILURE() << "read did not fail";
-        } catch (const RunFailure& failure) {
-          EXPECT_EQ(failure.number, step.failure);
-        }
+        EXPECT_EQ(FailureOf([&] { reader.ReadScriptLine(); }), step.failure);
         break;
     }
   }

@@ -80,6 +80,20 @@ std::vector<std::uint8_t> PatternColormap(int seed, std::size_t size) {
   return map;
 }
 
+std::vector<std::uint8_t> IdentityColormap() {
+  std::vector<std::uint8_t> map(8704);
+  for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(k % 256);
+  return map;
+}
+
+std::vector<std::uint8_t> ColormapFrom(const std::vector<std::uint8_t>& file, std::size_t offset) {
+  std::vector<std::uint8_t> map(8704);
+  for (std::size_t k = 0; k < map.size(); ++k) {
+    if (offset + k < file.size()) map[k] = file[offset + k];
+  }
+  return map;
+}
+
 std::vector<std::uint8_t> ExpectedOutputArchive(std::span<const std::uint8_t> map) {
   using namespace std::string_literals;
   std::string bytes = "PWAD\x01\x00\x00\x00\x4c\x22\x00\x00"s;

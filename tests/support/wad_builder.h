@@ -46,6 +46,13 @@ class WadBuilder {
 // A COLORMAP whose cell (t, c) holds (t * 7 + c * 3 + seed) mod 256.
 std::vector<std::uint8_t> PatternColormap(int seed, std::size_t size = 8704);
 
+// The identity COLORMAP: cell (t, c) holds c.
+std::vector<std::uint8_t> IdentityColormap();
+
+// The COLORMAP a source supplies when its map starts at byte `offset` of `file`: the 8704
+// bytes from there on, zero beyond the end of the file.
+std::vector<std::uint8_t> ColormapFrom(const std::vector<std::uint8_t>& file, std::size_t offset);
+
 // The output archive the tool writes for `map`, spelt out from its layout.
 std::vector<std::uint8_t> ExpectedOutputArchive(std::span<const std::uint8_t> map);
 

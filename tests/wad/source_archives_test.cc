@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,33 +12,22 @@
 #include "console/console.h"
 #include "files/file_table.h"
 #include "script/script_reader.h"
+#include "support/failure_of.h"
 #include "support/fake_platform.h"
+#include "support/memory_source.h"
 #include "support/wad_builder.h"
 
 namespace radeziz {
 namespace {
 
+using testing::FailureOf;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::FileCall;
 using testing::LoggedCall;
+using testing::MemorySource;
 using testing::PatternColormap;
 using testing::WadBuilder;
-
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override {
-    std::size_t count = std::min(buffer.size(), bytes_.size() - next_);
-    std::memcpy(buffer.data(), bytes_.data() + next_, count);
-    next_ += count;
-    return count;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t next_ = 0;
-};
 
 std::vector<std::uint8_t> EntryBytes(std::int32_t data_offset, std::int32_t size,
                                      const std::string& name) {
@@ -70,11 +57,9 @@ PhaseResult RunSourcePhase(FakeFileSystem& fake, std::int16_t count, const std::
     FileTable files(fake);
     MemorySource source(names);
     ScriptReader script(source);
-    try {
+    result.failure = FailureOf([&] {
       result.outcome = OpenSourceArchives(count, script, files, console, result.wad_list);
-    } catch (const RunFailure& failure) {
-      result.failure = failure.number;
-    }
+    });
   }
   result.output = terminal.output;
   return result;
