@@ -84,6 +84,8 @@ ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBloc
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
   if (position_ >= filled_) {
+    // The bytes of this block are about to go: what the line numbers need of them is taken now.
+    ResolveLineNumber();
     CountLinesBefore(filled_);
     if (filled_ > 0) block_ended_with_line_feed_ = buffer_[filled_ - 1] == '\n';
     // A short block is no end: only a block of no bytes is.
@@ -114,7 +116,7 @@ int ScriptReader::Get() {
   return c;
 }
 
-void ScriptReader::CountLinesBefore(std::size_t end) {
+void ScriptReader::CountLinesBefore(std::size_t end) const {
   if (end <= counted_) return;
   line_feeds_ += static_cast<std::uint64_t>(
       std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(counted_),
@@ -155,17 +157,31 @@ std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
 }
 
 void ScriptReader::MarkLineStart() {
-  // The line begins at its first byte that is not a blank. At the end of the data it is the
-  // last line, as an editor shows it: a final line feed starts none.
-  if (Peek() == kEndOfData) {
-    std::size_t end = std::min(position_, filled_);
-    CountLinesBefore(end);
-    bool after_line_feed = end > 0 ? buffer_[end - 1] == '\n' : block_ended_with_line_feed_;
+  // The line begins at its first byte that is not a blank; its number is counted only when
+  // asked for.
+  line_start_at_end_ = Peek() == kEndOfData;
+  line_start_ = std::min(position_, filled_);
+  line_number_known_ = false;
+}
+
+void ScriptReader::ResolveLineNumber() const {
+  if (line_number_known_) return;
+  CountLinesBefore(line_start_);
+  if (line_start_at_end_) {
+    // At the end of the data it is the last line, as an editor shows it: a final line feed
+    // starts none.
+    bool after_line_feed =
+        line_start_ > 0 ? buffer_[line_start_ - 1] == '\n' : block_ended_with_line_feed_;
     line_number_ = line_feeds_ + (after_line_feed ? 0 : 1);
   } else {
-    CountLinesBefore(position_);
     line_number_ = line_feeds_ + 1;
   }
+  line_number_known_ = true;
+}
+
+std::uint64_t ScriptReader::LineNumber() const {
+  ResolveLineNumber();
+  return line_number_;
 }
 
 std::string_view ScriptReader::CollectLine(const CallSite& where) {

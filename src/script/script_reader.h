@@ -28,7 +28,7 @@ class ScriptReader {
   std::string ReadScriptLine(CallSite where = {});
   // Where the latest script line began (the one ReadScriptLine returned last, or the one it
   // failed on): the line of the text file, counting line feeds as a text editor does, from 1.
-  std::uint64_t LineNumber() const { return line_number_; }
+  std::uint64_t LineNumber() const;
   // The text of the latest script line, as ReadScriptLine returned it; valid until the next
   // read.
   std::string_view LatestText() const { return latest_text_; }
@@ -67,9 +67,11 @@ class ScriptReader {
   // buffer or into collected_, valid until the next read.
   std::string_view CollectLine(const CallSite& where);
   // Counts the line feeds of the buffer before `end`, for LineNumber().
-  void CountLinesBefore(std::size_t end);
-  // Takes the line number of the script line that starts at the next byte.
+  void CountLinesBefore(std::size_t end) const;
+  // Notes that the script line starting at the next byte is the latest.
   void MarkLineStart();
+  // Counts the line number of the latest script line, unless that is done.
+  void ResolveLineNumber() const;
 
   ByteSource* source_;
   std::vector<std::uint8_t> buffer_;  // read-ahead: kBlockSize bytes, and a NUL after the data
@@ -77,9 +79,14 @@ class ScriptReader {
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
   std::string collected_;             // the line being collected, kept for its capacity
-  std::size_t counted_ = 0;           // buffer_ bytes before this one are in line_feeds_
-  std::uint64_t line_feeds_ = 0;      // line feeds met before buffer_[counted_]
-  std::uint64_t line_number_ = 1;
+  // Line numbers are counted lazily: every line notes where it starts, and the line feeds
+  // before that are counted when its number is asked for or its block is about to go.
+  std::size_t line_start_ = 0;  // in buffer_
+  bool line_start_at_end_ = false;
+  mutable bool line_number_known_ = true;
+  mutable std::size_t counted_ = 0;       // buffer_ bytes before this one are in line_feeds_
+  mutable std::uint64_t line_feeds_ = 0;  // line feeds met before buffer_[counted_]
+  mutable std::uint64_t line_number_ = 1;
   std::string_view latest_text_;  // in buffer_ or collected_, until the next read
   std::uint64_t lines_returned_ = 0;
   bool block_ended_with_line_feed_ = false;  // the block before buffer_'s
