@@ -52,6 +52,7 @@ int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
   if (position_ >= filled_) {
     // A short block is no end: only a block of no bytes is.
+    consumed_before_ += filled_;
     filled_ = std::min(source_->ReadBlock(buffer_), buffer_.size());
     position_ = 0;
     if (filled_ == 0) {
@@ -80,6 +81,7 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
     c = Get();
   } while (c == ' ');
   if (c == kEndOfData) Fail(FailureNumber::kInputPastEndOfFile, where);
+  line_begin_ = offset() - 1;
 
   std::string& collected = collected_;  // kept between lines for its capacity
   collected.clear();
@@ -140,6 +142,7 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
 std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
     std::string_view line = CollectLine(where);
+    if (observer_ != nullptr) observer_->LineCollected(line_begin_, offset(), line);
     if (line.empty() || line.front() != '#') return std::string(line);
   }
 }
