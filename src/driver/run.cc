@@ -41,14 +41,14 @@ struct RunState {
   MixedColormap colormap{};
 };
 
-// The phases of a run that ends normally, in their order; returns at a refusal.
-void DoRun(Platform& platform, RunState& run, const std::vector<std::string>& arguments) {
+// The phases of a run that ends normally, in their order; returns at a refusal, with true.
+bool DoRun(Platform& platform, RunState& run, const std::vector<std::string>& arguments) {
   Console& console = run.console;
   console.PrintText(kBanner, true);
   std::string command_line = CommandLineText(arguments);
   if (command_line.empty()) {
     console.PrintText(kUsageLine, true);
-    return;
+    return false;
   }
 
   run.files.OpenTextFile(command_line, kScriptFileNumber);
@@ -60,7 +60,7 @@ void DoRun(Platform& platform, RunState& run, const std::vector<std::string>& ar
 
   if (OpenSourceArchives(wad_count, script, run.files, console, run.wad_list) ==
       SourcePhaseOutcome::kRefused) {
-    return;
+    return true;
   }
   ReadMappingRules(script, kScriptFileNumber, run.files, console, run.wad_list, run.grid);
   ComposeColormap(run.grid, run.wad_list, run.files, console, run.colormap);
@@ -69,13 +69,14 @@ void DoRun(Platform& platform, RunState& run, const std::vector<std::string>& ar
   run.files.CloseAllFiles();
   console.PrintText("Saving WAD file RADEZIZ.WAD", true);
   SaveWad(platform.files, kOutputArchiveName, run.colormap, kBanner);
+  return false;
 }
 
 // The end of every run that does not fail.
-int EndRun(RunState& run) {
+int EndRun(RunState& run, int status) {
   run.files.CloseAllFiles();
   run.console.Flush();
-  return kExitComplete;
+  return status;
 }
 
 }  // namespace
@@ -87,8 +88,8 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
     RunState run(platform);
     try {
       try {
-        DoRun(platform, run, arguments);
-        status = EndRun(run);
+        bool refused = DoRun(platform, run, arguments);
+        status = EndRun(run, refused ? kExitRefused : kExitComplete);
       } catch (const std::bad_alloc&) {
         Fail(FailureNumber::kOutOfMemory);
       }

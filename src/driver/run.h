@@ -18,8 +18,8 @@ inline constexpr int kScriptFileNumber = 1;
 // removed. It is one file name, never split into words.
 std::string CommandLineText(const std::vector<std::string>& arguments);
 
-// Does the whole job and returns the exit status: 0 after a complete run, the usage line or
-// a refusal, 255 after a failure.
+// Does the whole job and returns the exit status: 0 after a complete run or the usage line,
+// 1 after a refusal, 255 after a failure.
 int Run(Platform& platform, const std::vector<std::string>& arguments);
 
 }  // namespace radeziz

@@ -114,7 +114,7 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
                             calls[index].path != "/work/job.hb" && fault.error == IoError::kNoEntry;
       if (missing_source) {
         // A source that is not there is refused, not a failure.
-        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_EQ(outcome.status, 1) << what;
         EXPECT_TRUE(outcome.output.ends_with(" is not a WAD file.\r\n")) << what;
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
         continue;

@@ -138,7 +138,7 @@ TEST(WholeJobTest, LongNameMovesTheEchoToTheNextLine) {
   EXPECT_EQ(directory.Read(kArchive), ExpectedOutputArchive(TypicalMap()));
 }
 
-// Jobs that end early: refused (status 0) or failed (255), never with an archive.
+// Jobs that end early: refused (status 1) or failed (255), never with an archive.
 struct EarlyEndCase {
   std::string name;
   std::vector<std::pair<std::string, Bytes>> files;
@@ -160,34 +160,34 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        {{kArchive, Text("an earlier archive")}},
        Lines({"1", "MISSING.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File MISSING.WAD is not a WAD file."}),
-       0},
+       1},
       {"LowerCaseIdentification",
        {{"LOWER.WAD", WadBuilder("pwad").Lump("COLORMAP", PatternColormap(1)).Build()}},
        Lines({"1", "LOWER.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File LOWER.WAD is not a WAD file."}),
-       0},
+       1},
       {"EmptySource",
        {{"EMPTY.WAD", {}}},
        Lines({"1", "EMPTY.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File EMPTY.WAD is not a WAD file."}),
-       0},
+       1},
       {"ThreeByteSource",
        {{"PWA.WAD", Text("PWA")}},
        Lines({"1", "PWA.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File PWA.WAD is not a WAD file."}),
-       0},
+       1},
       {"SourceWithoutColormap",
        {{"NIGHT.WAD", NightWad()},
         {"PLAIN.WAD", WadBuilder().Lump("PLAYPAL", Bytes(768, 3)).Build()}},
        Lines({"2", "NIGHT.WAD", "PLAIN.WAD"}) + typical_tail,
        Lines({"WADs to open:  2 ", "COLORMAP found in NIGHT.WAD at 12 ",
               "COLORMAP not found in PLAIN.WAD"}),
-       0},
+       1},
       {"DirectoryOnlyAHeader",
        {{"CUT.WAD", cut}},
        Lines({"1", "CUT.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "COLORMAP not found in CUT.WAD"}),
-       0},
+       1},
       {"NegativeDirectoryOffset",
        {{"BAD.WAD", WadBuilder().Lump("COLORMAP", PatternColormap(1)).DirectoryOffset(-1).Build()}},
        Lines({"1", "BAD.WAD"}) + typical_tail,
