@@ -161,7 +161,9 @@ class Builder {
   }
 
   void NumberLines() {
-    for (const ScriptLine& line : lines()) {
+    const std::vector<std::size_t>& partial = report_.analysis.partial_rule;
+    for (std::size_t i = 0; i < lines().size(); ++i) {
+      const ScriptLine& line = lines()[i];
       if (line.role != LineRole::kCount && line.role != LineRole::kRuleField) continue;
       if (line.failure) {
         Add(Code::kNumberFails, LineOffset(line),
@@ -171,6 +173,8 @@ class Builder {
         continue;
       }
       if (line.text.empty()) {
+        // Blank lines at the end are told of as text after the last rule.
+        if (std::find(partial.begin(), partial.end(), i) != partial.end()) continue;
         Add(Code::kEmptyNumber, line.begin,
             "an empty line reads as the number 0 (" + RoleText(line) +
                 "); delete it unless 0 is meant");
@@ -248,7 +252,7 @@ class Builder {
       what = "the script ends inside rule " + std::to_string(analysis.rules.size() + 1) +
              ", after " + std::to_string(analysis.partial_rule.size()) + " of its 5 numbers";
     } else if (analysis.rules.empty()) {
-      what = "the script holds no rule; radeziz reads at least one";
+      what = "the script holds no rule, and radeziz reads at least one";
     } else {
       what = "the script does not end after rule " + std::to_string(analysis.rules.size()) +
              ", and nothing follows for another";
@@ -259,7 +263,14 @@ class Builder {
 
     if (analysis.rules.empty()) return;
     const std::string after = "rule " + std::to_string(analysis.rules.size());
-    if (!analysis.partial_rule.empty()) {
+    const bool blank = std::all_of(analysis.partial_rule.begin(), analysis.partial_rule.end(),
+                                   [&](std::size_t i) { return lines()[i].text.empty(); });
+    if (!analysis.partial_rule.empty() && blank) {
+      Add(Code::kAfterLastRule, LineOffset(lines()[analysis.partial_rule.front()]),
+          "a blank line after the last rule (" + after +
+              ") reads as a number and starts another rule, and radeziz fails with Input past "
+              "end of file; delete the blank lines at the end");
+    } else if (!analysis.partial_rule.empty()) {
       const ScriptLine& first = lines()[analysis.partial_rule.front()];
       Add(Code::kAfterLastRule, LineOffset(first),
           "an incomplete rule after " + after + ": only " +
@@ -280,11 +291,11 @@ class Builder {
       const ScriptLine& line = lines()[source.line];
       const std::uint64_t at = LineOffset(line);
       const SourceInspection& found = source.inspection;
-      const std::string who = "WAD " + std::to_string(source.wad) + ", " + Quote(source.name);
+      const std::string who = Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
       switch (found.state) {
         case SourceState::kMissing:
           Add(Code::kNotAWadFile, at,
-              who + ", names no file: radeziz refuses the run with \"File " + source.name +
+              who + " names no file: radeziz refuses the run with \"File " + source.name +
                   " is not a WAD file.\"",
               std::nullopt, true);
           break;
@@ -292,8 +303,8 @@ class Builder {
           Add(Code::kNotAWadFile, at,
               who +
                   (found.file_size == 0
-                       ? std::string(", is an empty file")
-                       : ", begins with " + Quote(found.identification) + ", not PWAD or IWAD") +
+                       ? std::string(" is an empty file")
+                       : " begins with " + Quote(found.identification) + ", not PWAD or IWAD") +
                   ": radeziz refuses the run with \"File " + source.name +
                   " is not a WAD file.\"",
               std::nullopt, true);
@@ -337,7 +348,7 @@ class Builder {
       std::string from = found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on"
                                                   : "";
       Add(Code::kShortColormap, at,
-          who + ": its COLORMAP lump holds " + std::to_string(found.colormap_size) +
+          "the COLORMAP lump of " + who + " holds " + std::to_string(found.colormap_size) +
               " bytes, fewer than 8704: the cells" + from +
               " take the bytes that follow it in the file");
     }
@@ -345,7 +356,7 @@ class Builder {
     if (found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
       std::int64_t inside = found.file_size - start;
       Add(Code::kFileEndsInColormap, at,
-          inside <= 0 ? who + ": its COLORMAP begins at offset " + std::to_string(start) +
+          inside <= 0 ? "the COLORMAP of " + who + " begins at offset " + std::to_string(start) +
                             ", past the end of the file: every cell from it reads as 0"
                       : who + " ends " + std::to_string(inside) +
                             " bytes into its colour map: the cells from " +
@@ -355,7 +366,10 @@ class Builder {
       Add(Code::kLetterCase, at,
           who + " was found as " + Quote(found.path) + " only by ignoring letter case");
     }
-    if (!source.used && report_.analysis.end == ScriptEnd::kEnded) {
+    const bool all_entered =
+        std::all_of(report_.rules.begin(), report_.rules.end(),
+                    [](const RuleReport& rule) { return rule.coverage.entered; });
+    if (!source.used && all_entered && report_.analysis.end == ScriptEnd::kEnded) {
       Add(Code::kUnusedSource, at, "no cell of the map comes from " + who);
     }
     if (source.used) {
@@ -475,8 +489,7 @@ void MarkRunEnd(CheckReport& report, Builder& builder, const PredictedRun& run) 
     outcome.message = FailureMessage(*number);
     if (run.phase == RunPhase::kOpeningScript) {
       builder.Add(Code::kScriptUnreadable, 0,
-                  "radeziz cannot open the script " + Quote(report.script) + ": " +
-                      Fails(*number),
+                  "the script " + Quote(report.script) + " cannot be opened: " + Fails(*number),
                   number);
       outcome.diagnostic = report.diagnostics.size() - 1;
       return;

@@ -40,6 +40,9 @@ std::string VisibleBytes(std::span<const std::uint8_t> bytes) {
       case '\\':
         text += "\\\\";
         break;
+      case '"':
+        text += "\\\"";
+        break;
       default:
         if (byte >= 32 && byte < 127) {
           text += static_cast<char>(byte);

@@ -28,7 +28,7 @@ class TextPositions {
   std::vector<std::uint64_t> line_starts_;
 };
 
-// The bytes with \r, \n, \t, \\ and \xNN for every other byte outside 32 to 126.
+// The bytes with \r, \n, \t, \\, \" and \xNN for every other byte outside 32 to 126.
 std::string VisibleBytes(std::span<const std::uint8_t> bytes);
 std::string VisibleText(std::string_view text);
 
