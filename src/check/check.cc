@@ -448,8 +448,9 @@ class Builder {
           by += (i == 0 ? "" : ", ") + std::to_string(covered.hidden_by[i]);
         }
         Add(Code::kHiddenRule, at,
-            who + " is hidden: later rules (" + by + ") take all " +
-                Plural(covered.cells_set, "cell", "cells") +
+            who + " is hidden: later rules (" + by + ") take " +
+                (covered.cells_set == 1 ? std::string("the one cell")
+                                        : "all " + std::to_string(covered.cells_set) + " cells") +
                 " it sets, so it changes nothing; delete it or move it after them");
       }
     }

@@ -13,8 +13,9 @@ namespace {
 constexpr std::size_t kShownRaw = 30;
 constexpr std::size_t kRawColumn = kShownRaw + 6;
 
+// At least one blank follows the text.
 std::string Pad(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
   return text;
 }
 

@@ -11,9 +11,17 @@ namespace radeziz::check::testing {
 
 ProgramResult RunProgram(const std::string& program, const std::filesystem::path& directory,
                          const std::vector<std::string>& arguments, int run_as_uid) {
+  // Everything the child needs is made before the fork: after it, only system calls.
+  std::vector<std::string> copies = arguments;
+  std::string path = program;
+  std::vector<char*> argv;
+  argv.push_back(path.data());
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string folder = directory.string();
   int out_pipe[2];
   int err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -23,17 +31,11 @@ ProgramResult RunProgram(const std::string& program, const std::filesystem::path
     ::dup2(null_device, STDIN_FILENO);
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
     ::setsid();
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
     if (run_as_uid >= 0 && (::setgid(static_cast<gid_t>(run_as_uid)) != 0 ||
                             ::setuid(static_cast<uid_t>(run_as_uid)) != 0)) {
       ::_exit(125);
     }
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    std::string path = program;
-    argv.push_back(path.data());
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }

@@ -14,7 +14,8 @@ struct ProgramResult {
   std::string err;
 };
 
-// `run_as_uid` >= 0 runs the program as that user (needs root).
+// `run_as_uid` >= 0 runs the program as that user (needs root). Safe to call from several
+// threads at once.
 ProgramResult RunProgram(const std::string& program, const std::filesystem::path& directory,
                          const std::vector<std::string>& arguments, int run_as_uid = -1);
 
