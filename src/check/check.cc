@@ -87,8 +87,9 @@ class Builder {
   }
 
   const ScriptLine* LineHolding(std::uint64_t offset) const {
-    auto after = std::upper_bound(lines().begin(), lines().end(), offset,
-                                  [](std::uint64_t at, const ScriptLine& l) { return at < l.begin; });
+    auto after =
+        std::upper_bound(lines().begin(), lines().end(), offset,
+                         [](std::uint64_t at, const ScriptLine& l) { return at < l.begin; });
     if (after == lines().begin()) return nullptr;
     const ScriptLine& line = *(after - 1);
     return offset < line.end ? &line : nullptr;
@@ -101,8 +102,9 @@ class Builder {
       std::string first = lines().empty() ? std::string() : " " + Quote(lines().front().text);
       Add(Code::kByteOrderMark, 0,
           "a UTF-8 byte-order mark: radeziz reads its three bytes as text, so the first line" +
-              first + " does not begin with its number; save the file without it "
-                      "(radeziz-check --fix does)");
+              first +
+              " does not begin with its number; save the file without it "
+              "(radeziz-check --fix does)");
     }
 
     // Line feeds without carriage returns, and the first that joins two pieces of text.
@@ -126,8 +128,8 @@ class Builder {
       Add(Code::kLineFeedsOnly, joining_feed,
           "line feeds without carriage returns (" + std::to_string(lone_feeds) +
               " in the file): a line feed does not end a script line, so lines " +
-              std::to_string(first) + " to " + std::to_string(last) +
-              " read as one script line, " + Quote(joined->text) + " (" + RoleText(*joined) +
+              std::to_string(first) + " to " + std::to_string(last) + " read as one script line, " +
+              Quote(joined->text) + " (" + RoleText(*joined) +
               "); end every line with CR LF (radeziz-check --fix does)");
     }
 
@@ -141,10 +143,9 @@ class Builder {
             "a comma ends the comment line: the text after it, " + Quote(next.text) +
                 ", is read as " + RoleText(next) + "; keep commas out of comments");
       }
-      if (quoted &&
-          std::find(bytes.begin() + static_cast<std::ptrdiff_t>(line.begin) + 1,
-                    bytes.begin() + static_cast<std::ptrdiff_t>(line.end), '"') ==
-              bytes.begin() + static_cast<std::ptrdiff_t>(line.end)) {
+      if (quoted && std::find(bytes.begin() + static_cast<std::ptrdiff_t>(line.begin) + 1,
+                              bytes.begin() + static_cast<std::ptrdiff_t>(line.end),
+                              '"') == bytes.begin() + static_cast<std::ptrdiff_t>(line.end)) {
         Add(Code::kUnclosedQuote, line.begin,
             "the quote is never closed: the rest of the script, " +
                 Plural(static_cast<long>(line.end - line.begin), "byte", "bytes") +
@@ -155,8 +156,7 @@ class Builder {
     if (data_end + 1 < bytes.size()) {
       Add(Code::kAfterEndMark, data_end,
           "an end-of-file mark (code 26): radeziz reads nothing after it, " +
-              Plural(static_cast<long>(bytes.size() - data_end - 1), "byte", "bytes") +
-              " here");
+              Plural(static_cast<long>(bytes.size() - data_end - 1), "byte", "bytes") + " here");
     }
   }
 
@@ -192,9 +192,8 @@ class Builder {
           advice = "; write hexadecimal numbers as &H" + std::string(ignored.substr(1));
         }
         Add(Code::kIgnoredText, OffsetOf(line, extent.ignored),
-            Quote(line.text) + " reads as " + std::to_string(*line.number) + " (" +
-                RoleText(line) + "): the text " + Quote(ignored) +
-                " right after the number is ignored" + advice);
+            Quote(line.text) + " reads as " + std::to_string(*line.number) + " (" + RoleText(line) +
+                "): the text " + Quote(ignored) + " right after the number is ignored" + advice);
       }
     }
     const ScriptAnalysis& analysis = report_.analysis;
@@ -224,8 +223,9 @@ class Builder {
         }
         Add(Code::kBlankInName, OffsetOf(line, i),
             "a blank at the end of a part of WAD " + std::to_string(line.wad) + "'s name " +
-                Quote(name) + ": it belongs to the name, which then names another file; "
-                              "delete it");
+                Quote(name) +
+                ": it belongs to the name, which then names another file; "
+                "delete it");
         break;
       }
     }
@@ -305,14 +305,14 @@ class Builder {
                   (found.file_size == 0
                        ? std::string(" is an empty file")
                        : " begins with " + Quote(found.identification) + ", not PWAD or IWAD") +
-                  ": radeziz refuses the run with \"File " + source.name +
-                  " is not a WAD file.\"",
+                  ": radeziz refuses the run with \"File " + source.name + " is not a WAD file.\"",
               std::nullopt, true);
           break;
         case SourceState::kNoColormap:
           Add(Code::kNoColormap, at,
-              who + " has no lump named COLORMAP: radeziz refuses the run with \"COLORMAP not "
-                    "found in " +
+              who +
+                  " has no lump named COLORMAP: radeziz refuses the run with \"COLORMAP not "
+                  "found in " +
                   source.name + "\"",
               std::nullopt, true);
           break;
@@ -320,8 +320,8 @@ class Builder {
           if (found.failed_in_directory) {
             Add(Code::kBadDirectory, at,
                 who + " says its directory begins at offset " +
-                    std::to_string(found.directory_offset) + ", which is no position in a file: " +
-                    Fails(*found.failure),
+                    std::to_string(found.directory_offset) +
+                    ", which is no position in a file: " + Fails(*found.failure),
                 found.failure);
           } else {
             std::string why;
@@ -345,8 +345,8 @@ class Builder {
   void Located(const SourceReport& source, std::uint64_t at, const std::string& who) {
     const SourceInspection& found = source.inspection;
     if (found.colormap_size < kColormapSize) {
-      std::string from = found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on"
-                                                  : "";
+      std::string from =
+          found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
       Add(Code::kShortColormap, at,
           "the COLORMAP lump of " + who + " holds " + std::to_string(found.colormap_size) +
               " bytes, fewer than 8704: the cells" + from +
@@ -435,8 +435,9 @@ class Builder {
                 "colour 255");
       } else if (covered.cells_set == 0) {
         Add(Code::kWhollyOutside, at,
-            who + " lies wholly in table 34 or colour 256, outside the 34 x 256 map: it changes "
-                  "nothing");
+            who +
+                " lies wholly in table 34 or colour 256, outside the 34 x 256 map: it changes "
+                "nothing");
       }
       if (covered.cells_set > 0 && covered.cells_kept == 0) {
         std::string by;
@@ -528,7 +529,8 @@ void MarkRunEnd(CheckReport& report, Builder& builder, const PredictedRun& run) 
       at = 0;
       if (failing > 0 && static_cast<std::size_t>(failing) <= report.analysis.name_lines.size()) {
         at = builder.LineOffset(
-            report.analysis.lines[report.analysis.name_lines[static_cast<std::size_t>(failing - 1)]]);
+            report.analysis
+                .lines[report.analysis.name_lines[static_cast<std::size_t>(failing - 1)]]);
       }
       codes = {Code::kBadColormapStart};
     } else {
@@ -590,7 +592,8 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
       numbers[static_cast<std::size_t>(field)] = line.number.value_or(0);
     }
     rule.rule = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
-    rule.source_exists = rule.rule.source >= 0 && rule.rule.source <= analysis.wad_count.value_or(0);
+    rule.source_exists =
+        rule.rule.source >= 0 && rule.rule.source <= analysis.wad_count.value_or(0);
     rule.fits = SourceGrid::Fits(rule.rule);
     rules.push_back(rule.rule);
     enter.push_back(rule.converted && rule.source_exists && rule.fits);
@@ -601,8 +604,9 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
     report.rules[i].coverage = report.coverage.rules[i];
   }
   for (SourceReport& source : report.sources) {
-    source.used = std::find(report.coverage.cell_sources.begin(), report.coverage.cell_sources.end(),
-                            source.wad) != report.coverage.cell_sources.end();
+    source.used =
+        std::find(report.coverage.cell_sources.begin(), report.coverage.cell_sources.end(),
+                  source.wad) != report.coverage.cell_sources.end();
   }
 
   Builder builder(report);

@@ -54,17 +54,17 @@ struct RuleReport {
 
 struct Outcome {
   OutcomeKind kind = OutcomeKind::kFailed;
-  int status = 0;            // radeziz's exit status
-  std::string message;       // the refusal line, or the failure's message
+  int status = 0;       // radeziz's exit status
+  std::string message;  // the refusal line, or the failure's message
   std::optional<FailureNumber> failure;
   std::optional<std::size_t> diagnostic;  // the finding where the run ends
   std::vector<std::uint8_t> archive;      // a complete run's archive
 };
 
 struct CheckReport {
-  std::string script;           // the name as given
-  bool opened = false;          // the script could be opened
-  std::string script_path;      // the file read
+  std::string script;       // the name as given
+  bool opened = false;      // the script could be opened
+  std::string script_path;  // the file read
   bool script_is_plain_file = false;
   std::vector<std::uint8_t> bytes;
   TextPositions positions{{}};
@@ -77,7 +77,7 @@ struct CheckReport {
   int errors = 0;
   int warnings = 0;
   int notes = 0;
-  int exit_status = 0;  // radeziz-check's own
+  int exit_status = 0;            // radeziz-check's own
   std::optional<FixSummary> fix;  // with --fix: what the repair did before this check
 };
 

@@ -11,42 +11,42 @@ enum class Severity { kError, kWarning, kNote };
 
 enum class Code {
   // Errors: radeziz refuses the run or fails at this place.
-  kScriptUnreadable = 1,    // RZ001 the script cannot be opened or read
-  kRunFails = 2,            // RZ002 any other failure of the run
-  kScriptEndsEarly = 10,    // RZ010 Input past end of file
-  kLineTooLong = 11,        // RZ011 a script line longer than 32767 characters
-  kNumberFails = 20,        // RZ020 Overflow or Type mismatch converting a number
-  kCountOutOfRange = 21,    // RZ021 the WAD count is negative or too large
-  kNotAWadFile = 30,        // RZ030 refusal: the source is missing or no WAD archive
-  kNoColormap = 31,         // RZ031 refusal: the source has no COLORMAP entry
-  kSourceUnopenable = 32,   // RZ032 the source name cannot be opened
-  kBadDirectory = 33,       // RZ033 the directory lies at no valid position
-  kBadColormapStart = 34,   // RZ034 a cell of the COLORMAP lies at no valid position
-  kRuleOutsideGrid = 40,    // RZ040 a rule reaches beyond tables 0-34 or colours 0-256
-  kNoSuchSource = 41,       // RZ041 a rule's source has no WAD of that number
+  kScriptUnreadable = 1,   // RZ001 the script cannot be opened or read
+  kRunFails = 2,           // RZ002 any other failure of the run
+  kScriptEndsEarly = 10,   // RZ010 Input past end of file
+  kLineTooLong = 11,       // RZ011 a script line longer than 32767 characters
+  kNumberFails = 20,       // RZ020 Overflow or Type mismatch converting a number
+  kCountOutOfRange = 21,   // RZ021 the WAD count is negative or too large
+  kNotAWadFile = 30,       // RZ030 refusal: the source is missing or no WAD archive
+  kNoColormap = 31,        // RZ031 refusal: the source has no COLORMAP entry
+  kSourceUnopenable = 32,  // RZ032 the source name cannot be opened
+  kBadDirectory = 33,      // RZ033 the directory lies at no valid position
+  kBadColormapStart = 34,  // RZ034 a cell of the COLORMAP lies at no valid position
+  kRuleOutsideGrid = 40,   // RZ040 a rule reaches beyond tables 0-34 or colours 0-256
+  kNoSuchSource = 41,      // RZ041 a rule's source has no WAD of that number
   // Warnings: traps of the script format.
-  kLineFeedsOnly = 101,     // RZ101 line feeds without carriage returns
-  kByteOrderMark = 102,     // RZ102 a UTF-8 byte-order mark
-  kCommaInComment = 103,    // RZ103 a comma inside a comment line
-  kAfterLastRule = 104,     // RZ104 text after the last complete rule
-  kIgnoredText = 105,       // RZ105 text right after a number is ignored
-  kUnclosedQuote = 106,     // RZ106 a quote that runs to the end of the file
-  kTabInName = 107,         // RZ107 a tab in a name
-  kBlankInName = 108,       // RZ108 a blank at the end of a part of a name
-  kEmptyNumber = 109,       // RZ109 an empty script line read as the number 0
-  kNoDigits = 110,          // RZ110 a line without digits read as the number 0
+  kLineFeedsOnly = 101,   // RZ101 line feeds without carriage returns
+  kByteOrderMark = 102,   // RZ102 a UTF-8 byte-order mark
+  kCommaInComment = 103,  // RZ103 a comma inside a comment line
+  kAfterLastRule = 104,   // RZ104 text after the last complete rule
+  kIgnoredText = 105,     // RZ105 text right after a number is ignored
+  kUnclosedQuote = 106,   // RZ106 a quote that runs to the end of the file
+  kTabInName = 107,       // RZ107 a tab in a name
+  kBlankInName = 108,     // RZ108 a blank at the end of a part of a name
+  kEmptyNumber = 109,     // RZ109 an empty script line read as the number 0
+  kNoDigits = 110,        // RZ110 a line without digits read as the number 0
   // Warnings: sources.
-  kShortColormap = 201,     // RZ201 the COLORMAP lump is shorter than 8704 bytes
+  kShortColormap = 201,       // RZ201 the COLORMAP lump is shorter than 8704 bytes
   kFileEndsInColormap = 202,  // RZ202 the file ends before the colour map does
   // Warnings: rules.
-  kEmptyRule = 301,         // RZ301 a reversed range: the rule sets no cell
-  kPartlyOutside = 302,     // RZ302 some cells lie in table 34 or colour 256
-  kWhollyOutside = 303,     // RZ303 every cell lies in table 34 or colour 256
-  kHiddenRule = 304,        // RZ304 later rules take every cell of the rule
+  kEmptyRule = 301,      // RZ301 a reversed range: the rule sets no cell
+  kPartlyOutside = 302,  // RZ302 some cells lie in table 34 or colour 256
+  kWhollyOutside = 303,  // RZ303 every cell lies in table 34 or colour 256
+  kHiddenRule = 304,     // RZ304 later rules take every cell of the rule
   // Notes.
-  kLetterCase = 401,        // RZ401 the source was found only by its letter case
-  kUnusedSource = 402,      // RZ402 no cell comes from the source
-  kAfterEndMark = 403,      // RZ403 bytes after the end-of-file mark are never read
+  kLetterCase = 401,    // RZ401 the source was found only by its letter case
+  kUnusedSource = 402,  // RZ402 no cell comes from the source
+  kAfterEndMark = 403,  // RZ403 bytes after the end-of-file mark are never read
 };
 
 struct CodeInfo {

@@ -44,8 +44,8 @@ std::string JsonString(std::string_view text) {
 namespace {
 
 std::string Bytes(const CheckReport& report, std::uint64_t begin, std::uint64_t end) {
-  return JsonString(std::string_view(reinterpret_cast<const char*>(report.bytes.data()) + begin,
-                                     end - begin));
+  return JsonString(
+      std::string_view(reinterpret_cast<const char*>(report.bytes.data()) + begin, end - begin));
 }
 
 // An object written one member at a time on one line.
@@ -128,11 +128,14 @@ std::string Lines(const CheckReport& report) {
   for (const ScriptLine& line : report.analysis.lines) {
     TextPosition at = report.positions.At(line.begin);
     Members m;
-    m.Add("line", at.line).Add("column", at.column).Add("offset", static_cast<long long>(line.begin));
+    m.Add("line", at.line)
+        .Add("column", at.column)
+        .Add("offset", static_cast<long long>(line.begin));
     m.Add("raw", Bytes(report, line.begin, line.end)).Text("text", line.text);
     m.Text("role", RoleName(line.role));
     if (line.role == LineRole::kName) m.Add("wad", line.wad);
-    if (line.role == LineRole::kRuleField) m.Add("rule", line.rule).Text("field", FieldName(line.field));
+    if (line.role == LineRole::kRuleField)
+      m.Add("rule", line.rule).Text("field", FieldName(line.field));
     if (line.number) m.Add("number", *line.number);
     if (line.failure) m.Text("failure", FailureMessage(*line.failure));
     items.push_back(m.Done());
@@ -150,7 +153,8 @@ std::string Sources(const CheckReport& report) {
     m.Text("state", StateName(found.state));
     m.Add("path", found.path.empty() ? "null" : JsonString(found.path));
     m.Bool("letter_case", found.by_letter_case);
-    m.Add("identification", found.identification.empty() ? "null" : JsonString(found.identification));
+    m.Add("identification",
+          found.identification.empty() ? "null" : JsonString(found.identification));
     m.Add("file_size", found.file_size < 0 ? "null" : std::to_string(found.file_size));
     bool located = found.state == SourceState::kLocated;
     m.Add("colormap_offset", located ? std::to_string(found.colormap_offset) : "null");
@@ -170,7 +174,9 @@ std::string Rules(const CheckReport& report) {
     Members m;
     m.Add("rule", rule.number);
     m.Add("line", report.positions.At(report.analysis.lines[rule.lines.lines[0]].begin).line);
-    auto number = [&](std::int16_t value) { return rule.converted ? std::to_string(value) : "null"; };
+    auto number = [&](std::int16_t value) {
+      return rule.converted ? std::to_string(value) : "null";
+    };
     m.Add("first_table", number(r.first_table)).Add("last_table", number(r.last_table));
     m.Add("first_colour", number(r.first_colour)).Add("last_colour", number(r.last_colour));
     m.Add("source", number(r.source));
@@ -202,7 +208,8 @@ std::string Map(const CheckReport& report) {
   for (const auto& row : report.coverage.picture) {
     std::string text = "[";
     for (std::size_t i = 0; i < row.size(); ++i) {
-      text += (i == 0 ? "" : ", ") + (row[i] == kMixedBlock ? std::string("null") : std::to_string(row[i]));
+      text += (i == 0 ? "" : ", ") +
+              (row[i] == kMixedBlock ? std::string("null") : std::to_string(row[i]));
     }
     rows.push_back(text + "]");
   }
@@ -215,7 +222,9 @@ std::string Diagnostics(const CheckReport& report) {
     const Diagnostic& d = report.diagnostics[i];
     Members m;
     m.Text("code", CodeName(d.code)).Text("severity", SeverityName(InfoOf(d.code).severity));
-    m.Add("line", d.at.line).Add("column", d.at.column).Add("offset", static_cast<long long>(d.offset));
+    m.Add("line", d.at.line)
+        .Add("column", d.at.column)
+        .Add("offset", static_cast<long long>(d.offset));
     m.Text("message", d.message);
     m.Bool("ends_run", report.outcome.diagnostic == i);
     items.push_back(m.Done());
@@ -255,7 +264,8 @@ std::string JsonReport(const CheckReport& report) {
   std::string out = "{\n";
   out += "  \"format\": " + JsonString(kJsonFormat) + ",\n";
   out += "  \"script\": " + JsonString(report.script) + ",\n";
-  out += "  \"path\": " + (report.script_path.empty() ? "null" : JsonString(report.script_path)) + ",\n";
+  out += "  \"path\": " + (report.script_path.empty() ? "null" : JsonString(report.script_path)) +
+         ",\n";
   out += "  \"fix\": " +
          (report.fix ? Members()
                            .Bool("changed", report.fix->changed)
@@ -272,7 +282,11 @@ std::string JsonReport(const CheckReport& report) {
   out += "  \"map\": " + Map(report) + ",\n";
   out += "  \"diagnostics\": " + Diagnostics(report) + ",\n";
   out += "  \"counts\": " +
-         Members().Add("errors", report.errors).Add("warnings", report.warnings).Add("notes", report.notes).Done() +
+         Members()
+             .Add("errors", report.errors)
+             .Add("warnings", report.warnings)
+             .Add("notes", report.notes)
+             .Done() +
          ",\n";
   out += "  \"outcome\": " + OutcomeObject(report) + ",\n";
   out += "  \"exit_status\": " + std::to_string(report.exit_status) + "\n";

@@ -57,7 +57,8 @@ void ReadRest(FileReader& files, const std::string& path, std::vector<std::uint8
       files.Close(opened.handle);
       throw ScriptTooLarge{limit};
     }
-    bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(read.count));
+    bytes.insert(bytes.end(), block.begin(),
+                 block.begin() + static_cast<std::ptrdiff_t>(read.count));
   }
   files.Close(opened.handle);
 }

@@ -65,8 +65,10 @@ Coverage CoverRules(const std::vector<MappingRule>& rules, const std::vector<boo
 
   for (int table = 0; table < kTableCount; ++table) {
     for (int block = 0; block < kBlocks; ++block) {
-      const std::int16_t* cells = &coverage.cell_sources[table * kColourCount + block * kColoursPerBlock];
-      bool same = std::all_of(cells, cells + kColoursPerBlock, [&](std::int16_t s) { return s == cells[0]; });
+      const std::int16_t* cells =
+          &coverage.cell_sources[table * kColourCount + block * kColoursPerBlock];
+      bool same = std::all_of(cells, cells + kColoursPerBlock,
+                              [&](std::int16_t s) { return s == cells[0]; });
       coverage.picture[table][block] = same ? cells[0] : kMixedBlock;
     }
   }

@@ -17,10 +17,10 @@ inline constexpr int kBlocks = kColourCount / kColoursPerBlock;
 inline constexpr int kMixedBlock = -1;
 
 struct RuleCoverage {
-  bool entered = false;     // the run would enter it into the grid
-  int cells_set = 0;        // cells of the map it sets
-  int cells_outside = 0;    // cells it sets in table 34 or colour 256, which no output reads
-  int cells_kept = 0;       // of cells_set, those no later rule takes
+  bool entered = false;        // the run would enter it into the grid
+  int cells_set = 0;           // cells of the map it sets
+  int cells_outside = 0;       // cells it sets in table 34 or colour 256, which no output reads
+  int cells_kept = 0;          // of cells_set, those no later rule takes
   std::vector<int> hidden_by;  // when it keeps none: the rules that own its cells at the end
 };
 

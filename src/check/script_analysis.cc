@@ -29,8 +29,7 @@ class LineCollector : public ScriptLineObserver {
 
 std::string RoleText(const ScriptLine& line) {
   static constexpr const char* kFieldNames[kRuleFields] = {"first table", "last table",
-                                                           "first colour", "last colour",
-                                                           "source"};
+                                                           "first colour", "last colour", "source"};
   switch (line.role) {
     case LineRole::kComment:
       return "a comment";

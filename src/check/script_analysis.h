@@ -27,8 +27,8 @@ struct ScriptLine {
   int wad = 0;   // kName: the WAD number
   int rule = 0;  // kRuleField: the rule number, from 1
   RuleField field = RuleField::kFirstTable;
-  std::optional<std::int16_t> number;     // the count or a field, as converted
-  std::optional<FailureNumber> failure;   // the count or a field that does not convert
+  std::optional<std::int16_t> number;    // the count or a field, as converted
+  std::optional<FailureNumber> failure;  // the count or a field that does not convert
 };
 
 struct RuleLines {
@@ -48,8 +48,8 @@ struct ScriptAnalysis {
   std::vector<ScriptLine> lines;  // every line collected, comment lines included
   std::optional<std::size_t> count_line;
   std::optional<std::int16_t> wad_count;
-  std::vector<std::size_t> name_lines;  // WAD 1 first
-  std::vector<RuleLines> rules;         // the complete rules
+  std::vector<std::size_t> name_lines;    // WAD 1 first
+  std::vector<RuleLines> rules;           // the complete rules
   std::vector<std::size_t> partial_rule;  // the lines of a rule the script ends inside
   ScriptEnd end = ScriptEnd::kEnded;
   // kEndsEarly: where the data ended; kLineTooLong: where the long line began.

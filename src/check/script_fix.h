@@ -9,8 +9,8 @@
 namespace radeziz::check {
 
 struct FixSummary {
-  bool changed = false;        // the file was written
-  long line_ends = 0;          // line ends that were a line feed or a carriage return alone
+  bool changed = false;          // the file was written
+  long line_ends = 0;            // line ends that were a line feed or a carriage return alone
   bool byte_order_mark = false;  // a byte-order mark was removed
 };
 

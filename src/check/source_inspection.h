@@ -27,8 +27,8 @@ struct SourceInspection {
   std::string identification;   // the header's first four bytes
   std::int64_t file_size = -1;  // -1 when it is no plain file
   std::int32_t directory_offset = 0;
-  std::int32_t colormap_offset = 0;  // kLocated: the entry's data offset
-  std::int32_t colormap_size = 0;    // kLocated: the entry's lump size
+  std::int32_t colormap_offset = 0;      // kLocated: the entry's data offset
+  std::int32_t colormap_size = 0;        // kLocated: the entry's lump size
   std::optional<FailureNumber> failure;  // kFails
   bool failed_in_directory = false;      // kFails: in the directory scan, not the open
 };

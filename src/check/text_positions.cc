@@ -57,8 +57,8 @@ std::string VisibleBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::string VisibleText(std::string_view text) {
-  return VisibleBytes(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return VisibleBytes(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace radeziz::check

@@ -35,7 +35,8 @@ std::string Meaning(const ScriptLine& line) {
   if (line.role == LineRole::kComment) return "a comment, skipped";
   std::string role = RoleText(line);
   if (line.role == LineRole::kName) return role + ": " + Quoted(line.text);
-  if (line.failure) return role + ": does not convert (" + std::string(FailureMessage(*line.failure)) + ")";
+  if (line.failure)
+    return role + ": does not convert (" + std::string(FailureMessage(*line.failure)) + ")";
   return role + ": " + std::to_string(*line.number);
 }
 
@@ -77,15 +78,15 @@ void SourcesSection(const CheckReport& report, std::string& out) {
            LineOf(report, source.line) + "\n    ";
     std::string where = Quoted(found.path);
     if (found.by_letter_case) where += " (found by ignoring letter case)";
-    std::string size = found.file_size >= 0 ? std::to_string(found.file_size) + " bytes"
-                                            : "no plain file";
+    std::string size =
+        found.file_size >= 0 ? std::to_string(found.file_size) + " bytes" : "no plain file";
     switch (found.state) {
       case SourceState::kMissing:
         out += found.path.empty() ? "no such file" : "no such file: " + where;
         break;
       case SourceState::kNotWad:
-        out += where + ", " + size + ", begins with " + Quoted(found.identification) +
-               ": no WAD file";
+        out +=
+            where + ", " + size + ", begins with " + Quoted(found.identification) + ": no WAD file";
         break;
       case SourceState::kNoColormap:
         out += where + ", " + found.identification + ", " + size + ": no COLORMAP entry";
@@ -99,8 +100,8 @@ void SourcesSection(const CheckReport& report, std::string& out) {
         break;
       case SourceState::kLocated:
         out += where + ", " + found.identification + ", " + size + "; COLORMAP at offset " +
-               std::to_string(found.colormap_offset) + ", " +
-               std::to_string(found.colormap_size) + " bytes";
+               std::to_string(found.colormap_offset) + ", " + std::to_string(found.colormap_size) +
+               " bytes";
         break;
     }
     out += "\n";
@@ -112,8 +113,8 @@ void RulesSection(const CheckReport& report, std::string& out) {
   if (report.rules.empty()) out += "  none read\n";
   for (const RuleReport& rule : report.rules) {
     const MappingRule& r = rule.rule;
-    out += "  rule " + std::to_string(rule.number) + ", " + LineOf(report, rule.lines.lines[0]) +
-           ": ";
+    out +=
+        "  rule " + std::to_string(rule.number) + ", " + LineOf(report, rule.lines.lines[0]) + ": ";
     if (!rule.converted) {
       out += "a number does not convert\n";
       continue;
@@ -150,11 +151,13 @@ void RulesSection(const CheckReport& report, std::string& out) {
 }
 
 void MapSection(const CheckReport& report, std::string& out) {
-  out += "\nWhere each cell comes from (rows: tables; columns: 16 colours from the one named; "
-         "*: mixed)\n";
+  out +=
+      "\nWhere each cell comes from (rows: tables; columns: 16 colours from the one named; "
+      "*: mixed)\n";
   int widest = 1;
   for (const auto& row : report.coverage.picture) {
-    for (int source : row) widest = std::max(widest, static_cast<int>(std::to_string(source).size()));
+    for (int source : row)
+      widest = std::max(widest, static_cast<int>(std::to_string(source).size()));
   }
   const std::size_t width = static_cast<std::size_t>(std::max(4, widest + 1));
   out += "     ";
@@ -180,8 +183,8 @@ std::string Count(int count, std::string_view what) {
 std::string FindingLine(const CheckReport& report, const Diagnostic& diagnostic) {
   return report.script + ":" + std::to_string(diagnostic.at.line) + ":" +
          std::to_string(diagnostic.at.column) + ": " +
-         std::string(SeverityName(InfoOf(diagnostic.code).severity)) + ": " +
-         diagnostic.message + " [" + CodeName(diagnostic.code) + "]";
+         std::string(SeverityName(InfoOf(diagnostic.code).severity)) + ": " + diagnostic.message +
+         " [" + CodeName(diagnostic.code) + "]";
 }
 
 std::string OutcomeText(const CheckReport& report) {
@@ -217,7 +220,8 @@ std::string TextReport(const CheckReport& report) {
         what = std::to_string(fix.line_ends) + " line end" + (fix.line_ends == 1 ? "" : "s") +
                " made CR LF";
       }
-      if (fix.byte_order_mark) what += std::string(what.empty() ? "" : ", ") + "byte-order mark removed";
+      if (fix.byte_order_mark)
+        what += std::string(what.empty() ? "" : ", ") + "byte-order mark removed";
       out += "Fixed: rewrote " + Quoted(report.script_path) + ": " + what + "\n\n";
     }
   }
@@ -230,7 +234,8 @@ std::string TextReport(const CheckReport& report) {
   }
   out += "Findings\n";
   if (report.diagnostics.empty()) out += "  none\n";
-  for (const Diagnostic& diagnostic : report.diagnostics) out += FindingLine(report, diagnostic) + "\n";
+  for (const Diagnostic& diagnostic : report.diagnostics)
+    out += FindingLine(report, diagnostic) + "\n";
   out += "\nOutcome\n  " + OutcomeText(report) + "\n";
   out += "  " + Count(report.errors, "error") + ", " + Count(report.warnings, "warning") + ", " +
          Count(report.notes, "note") + "\n";

@@ -62,7 +62,9 @@ class ScriptReader {
   std::size_t position_ = 0;          // the next byte to read in buffer_
   bool ended_ = false;                // the end of data has been met; never cleared
   std::string collected_;             // the line being collected, kept for its capacity
-  std::uint64_t consumed_before_ = 0;  // bytes of the blocks before the one in buffer_
+
+  // For offset() and line_begin(): the bytes of the blocks before the one in buffer_.
+  std::uint64_t consumed_before_ = 0;
   std::uint64_t line_begin_ = 0;
   ScriptLineObserver* observer_ = nullptr;
 };

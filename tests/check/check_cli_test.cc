@@ -73,7 +73,8 @@ TEST_F(CheckCliTest, HelpAndVersion) {
   ProgramResult help = RunCheckTool(dir_.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(kUsage + "\nReads a radeziz control script")) << help.out;
-  EXPECT_NE(help.out.find("  --fix      write SCRIPT again with CR LF line ends"), std::string::npos);
+  EXPECT_NE(help.out.find("  --fix      write SCRIPT again with CR LF line ends"),
+            std::string::npos);
   EXPECT_EQ(help.err, "");
 }
 
@@ -95,7 +96,8 @@ TEST_F(CheckCliTest, ExitStatusFollowsTheOutcomeAndTheFindings) {
 }
 
 TEST_F(CheckCliTest, BadScriptsGiveAClearReportAndStatusTwo) {
-  dir_.Write("binary.hb", std::vector<std::uint8_t>{0x00, 0xFF, 0x1B, 0x80, 0x0D, 0x0A, 0x9F, 0x00});
+  dir_.Write("binary.hb",
+             std::vector<std::uint8_t>{0x00, 0xFF, 0x1B, 0x80, 0x0D, 0x0A, 0x9F, 0x00});
   dir_.Write("long.hb", "1\r\n" + std::string(100000, 'x') + "\r\n");
   dir_.Write("secret.hb", std::string("0\r\n0, 0, 0, 0, 0\r\n"));
   fs::permissions(dir_.path() / "secret.hb", fs::perms::none);
@@ -106,27 +108,32 @@ TEST_F(CheckCliTest, BadScriptsGiveAClearReportAndStatusTwo) {
     std::string finding;
   };
   const Case kCases[] = {
-      {{"missing.hb"}, -1,
+      {{"missing.hb"},
+       -1,
        "missing.hb:1:1: error: the script \"missing.hb\" cannot be opened: radeziz fails with "
        "File not found [RZ001]"},
-      {{"secret.hb"}, kNobody,
+      {{"secret.hb"},
+       kNobody,
        "secret.hb:1:1: error: the script \"secret.hb\" cannot be opened: radeziz fails with "
        "Path/File access error [RZ001]"},
-      {{"folder.hb"}, -1,
+      {{"folder.hb"},
+       -1,
        "folder.hb:1:1: error: the script \"folder.hb\" cannot be opened: radeziz fails with "
        "Path/File access error [RZ001]"},
-      {{"long.hb"}, -1,
+      {{"long.hb"},
+       -1,
        "long.hb:2:1: error: a script line longer than 32767 characters: radeziz fails with "
        "Illegal function call [RZ011]"},
-      {{"binary.hb"}, -1,
+      {{"binary.hb"},
+       -1,
        "binary.hb:1:2: warning: \"\\xFF\\x1B\\x80\" holds no number and reads as 0 (the WAD "
        "count) [RZ110]"},
   };
   for (const Case& c : kCases) {
     ProgramResult result = RunCheckTool(dir_.path(), c.arguments, c.uid);
     EXPECT_EQ(result.status, 2) << c.arguments[0];
-    EXPECT_NE(result.out.find("\n" + c.finding + "\n"), std::string::npos)
-        << c.arguments[0] << "\n" << result.out;
+    EXPECT_NE(result.out.find("\n" + c.finding + "\n"), std::string::npos) << c.arguments[0] << "\n"
+                                                                           << result.out;
     EXPECT_EQ(result.err, "") << c.arguments[0];
   }
 }
@@ -141,7 +148,8 @@ TEST_F(CheckCliTest, AScriptWithoutEndIsReadOnlyToTheLimit) {
 }
 
 TEST_F(CheckCliTest, FixMakesLineEndsCrLfAndDropsTheByteOrderMark) {
-  dir_.Write("unix.hb", std::string("\xEF\xBB\xBF" "1\nbase.wad\n# note\r\n0, 33, 0, 255, 1\n"));
+  dir_.Write("unix.hb", std::string("\xEF\xBB\xBF"
+                                    "1\nbase.wad\n# note\r\n0, 33, 0, 255, 1\n"));
   ::chmod((dir_.path() / "unix.hb").c_str(), 0640);
   ProgramResult result = RunCheckTool(dir_.path(), {"--fix", "unix.hb"});
   EXPECT_EQ(result.status, 0) << result.out << result.err;

@@ -39,8 +39,8 @@ TEST(DiagnosticCodesTest, EveryCodeHasOneRowAndOneDocumentedEntry) {
   std::string doc = ReadText(std::string(RADEZIZ_SOURCE_DIR) + "/docs/check-codes.md");
   std::set<std::string> documented;
   static const std::regex kHeading(R"(\n### (RZ\d{3}) )");
-  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), kHeading); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), kHeading);
+       it != std::sregex_iterator(); ++it) {
     EXPECT_TRUE(documented.insert((*it)[1].str()).second) << (*it)[1].str() << " twice";
   }
   EXPECT_EQ(documented, names);
@@ -69,16 +69,16 @@ TEST(NumberExtentTest, FindsTheTextTheConversionIgnores) {
   };
   constexpr std::size_t kNone = std::string_view::npos;
   const Case kCases[] = {
-      {"12", true, kNone, false},          {"12 colours", true, 3, false},
-      {"0xFF", true, 1, true},             {"12colours", true, 2, true},
-      {"1 2", true, kNone, false},         {"12%", true, kNone, false},
-      {"12%x", true, 3, true},             {"12% of", true, 4, false},
-      {"1E2x", true, 3, true},             {"12E", true, kNone, false},
-      {"2.5.3", true, 3, true},            {"&H1F colours", true, 5, false},
-      {"&HFG", true, 3, true},             {"& H10", false, 2, false},
-      {"abc", false, 0, true},             {"-", false, kNone, false},
-      {"", false, kNone, false},           {"\t 7", true, kNone, false},
-      {"+3 tables", true, 3, false},       {"-7x", true, 2, true},
+      {"12", true, kNone, false},    {"12 colours", true, 3, false},
+      {"0xFF", true, 1, true},       {"12colours", true, 2, true},
+      {"1 2", true, kNone, false},   {"12%", true, kNone, false},
+      {"12%x", true, 3, true},       {"12% of", true, 4, false},
+      {"1E2x", true, 3, true},       {"12E", true, kNone, false},
+      {"2.5.3", true, 3, true},      {"&H1F colours", true, 5, false},
+      {"&HFG", true, 3, true},       {"& H10", false, 2, false},
+      {"abc", false, 0, true},       {"-", false, kNone, false},
+      {"", false, kNone, false},     {"\t 7", true, kNone, false},
+      {"+3 tables", true, 3, false}, {"-7x", true, 2, true},
   };
   for (const Case& c : kCases) {
     NumberExtent extent = ScanNumberExtent(c.text);
@@ -97,9 +97,9 @@ TEST(TextPositionsTest, LinesEndAtLineFeedsCarriageReturnsAndBoth) {
   const std::string text = "ab\r\ncd\nef\rg";
   TextPositions positions(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  const std::pair<std::uint64_t, TextPosition> kCases[] = {
-      {0, {1, 1}}, {2, {1, 3}}, {3, {1, 4}}, {4, {2, 1}}, {6, {2, 3}},
-      {7, {3, 1}}, {9, {3, 3}}, {10, {4, 1}}, {11, {4, 2}}};
+  const std::pair<std::uint64_t, TextPosition> kCases[] = {{0, {1, 1}}, {2, {1, 3}},  {3, {1, 4}},
+                                                           {4, {2, 1}}, {6, {2, 3}},  {7, {3, 1}},
+                                                           {9, {3, 3}}, {10, {4, 1}}, {11, {4, 2}}};
   for (const auto& [offset, expected] : kCases) {
     TextPosition at = positions.At(offset);
     EXPECT_EQ(at.line, expected.line) << offset;

@@ -33,7 +33,7 @@ using testing::JsonValue;
 struct RunEnd {
   std::string kind;  // complete, refused or failed
   int status = -1;
-  std::string message;  // the refusal line or the failure's message
+  std::string message;         // the refusal line or the failure's message
   std::string archive_sha256;  // of the archive written; empty when none
 
   bool operator==(const RunEnd&) const = default;
@@ -55,7 +55,8 @@ void LayOut(const fs::path& directory, const Job& job) {
     fs::path path = directory / name;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   write("job.hb", job.script);
   for (const auto& [name, bytes] : job.files) write(name, bytes);
@@ -97,7 +98,8 @@ RunEnd Predicted(const testing::ProgramResult& check, std::string& problem) {
   if (!outcome["archive"].IsNull()) end.archive_sha256 = outcome["archive"]["sha256"].String();
   int exit_status = static_cast<int>((*document)["exit_status"].Number());
   if (exit_status != check.status) problem = "the document's exit_status is not the status";
-  if ((check.status == 2) != (end.kind != "complete")) problem = "exit status " + std::to_string(check.status);
+  if ((check.status == 2) != (end.kind != "complete"))
+    problem = "exit status " + std::to_string(check.status);
   return end;
 }
 
@@ -145,7 +147,8 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
   for (std::size_t w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&, w] {
       radeziz::testing::ScratchDirectory scratch;
-      for (std::size_t i = w; i < jobs.size(); i += kWorkers) results[i] = Compare(scratch.path(), jobs[i]);
+      for (std::size_t i = w; i < jobs.size(); i += kWorkers)
+        results[i] = Compare(scratch.path(), jobs[i]);
     });
   }
   for (std::thread& worker : workers) worker.join();
@@ -164,8 +167,7 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
     }
   }
   std::cout << jobs.size() << " jobs (" << kinds["complete"] << " complete, " << kinds["refused"]
-            << " refused, " << kinds["failed"] << " failed): " << differences
-            << " differences\n";
+            << " refused, " << kinds["failed"] << " failed): " << differences << " differences\n";
   EXPECT_EQ(differences, 0);
 }
 

@@ -33,25 +33,24 @@ std::string LineEnd(std::mt19937& random) {
 std::string Number(std::mt19937& random, int typical_low, int typical_high) {
   if (Chance(random, 0.6)) return std::to_string(Between(random, typical_low, typical_high));
   static const std::array<std::string, 30> kForms = {
-      "0",    "33",     "34",    "35",   "255",   "256",       "257",  "-1",  "70000", "0xFF",
-      "&HFF", "&H21",   "&17",   "2.5",  "3.7",   "1E1",       "",     "abc", "12 colours",
-      "12%",  "1.5%",   "1 2",   "  7 ", "\t5",   "40000%",    "-0",   "&H",  "32767.5",
-      "+3",   "1e400"};
+      "0",    "33",   "34",   "35",  "255",    "256", "257", "-1",      "70000",      "0xFF",
+      "&HFF", "&H21", "&17",  "2.5", "3.7",    "1E1", "",    "abc",     "12 colours", "12%",
+      "1.5%", "1 2",  "  7 ", "\t5", "40000%", "-0",  "&H",  "32767.5", "+3",         "1e400"};
   return Pick(random, kForms);
 }
 
 std::string Name(std::mt19937& random) {
   if (Chance(random, 0.6)) return Chance(random, 0.5) ? "a.wad" : "b.wad";
   static const std::array<std::string, 16> kNames = {
-      "a.wad",  "a.wad",       "b.wad",      "c.wad",     "A.WAD",   "B.Wad",
-      "missing.wad", "",       "a.wad\t",    "\"a.wad\"", "sub/a.wad", "sub /a.wad",
-      "bad*.wad", "SUB/A.WAD", "./b.wad",    "sub"};
+      "a.wad",       "a.wad",     "b.wad",   "c.wad",     "A.WAD",     "B.Wad",
+      "missing.wad", "",          "a.wad\t", "\"a.wad\"", "sub/a.wad", "sub /a.wad",
+      "bad*.wad",    "SUB/A.WAD", "./b.wad", "sub"};
   return Pick(random, kNames);
 }
 
 std::string Comment(std::mt19937& random) {
-  static const std::array<std::string, 5> kComments = {"# note", "# tables, colours", "   # x",
-                                                       "#", "# a, b, c, d, e, f"};
+  static const std::array<std::string, 5> kComments = {"# note", "# tables, colours", "   # x", "#",
+                                                       "# a, b, c, d, e, f"};
   return Pick(random, kComments) + "\r\n";
 }
 
@@ -90,7 +89,9 @@ std::string RandomScript(std::mt19937& random) {
       script += Comment(random);
       break;
     case 2:
-      script += "\x1A" "garbage, 1, 2\r\n";
+      script +=
+          "\x1A"
+          "garbage, 1, 2\r\n";
       break;
     case 3:
       script += "32\r\n32\r\n";
@@ -134,7 +135,8 @@ Bytes RandomArchive(std::mt19937& random) {
           .Build();
     case 8:
       return WadBuilder()
-          .Lump("COLORMAP", PatternColormap(seed, static_cast<std::size_t>(Between(random, 0, 8704))))
+          .Lump("COLORMAP",
+                PatternColormap(seed, static_cast<std::size_t>(Between(random, 0, 8704))))
           .Lump("ENDOOM", Bytes(static_cast<std::size_t>(Between(random, 0, 9000)), 7))
           .Build();
     case 9: {

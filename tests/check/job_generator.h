@@ -12,7 +12,7 @@
 namespace radeziz::check::testing {
 
 struct Job {
-  std::vector<std::uint8_t> script;  // the file job.hb
+  std::vector<std::uint8_t> script;                                      // the file job.hb
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;  // beside it
 };
 
