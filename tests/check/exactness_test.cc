@@ -103,22 +103,35 @@ RunEnd Predicted(const testing::ProgramResult& check, std::string& problem) {
   return end;
 }
 
-std::vector<Job> Jobs() {
-  std::vector<Job> jobs;
-  for (const char* corpus : {"run", "check"}) {
-    fs::path folder = fs::path(RADEZIZ_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
-    if (!fs::exists(folder)) continue;
-    std::vector<fs::path> seeds;
-    for (const auto& entry : fs::directory_iterator(folder)) seeds.push_back(entry.path());
-    std::sort(seeds.begin(), seeds.end());
-    for (const fs::path& seed : seeds) jobs.push_back(testing::JobFromFuzzInput(ReadFile(seed)));
+// The jobs: the fuzz seeds, then generated ones, each made when its turn comes (so that the
+// test stays small, and its forks quick).
+class Jobs {
+ public:
+  Jobs() {
+    for (const char* corpus : {"run", "check"}) {
+      fs::path folder = fs::path(RADEZIZ_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
+      if (!fs::exists(folder)) continue;
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
+      std::sort(found.begin(), found.end());
+      seeds_.insert(seeds_.end(), found.begin(), found.end());
+    }
+    const char* wanted = std::getenv("RADEZIZ_EXACTNESS_JOBS");
+    generated_ = wanted != nullptr ? static_cast<std::size_t>(std::atol(wanted)) : 1500;
   }
-  const char* wanted = std::getenv("RADEZIZ_EXACTNESS_JOBS");
-  const int generated = wanted != nullptr ? std::atoi(wanted) : 1500;
-  std::mt19937 random(20261230);
-  for (int i = 0; i < generated; ++i) jobs.push_back(testing::RandomJob(random));
-  return jobs;
-}
+
+  std::size_t size() const { return seeds_.size() + generated_; }
+
+  Job At(std::size_t index) const {
+    if (index < seeds_.size()) return testing::JobFromFuzzInput(ReadFile(seeds_[index]));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(20261230 + index));
+    return testing::RandomJob(random);
+  }
+
+ private:
+  std::vector<fs::path> seeds_;
+  std::size_t generated_;
+};
 
 struct Comparison {
   RunEnd actual;
@@ -140,7 +153,7 @@ Comparison Compare(const fs::path& folder, const Job& job) {
 }
 
 TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
-  const std::vector<Job> jobs = Jobs();
+  const Jobs jobs;
   std::vector<Comparison> results(jobs.size());
   constexpr std::size_t kWorkers = 4;
   std::vector<std::thread> workers;
@@ -148,7 +161,7 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
     workers.emplace_back([&, w] {
       radeziz::testing::ScratchDirectory scratch;
       for (std::size_t i = w; i < jobs.size(); i += kWorkers)
-        results[i] = Compare(scratch.path(), jobs[i]);
+        results[i] = Compare(scratch.path(), jobs.At(i));
     });
   }
   for (std::thread& worker : workers) worker.join();
@@ -160,7 +173,7 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
     ++kinds[c.actual.kind];
     if (c.predicted == c.actual && c.problem.empty()) continue;
     if (++differences <= 10) {
-      ADD_FAILURE() << "job " << i << ", script " << VisibleBytes(jobs[i].script)
+      ADD_FAILURE() << "job " << i << ", script " << VisibleBytes(jobs.At(i).script)
                     << "\n  radeziz:       " << Describe(c.actual)
                     << "\n  radeziz-check: " << Describe(c.predicted) << " " << c.problem
                     << "\n  check's stderr: " << c.check_errors;
