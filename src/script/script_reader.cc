@@ -89,6 +89,7 @@ int ScriptReader::Peek() {
     CountLinesBefore(filled_);
     if (filled_ > 0) block_ended_with_line_feed_ = buffer_[filled_ - 1] == '\n';
     // A short block is no end: only a block of no bytes is.
+    consumed_before_ += filled_;
     filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
     buffer_[filled_] = 0;
     position_ = 0;
@@ -162,6 +163,7 @@ void ScriptReader::MarkLineStart() {
   line_start_at_end_ = Peek() == kEndOfData;
   line_start_ = std::min(position_, filled_);
   line_number_known_ = false;
+  if (!line_start_at_end_) line_begin_ = offset();
 }
 
 void ScriptReader::ResolveLineNumber() const {
@@ -247,6 +249,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
   latest_text_ = {};
   for (;;) {
     std::string_view line = CollectLine(where);
+    if (observer_ != nullptr) observer_->LineCollected(line_begin_, offset(), line);
     if (line.empty() || line.front() != '#') {
       ++lines_returned_;
       latest_text_ = line;

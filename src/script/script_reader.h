@@ -15,6 +15,16 @@
 
 namespace radeziz {
 
+// Told of every line the reader collects, comment lines included: where it lies in the
+// script's bytes and its text after trimming. For programs that show what was read.
+class ScriptLineObserver {
+ public:
+  virtual ~ScriptLineObserver() = default;
+  // `begin` is the byte offset of the line's first byte after the blanks skipped before it;
+  // `end` is the offset just past the bytes consumed with it (its line end included).
+  virtual void LineCollected(std::uint64_t begin, std::uint64_t end, std::string_view text) = 0;
+};
+
 class ScriptReader {
  public:
   // The bytes that end a run of text within a line (script_reader.cc).
@@ -41,6 +51,14 @@ class ScriptReader {
   // True when no further character can be read: the end of the file, or the end-of-file
   // mark (code 26) next or met before. Looks one byte ahead and consumes nothing.
   bool AtEnd();
+
+  // Reports every collected line to `observer` (nothing by default); it must outlive the
+  // reader or be reset.
+  void set_observer(ScriptLineObserver* observer) { observer_ = observer; }
+  // The byte offset of the next byte to be read; at the end of data, where the data ended.
+  std::uint64_t offset() const { return consumed_before_ + position_; }
+  // The byte offset where the line being collected, or the last one collected, began.
+  std::uint64_t line_begin() const { return line_begin_; }
 
  private:
   // Bytes asked of the source at a time.
@@ -92,6 +110,11 @@ class ScriptReader {
   bool block_ended_with_line_feed_ = false;  // the block before buffer_'s
   bool saw_line_feed_ = false;
   bool saw_carriage_return_ = false;
+
+  // For offset() and line_begin(): the bytes of the blocks before the one in buffer_.
+  std::uint64_t consumed_before_ = 0;
+  std::uint64_t line_begin_ = 0;
+  ScriptLineObserver* observer_ = nullptr;
 };
 
 }  // namespace radeziz

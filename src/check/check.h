@@ -1,0 +1,95 @@
+// radeziz-check's findings for one script: the script as read, the sources, the rules, where
+// every cell comes from, the traps and flags, and the outcome that radeziz would have.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "check/diagnostic_codes.h"
+#include "check/predicted_run.h"
+#include "check/rule_coverage.h"
+#include "check/script_analysis.h"
+#include "check/script_fix.h"
+#include "check/source_inspection.h"
+#include "check/text_positions.h"
+#include "mix/source_grid.h"
+#include "platform/platform.h"
+
+namespace radeziz::check {
+
+// The most script the checker reads; radeziz has no such limit.
+inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+struct Diagnostic {
+  Code code;
+  std::uint64_t offset = 0;  // the byte of the script it points at
+  TextPosition at;
+  std::string message;
+  // Errors: the failure radeziz ends with here, or a refusal.
+  std::optional<FailureNumber> failure;
+  bool refusal = false;
+};
+
+struct SourceReport {
+  int wad = 0;
+  std::string name;
+  std::size_t line = 0;  // in CheckReport::analysis.lines
+  SourceInspection inspection;
+  bool used = false;  // some cell of the map comes from it
+};
+
+struct RuleReport {
+  int number = 0;  // from 1
+  RuleLines lines;
+  MappingRule rule;
+  bool converted = false;      // all five numbers convert
+  bool source_exists = false;  // the source is 0 or a WAD the script names
+  bool fits = false;           // every cell it covers has room in the grid
+  RuleCoverage coverage;
+};
+
+struct Outcome {
+  OutcomeKind kind = OutcomeKind::kFailed;
+  int status = 0;       // radeziz's exit status
+  std::string message;  // the refusal line, or the failure's message
+  std::optional<FailureNumber> failure;
+  std::optional<std::size_t> diagnostic;  // the finding where the run ends
+  std::vector<std::uint8_t> archive;      // a complete run's archive
+};
+
+struct CheckReport {
+  std::string script;       // the name as given
+  bool opened = false;      // the script could be opened
+  std::string script_path;  // the file read
+  bool script_is_plain_file = false;
+  std::vector<std::uint8_t> bytes;
+  TextPositions positions{{}};
+  ScriptAnalysis analysis;
+  std::vector<SourceReport> sources;
+  std::vector<RuleReport> rules;
+  Coverage coverage;
+  std::vector<Diagnostic> diagnostics;  // in the order of the script
+  Outcome outcome;
+  int errors = 0;
+  int warnings = 0;
+  int notes = 0;
+  int exit_status = 0;            // radeziz-check's own
+  std::optional<FixSummary> fix;  // with --fix: what the repair did before this check
+};
+
+// radeziz-check's exit statuses.
+inline constexpr int kCheckClean = 0;
+inline constexpr int kCheckWarnings = 1;
+inline constexpr int kCheckRunEnds = 2;
+inline constexpr int kCheckUsage = 3;
+
+// Checks the script named by `argument` (as radeziz would take it as its one argument).
+// Throws ScriptTooLarge beyond `max_script_bytes`.
+CheckReport CheckScript(FileReader& files, std::string_view argument,
+                        std::size_t max_script_bytes = kMaxScriptBytes);
+
+}  // namespace radeziz::check

@@ -1,0 +1,35 @@
+#include "check/recording.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace radeziz::check {
+
+OpenResult RecordingReader::OpenForReading(const std::string& path) {
+  OpenResult result = files_->OpenForReading(path);
+  opens_.push_back({path, result.error, result.size});
+  return result;
+}
+
+std::size_t RecordingByteSource::ReadBlock(std::span<std::uint8_t> buffer) {
+  std::size_t count = source_->ReadBlock(buffer);
+  if (count == 0) ended_ = true;
+  if (bytes_.size() + count > limit_) throw ScriptTooLarge{limit_};
+  bytes_.insert(bytes_.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+  return count;
+}
+
+std::size_t MemoryByteSource::ReadBlock(std::span<std::uint8_t> buffer) {
+  std::size_t count = std::min(buffer.size(), bytes_.size() - next_);
+  if (count > 0) std::memcpy(buffer.data(), bytes_.data() + next_, count);
+  next_ += count;
+  return count;
+}
+
+void LineLog::LineCollected(std::uint64_t begin, std::uint64_t end, std::string_view text) {
+  bool comment = !text.empty() && text.front() == '#';
+  if (!comment) ++script_lines_;
+  lines_.push_back({begin, end, std::string(text), comment});
+}
+
+}  // namespace radeziz::check

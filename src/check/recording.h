@@ -1,0 +1,126 @@
+// Stand-ins that let the checker run the program's own phases and see what they did: the read
+// side of the file system with a log of the files opened, the script's bytes kept as they are
+// read, a console that writes into memory, and a log of the script lines collected.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/byte_source.h"
+#include "platform/platform.h"
+#include "script/script_reader.h"
+
+namespace radeziz::check {
+
+// Thrown when the script holds more bytes than the checker takes.
+struct ScriptTooLarge {
+  std::size_t limit;
+};
+
+// Passes every call on to `files` and keeps a list of the opens and their results.
+class RecordingReader : public FileReader {
+ public:
+  struct Open {
+    std::string path;
+    IoError error;
+    std::int64_t size;
+  };
+
+  explicit RecordingReader(FileReader& files) : files_(&files) {}
+
+  const std::vector<Open>& opens() const { return opens_; }
+
+  OpenResult OpenForReading(const std::string& path) override;
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
+    return files_->Read(handle, buffer);
+  }
+  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::int64_t offset) override {
+    return files_->ReadAt(handle, buffer, offset);
+  }
+  IoError Close(FileHandle handle) override { return files_->Close(handle); }
+  FileStatus Status(const std::string& path) override { return files_->Status(path); }
+  std::vector<std::string> ListDirectory(const std::string& path) override {
+    return files_->ListDirectory(path);
+  }
+  std::string CurrentDirectory() override { return files_->CurrentDirectory(); }
+
+ private:
+  FileReader* files_;
+  std::vector<Open> opens_;
+};
+
+// Hands on the blocks of `source` unchanged and keeps a copy of them. Throws ScriptTooLarge
+// once more than `limit` bytes have come.
+class RecordingByteSource : public ByteSource {
+ public:
+  RecordingByteSource(ByteSource& source, std::size_t limit) : source_(&source), limit_(limit) {}
+  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
+
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // The source has said that it has no more bytes.
+  bool ended() const { return ended_; }
+
+ private:
+  ByteSource* source_;
+  std::size_t limit_;
+  std::vector<std::uint8_t> bytes_;
+  bool ended_ = false;
+};
+
+// Bytes held in memory, handed out as asked.
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+};
+
+// A console target that is no terminal and keeps what is written.
+class MemoryTerminal : public Terminal {
+ public:
+  const std::string& output() const { return output_; }
+
+  bool StandardOutputIsTerminal() override { return false; }
+  bool StandardInputIsTerminal() override { return false; }
+  int Width() override { return 0; }
+  void WriteStandardOutput(std::span<const char> bytes) override {
+    output_.append(bytes.begin(), bytes.end());
+  }
+  // The run's own diagnostics are not part of what it prints; the checker says more.
+  void WriteStandardError(std::span<const char>) override {}
+  void Pause(std::chrono::milliseconds) override {}
+  void DiscardPendingInput() override {}
+  void WaitForKey() override {}
+
+ private:
+  std::string output_;
+};
+
+// Every line the reader collects, in order.
+class LineLog : public ScriptLineObserver {
+ public:
+  struct Line {
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::string text;
+    bool comment;
+  };
+
+  void LineCollected(std::uint64_t begin, std::uint64_t end, std::string_view text) override;
+
+  const std::vector<Line>& lines() const { return lines_; }
+  // How many of them were returned as script lines, that is were no comment lines.
+  std::size_t script_lines() const { return script_lines_; }
+
+ private:
+  std::vector<Line> lines_;
+  std::size_t script_lines_ = 0;
+};
+
+}  // namespace radeziz::check

@@ -1,0 +1,78 @@
+#include "check/rule_coverage.h"
+
+#include <algorithm>
+#include <set>
+
+namespace radeziz::check {
+
+namespace {
+
+constexpr int kNoRule = -1;
+
+struct Rectangle {
+  int first_table, last_table, first_colour, last_colour;
+  int Area() const {
+    if (first_table > last_table || first_colour > last_colour) return 0;
+    return (last_table - first_table + 1) * (last_colour - first_colour + 1);
+  }
+};
+
+Rectangle InMap(const MappingRule& rule) {
+  return {std::max<int>(rule.first_table, 0), std::min<int>(rule.last_table, kTableCount - 1),
+          std::max<int>(rule.first_colour, 0), std::min<int>(rule.last_colour, kColourCount - 1)};
+}
+
+}  // namespace
+
+Coverage CoverRules(const std::vector<MappingRule>& rules, const std::vector<bool>& enter) {
+  Coverage coverage;
+  coverage.rules.resize(rules.size());
+  std::vector<int> owner(kColormapSize, kNoRule);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (!enter[i]) continue;
+    RuleCoverage& covered = coverage.rules[i];
+    covered.entered = true;
+    const MappingRule& rule = rules[i];
+    if (rule.IsEmpty()) continue;
+    Rectangle in_map = InMap(rule);
+    covered.cells_set = in_map.Area();
+    Rectangle whole{rule.first_table, rule.last_table, rule.first_colour, rule.last_colour};
+    covered.cells_outside = whole.Area() - covered.cells_set;
+    for (int table = in_map.first_table; table <= in_map.last_table; ++table) {
+      auto row = owner.begin() + table * kColourCount;
+      std::fill(row + in_map.first_colour, row + in_map.last_colour + 1, static_cast<int>(i));
+    }
+  }
+
+  coverage.cell_sources.assign(kColormapSize, 0);
+  for (int k = 0; k < kColormapSize; ++k) {
+    if (owner[k] == kNoRule) continue;
+    ++coverage.rules[static_cast<std::size_t>(owner[k])].cells_kept;
+    coverage.cell_sources[k] = rules[static_cast<std::size_t>(owner[k])].source;
+  }
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    RuleCoverage& covered = coverage.rules[i];
+    if (covered.cells_set == 0 || covered.cells_kept > 0) continue;
+    Rectangle in_map = InMap(rules[i]);
+    std::set<int> owners;
+    for (int table = in_map.first_table; table <= in_map.last_table; ++table) {
+      for (int colour = in_map.first_colour; colour <= in_map.last_colour; ++colour) {
+        owners.insert(owner[table * kColourCount + colour] + 1);
+      }
+    }
+    covered.hidden_by.assign(owners.begin(), owners.end());
+  }
+
+  for (int table = 0; table < kTableCount; ++table) {
+    for (int block = 0; block < kBlocks; ++block) {
+      const std::int16_t* cells =
+          &coverage.cell_sources[table * kColourCount + block * kColoursPerBlock];
+      bool same = std::all_of(cells, cells + kColoursPerBlock,
+                              [&](std::int16_t s) { return s == cells[0]; });
+      coverage.picture[table][block] = same ? cells[0] : kMixedBlock;
+    }
+  }
+  return coverage;
+}
+
+}  // namespace radeziz::check

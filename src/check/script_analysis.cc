@@ -1,0 +1,122 @@
+#include "check/script_analysis.h"
+
+#include "check/recording.h"
+#include "script/number.h"
+#include "script/script_reader.h"
+#include "wad/source_archives.h"
+
+namespace radeziz::check {
+
+namespace {
+
+class LineCollector : public ScriptLineObserver {
+ public:
+  explicit LineCollector(std::vector<ScriptLine>& lines) : lines_(&lines) {}
+  void LineCollected(std::uint64_t begin, std::uint64_t end, std::string_view text) override {
+    ScriptLine line;
+    line.begin = begin;
+    line.end = end;
+    line.text = text;
+    if (!text.empty() && text.front() == '#') line.role = LineRole::kComment;
+    lines_->push_back(std::move(line));
+  }
+
+ private:
+  std::vector<ScriptLine>* lines_;
+};
+
+}  // namespace
+
+std::string RoleText(const ScriptLine& line) {
+  static constexpr const char* kFieldNames[kRuleFields] = {"first table", "last table",
+                                                           "first colour", "last colour", "source"};
+  switch (line.role) {
+    case LineRole::kComment:
+      return "a comment";
+    case LineRole::kCount:
+      return "the WAD count";
+    case LineRole::kName:
+      return "WAD " + std::to_string(line.wad) + "'s name";
+    case LineRole::kRuleField:
+      return "rule " + std::to_string(line.rule) + "'s " +
+             kFieldNames[static_cast<int>(line.field)];
+    case LineRole::kUnread:
+      break;
+  }
+  return "not read";
+}
+
+ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes) {
+  ScriptAnalysis analysis;
+  MemoryByteSource source(bytes);
+  ScriptReader reader(source);
+  LineCollector collector(analysis.lines);
+  reader.set_observer(&collector);
+  // The next script line, as the run reads it; its index in analysis.lines.
+  auto read = [&]() -> std::size_t {
+    reader.ReadScriptLine();
+    return analysis.lines.size() - 1;
+  };
+  // Converts line `index` as the run would; nothing when the conversion fails.
+  auto convert = [&](std::size_t index) -> std::optional<std::int16_t> {
+    ScriptLine& line = analysis.lines[index];
+    try {
+      line.number = LineToNumber(line.text);
+    } catch (const RunFailure& failure) {
+      line.failure = failure.number;
+    }
+    return line.number;
+  };
+
+  try {
+    std::size_t count_line = read();
+    analysis.count_line = count_line;
+    analysis.lines[count_line].role = LineRole::kCount;
+    std::optional<std::int16_t> count = convert(count_line);
+    if (!count) {
+      analysis.end = ScriptEnd::kCountFails;
+      return analysis;
+    }
+    analysis.wad_count = count;
+    if (*count < 0 || *count >= kWadCountLimit) {
+      analysis.end = ScriptEnd::kCountOutOfRange;
+      return analysis;
+    }
+    for (int wad = 1; wad <= *count; ++wad) {
+      std::size_t index = read();
+      analysis.lines[index].role = LineRole::kName;
+      analysis.lines[index].wad = wad;
+      analysis.name_lines.push_back(index);
+    }
+    int rule_number = 0;
+    do {
+      ++rule_number;
+      RuleLines rule;
+      for (int field = 0; field < kRuleFields; ++field) {
+        std::size_t index = read();
+        ScriptLine& line = analysis.lines[index];
+        line.role = LineRole::kRuleField;
+        line.rule = rule_number;
+        line.field = static_cast<RuleField>(field);
+        analysis.partial_rule.push_back(index);
+        rule.lines[static_cast<std::size_t>(field)] = index;
+        convert(index);
+      }
+      analysis.partial_rule.clear();
+      analysis.rules.push_back(rule);
+      analysis.after_last_rule = reader.offset();
+    } while (!reader.AtEnd());
+    analysis.after_last_rule.reset();
+  } catch (const RunFailure& failure) {
+    if (failure.number == FailureNumber::kIllegalFunctionCall) {
+      analysis.end = ScriptEnd::kLineTooLong;
+      analysis.end_offset = reader.line_begin();
+    } else {
+      analysis.end = ScriptEnd::kEndsEarly;
+      analysis.end_offset = reader.offset();
+    }
+  }
+  return analysis;
+}
+
+}  // namespace radeziz::check

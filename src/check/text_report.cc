@@ -1,0 +1,245 @@
+#include "check/text_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "check/sha256.h"
+#include "output/wad_writer.h"
+
+namespace radeziz::check {
+
+namespace {
+
+constexpr std::size_t kShownRaw = 30;
+constexpr std::size_t kRawColumn = kShownRaw + 6;
+
+// At least one blank follows the text.
+std::string Pad(std::string text, std::size_t width) {
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
+  return text;
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + VisibleText(text) + "\""; }
+
+std::string RawText(const CheckReport& report, const ScriptLine& line) {
+  std::span<const std::uint8_t> raw(report.bytes.data() + line.begin, line.end - line.begin);
+  std::string shown = VisibleBytes(raw.subspan(0, std::min(raw.size(), kShownRaw)));
+  return "\"" + shown + "\"" + (raw.size() > kShownRaw ? "..." : "");
+}
+
+std::string Meaning(const ScriptLine& line) {
+  if (line.role == LineRole::kComment) return "a comment, skipped";
+  std::string role = RoleText(line);
+  if (line.role == LineRole::kName) return role + ": " + Quoted(line.text);
+  if (line.failure)
+    return role + ": does not convert (" + std::string(FailureMessage(*line.failure)) + ")";
+  return role + ": " + std::to_string(*line.number);
+}
+
+std::string LineOf(const CheckReport& report, std::size_t index) {
+  return "line " + std::to_string(report.positions.At(report.analysis.lines[index].begin).line);
+}
+
+void ScriptSection(const CheckReport& report, std::string& out) {
+  out += "Script as read\n";
+  if (report.analysis.lines.empty()) out += "  no script line\n";
+  for (const ScriptLine& line : report.analysis.lines) {
+    TextPosition at = report.positions.At(line.begin);
+    std::string place = PadLeft(std::to_string(at.line), 6) + ":" + std::to_string(at.column);
+    out += Pad(place, 11) + Pad(RawText(report, line), kRawColumn) + Meaning(line) + "\n";
+  }
+}
+
+std::string SourceLabel(const CheckReport& report, int source) {
+  if (source == 0) return "the built-in identity table";
+  if (source > 0 && static_cast<std::size_t>(source) <= report.sources.size()) {
+    return "WAD " + std::to_string(source) + " " +
+           Quoted(report.sources[static_cast<std::size_t>(source - 1)].name);
+  }
+  return "WAD " + std::to_string(source) + ", which the script does not name";
+}
+
+void SourcesSection(const CheckReport& report, std::string& out) {
+  out += "\nSources\n";
+  if (!report.analysis.wad_count) {
+    out += "  none read\n";
+    return;
+  }
+  if (report.sources.empty()) {
+    out += "  none: the count is " + std::to_string(*report.analysis.wad_count) + "\n";
+  }
+  for (const SourceReport& source : report.sources) {
+    const SourceInspection& found = source.inspection;
+    out += "  WAD " + std::to_string(source.wad) + " " + Quoted(source.name) + ", " +
+           LineOf(report, source.line) + "\n    ";
+    std::string where = Quoted(found.path);
+    if (found.by_letter_case) where += " (found by ignoring letter case)";
+    std::string size =
+        found.file_size >= 0 ? std::to_string(found.file_size) + " bytes" : "no plain file";
+    switch (found.state) {
+      case SourceState::kMissing:
+        out += found.path.empty() ? "no such file" : "no such file: " + where;
+        break;
+      case SourceState::kNotWad:
+        out +=
+            where + ", " + size + ", begins with " + Quoted(found.identification) + ": no WAD file";
+        break;
+      case SourceState::kNoColormap:
+        out += where + ", " + found.identification + ", " + size + ": no COLORMAP entry";
+        break;
+      case SourceState::kFails:
+        out += (found.path.empty() ? std::string() : where + ": ") + "fails with " +
+               std::string(FailureMessage(*found.failure));
+        if (found.failed_in_directory) {
+          out += " (directory at offset " + std::to_string(found.directory_offset) + ")";
+        }
+        break;
+      case SourceState::kLocated:
+        out += where + ", " + found.identification + ", " + size + "; COLORMAP at offset " +
+               std::to_string(found.colormap_offset) + ", " + std::to_string(found.colormap_size) +
+               " bytes";
+        break;
+    }
+    out += "\n";
+  }
+}
+
+void RulesSection(const CheckReport& report, std::string& out) {
+  out += "\nRules\n";
+  if (report.rules.empty()) out += "  none read\n";
+  for (const RuleReport& rule : report.rules) {
+    const MappingRule& r = rule.rule;
+    out +=
+        "  rule " + std::to_string(rule.number) + ", " + LineOf(report, rule.lines.lines[0]) + ": ";
+    if (!rule.converted) {
+      out += "a number does not convert\n";
+      continue;
+    }
+    out += "tables " + std::to_string(r.first_table) + "-" + std::to_string(r.last_table) +
+           ", colours " + std::to_string(r.first_colour) + "-" + std::to_string(r.last_colour) +
+           " from " + SourceLabel(report, r.source);
+    const RuleCoverage& covered = rule.coverage;
+    if (!rule.source_exists) {
+      out += "; not entered: no such source\n";
+      continue;
+    }
+    if (!rule.fits) {
+      out += "; not entered: outside the grid\n";
+      continue;
+    }
+    out += "; sets " + std::to_string(covered.cells_set) + ", keeps " +
+           std::to_string(covered.cells_kept);
+    if (r.IsEmpty()) out += "; empty (a reversed range)";
+    if (covered.cells_outside > 0) {
+      out += covered.cells_set > 0
+                 ? "; partly outside the map (" + std::to_string(covered.cells_outside) + " cells)"
+                 : "; wholly outside the map";
+    }
+    if (covered.cells_set > 0 && covered.cells_kept == 0) {
+      out += "; hidden by rule";
+      out += covered.hidden_by.size() == 1 ? " " : "s ";
+      for (std::size_t i = 0; i < covered.hidden_by.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + std::to_string(covered.hidden_by[i]);
+      }
+    }
+    out += "\n";
+  }
+}
+
+void MapSection(const CheckReport& report, std::string& out) {
+  out +=
+      "\nWhere each cell comes from (rows: tables; columns: 16 colours from the one named; "
+      "*: mixed)\n";
+  int widest = 1;
+  for (const auto& row : report.coverage.picture) {
+    for (int source : row)
+      widest = std::max(widest, static_cast<int>(std::to_string(source).size()));
+  }
+  const std::size_t width = static_cast<std::size_t>(std::max(4, widest + 1));
+  out += "     ";
+  for (int block = 0; block < kBlocks; ++block) {
+    out += PadLeft(std::to_string(block * kColoursPerBlock), width);
+  }
+  out += "\n";
+  for (int table = 0; table < kTableCount; ++table) {
+    out += PadLeft(std::to_string(table), 5);
+    for (int source : report.coverage.picture[table]) {
+      out += PadLeft(source == kMixedBlock ? "*" : std::to_string(source), width);
+    }
+    out += "\n";
+  }
+}
+
+std::string Count(int count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string FindingLine(const CheckReport& report, const Diagnostic& diagnostic) {
+  return report.script + ":" + std::to_string(diagnostic.at.line) + ":" +
+         std::to_string(diagnostic.at.column) + ": " +
+         std::string(SeverityName(InfoOf(diagnostic.code).severity)) + ": " + diagnostic.message +
+         " [" + CodeName(diagnostic.code) + "]";
+}
+
+std::string OutcomeText(const CheckReport& report) {
+  const Outcome& outcome = report.outcome;
+  std::string status = "exit status " + std::to_string(outcome.status);
+  std::string where;
+  if (outcome.diagnostic) {
+    const Diagnostic& end = report.diagnostics[*outcome.diagnostic];
+    where = " at line " + std::to_string(end.at.line);
+  }
+  switch (outcome.kind) {
+    case OutcomeKind::kComplete:
+      return "complete: radeziz writes " + std::string(kOutputArchiveName) + ", " +
+             std::to_string(outcome.archive.size()) + " bytes, SHA-256 " +
+             Sha256Hex(outcome.archive) + "; " + status;
+    case OutcomeKind::kRefused:
+      return "refused" + where + ": \"" + outcome.message + "\"; nothing is written; " + status;
+    case OutcomeKind::kFailed:
+      break;
+  }
+  return "fails" + where + ": " + outcome.message + "; nothing is written; " + status;
+}
+
+std::string TextReport(const CheckReport& report) {
+  std::string out = "radeziz-check " + Quoted(report.script) + "\n\n";
+  if (report.fix) {
+    const FixSummary& fix = *report.fix;
+    if (!fix.changed) {
+      out += "Fixed: nothing to change; the file was not touched\n\n";
+    } else {
+      std::string what;
+      if (fix.line_ends > 0) {
+        what = std::to_string(fix.line_ends) + " line end" + (fix.line_ends == 1 ? "" : "s") +
+               " made CR LF";
+      }
+      if (fix.byte_order_mark)
+        what += std::string(what.empty() ? "" : ", ") + "byte-order mark removed";
+      out += "Fixed: rewrote " + Quoted(report.script_path) + ": " + what + "\n\n";
+    }
+  }
+  if (report.opened) {
+    ScriptSection(report, out);
+    SourcesSection(report, out);
+    RulesSection(report, out);
+    MapSection(report, out);
+    out += "\n";
+  }
+  out += "Findings\n";
+  if (report.diagnostics.empty()) out += "  none\n";
+  for (const Diagnostic& diagnostic : report.diagnostics)
+    out += FindingLine(report, diagnostic) + "\n";
+  out += "\nOutcome\n  " + OutcomeText(report) + "\n";
+  out += "  " + Count(report.errors, "error") + ", " + Count(report.warnings, "warning") + ", " +
+         Count(report.notes, "note") + "\n";
+  return out;
+}
+
+}  // namespace radeziz::check

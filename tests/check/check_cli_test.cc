@@ -1,0 +1,205 @@
+// The built radeziz-check on the real file system: its command line, --fix, and bad input of
+// every kind, each ending with a clear message and status 2 or 3, never a crash.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/program_run.h"
+#include "support/scratch_directory.h"
+#include "support/wad_builder.h"
+
+namespace radeziz::check {
+namespace {
+
+namespace fs = std::filesystem;
+using radeziz::testing::PatternColormap;
+using radeziz::testing::ScratchDirectory;
+using radeziz::testing::WadBuilder;
+using testing::ProgramResult;
+using testing::RunCheckTool;
+
+constexpr int kNobody = 65534;
+const std::string kUsage = "usage: radeziz-check [--json] [--fix] SCRIPT\n";
+
+// The last lines of a report: the outcome and the counts.
+std::string OutcomeOf(const std::string& report) {
+  std::size_t at = report.rfind("\nOutcome\n");
+  return at == std::string::npos ? report : report.substr(at + 1);
+}
+
+class CheckCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An ordinary user may enter the folder, for the tests that drop to one.
+    fs::permissions(dir_.path(), fs::perms::all);
+    dir_.Write("base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+  }
+  std::string Text(const std::string& name) {
+    std::vector<std::uint8_t> bytes = dir_.Read(name);
+    return {bytes.begin(), bytes.end()};
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(CheckCliTest, UsageErrorsGoToStandardErrorWithStatusThree) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{}, "radeziz-check: no SCRIPT given\n" + kUsage},
+      {{"--jsn", "mix.hb"}, "radeziz-check: unknown option --jsn\n" + kUsage},
+      {{"a.hb", "b.hb"},
+       "radeziz-check: one SCRIPT only (radeziz takes one name; quote a name with blanks)\n" +
+           kUsage},
+      {{"   "}, "radeziz-check: the SCRIPT name is empty\n" + kUsage},
+  };
+  for (const Case& c : kCases) {
+    ProgramResult result = RunCheckTool(dir_.path(), c.arguments);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(CheckCliTest, HelpAndVersion) {
+  ProgramResult version = RunCheckTool(dir_.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "radeziz-check 1.0\n");
+  ProgramResult help = RunCheckTool(dir_.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with(kUsage + "\nReads a radeziz control script")) << help.out;
+  EXPECT_NE(help.out.find("  --fix      write SCRIPT again with CR LF line ends"),
+            std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(CheckCliTest, ExitStatusFollowsTheOutcomeAndTheFindings) {
+  dir_.Write("clean.hb", std::string("1\r\nbase.wad\r\n0, 33, 0, 255, 1\r\n"));
+  dir_.Write("warned.hb", std::string("1\r\nbase.wad\r\n5, 4, 0, 255, 1\r\n"));
+  dir_.Write("refused.hb", std::string("1\r\nnone.wad\r\n0, 33, 0, 255, 1\r\n"));
+  dir_.Write("--odd.hb", std::string("0\r\n0, 0, 0, 0, 0\r\n"));
+  EXPECT_EQ(RunCheckTool(dir_.path(), {"clean.hb"}).status, 0);
+  EXPECT_EQ(RunCheckTool(dir_.path(), {"warned.hb"}).status, 1);
+  ProgramResult refused = RunCheckTool(dir_.path(), {"refused.hb"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(OutcomeOf(refused.out),
+            "Outcome\n  refused at line 2: \"File none.wad is not a WAD file.\"; nothing is "
+            "written; exit status 1\n  1 error, 0 warnings, 0 notes\n");
+  EXPECT_EQ(RunCheckTool(dir_.path(), {"--", "--odd.hb"}).status, 0);
+  // Nothing was written beside the script.
+  EXPECT_FALSE(dir_.Exists("RadEZIz.WAD"));
+}
+
+TEST_F(CheckCliTest, BadScriptsGiveAClearReportAndStatusTwo) {
+  dir_.Write("binary.hb",
+             std::vector<std::uint8_t>{0x00, 0xFF, 0x1B, 0x80, 0x0D, 0x0A, 0x9F, 0x00});
+  dir_.Write("long.hb", "1\r\n" + std::string(100000, 'x') + "\r\n");
+  dir_.Write("secret.hb", std::string("0\r\n0, 0, 0, 0, 0\r\n"));
+  fs::permissions(dir_.path() / "secret.hb", fs::perms::none);
+  fs::create_directory(dir_.path() / "folder.hb");
+  struct Case {
+    std::vector<std::string> arguments;
+    int uid;
+    std::string finding;
+  };
+  const Case kCases[] = {
+      {{"missing.hb"},
+       -1,
+       "missing.hb:1:1: error: the script \"missing.hb\" cannot be opened: radeziz fails with "
+       "File not found [RZ001]"},
+      {{"secret.hb"},
+       kNobody,
+       "secret.hb:1:1: error: the script \"secret.hb\" cannot be opened: radeziz fails with "
+       "Path/File access error [RZ001]"},
+      {{"folder.hb"},
+       -1,
+       "folder.hb:1:1: error: the script \"folder.hb\" cannot be opened: radeziz fails with "
+       "Path/File access error [RZ001]"},
+      {{"long.hb"},
+       -1,
+       "long.hb:2:1: error: a script line longer than 32767 characters: radeziz fails with "
+       "Illegal function call [RZ011]"},
+      {{"binary.hb"},
+       -1,
+       "binary.hb:1:2: warning: \"\\xFF\\x1B\\x80\" holds no number and reads as 0 (the WAD "
+       "count) [RZ110]"},
+  };
+  for (const Case& c : kCases) {
+    ProgramResult result = RunCheckTool(dir_.path(), c.arguments, c.uid);
+    EXPECT_EQ(result.status, 2) << c.arguments[0];
+    EXPECT_NE(result.out.find("\n" + c.finding + "\n"), std::string::npos) << c.arguments[0] << "\n"
+                                                                           << result.out;
+    EXPECT_EQ(result.err, "") << c.arguments[0];
+  }
+}
+
+TEST_F(CheckCliTest, AScriptWithoutEndIsReadOnlyToTheLimit) {
+  ProgramResult result = RunCheckTool(dir_.path(), {"/dev/zero"});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "radeziz-check: \"/dev/zero\" holds more than 16 MiB; radeziz-check reads no more "
+            "than that\n");
+}
+
+TEST_F(CheckCliTest, FixMakesLineEndsCrLfAndDropsTheByteOrderMark) {
+  dir_.Write("unix.hb", std::string("\xEF\xBB\xBF"
+                                    "1\nbase.wad\n# note\r\n0, 33, 0, 255, 1\n"));
+  ::chmod((dir_.path() / "unix.hb").c_str(), 0640);
+  ProgramResult result = RunCheckTool(dir_.path(), {"--fix", "unix.hb"});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(Text("unix.hb"), "1\r\nbase.wad\r\n# note\r\n0, 33, 0, 255, 1\r\n");
+  EXPECT_TRUE(result.out.starts_with("radeziz-check \"unix.hb\"\n\nFixed: rewrote \"" +
+                                     (dir_.path() / "unix.hb").string() +
+                                     "\": 3 line ends made CR LF, byte-order mark removed\n\n"
+                                     "Script as read\n"))
+      << result.out;
+  EXPECT_NE(result.out.find("\nFindings\n  none\n"), std::string::npos);
+  struct stat info {};
+  ::stat((dir_.path() / "unix.hb").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"base.wad", "unix.hb"}));
+}
+
+TEST_F(CheckCliTest, FixLeavesAGoodScriptUntouched) {
+  dir_.Write("good.hb", std::string("1\r\nbase.wad\r\n0, 33, 0, 255, 1\r\n"));
+  struct stat before {};
+  ::stat((dir_.path() / "good.hb").c_str(), &before);
+  ProgramResult result = RunCheckTool(dir_.path(), {"--json", "--fix", "good.hb"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("\n  \"fix\": {\"changed\": false, \"line_ends\": 0, "
+                            "\"byte_order_mark\": false},\n"),
+            std::string::npos)
+      << result.out;
+  struct stat after {};
+  ::stat((dir_.path() / "good.hb").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
+  dir_.Write("target.hb", std::string("0\n0, 0, 0, 0, 0\n"));
+  fs::create_symlink("target.hb", dir_.path() / "link.hb");
+  ProgramResult link = RunCheckTool(dir_.path(), {"--fix", "link.hb"});
+  EXPECT_EQ(link.status, 3);
+  EXPECT_EQ(link.out, "");
+  EXPECT_EQ(link.err, "radeziz-check: --fix: \"" + (dir_.path() / "link.hb").string() +
+                          "\" is no plain file (a symbolic link, a pipe or a device); nothing was "
+                          "written\n");
+  // A script the user may read but not write.
+  ProgramResult locked = RunCheckTool(dir_.path(), {"--fix", "target.hb"}, kNobody);
+  EXPECT_EQ(locked.status, 3);
+  EXPECT_EQ(locked.err, "radeziz-check: --fix: \"" + (dir_.path() / "target.hb").string() +
+                            "\" cannot be written: Path/File access error\n");
+  EXPECT_EQ(Text("target.hb"), "0\n0, 0, 0, 0, 0\n");
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.hb"));
+}
+
+}  // namespace
+}  // namespace radeziz::check

@@ -1,0 +1,188 @@
+// radeziz-check's prediction against radeziz itself: for the fuzz seeds and many generated
+// jobs, both built programs run on the same files, and the outcome, the exit status, the
+// refusal line or failure message and the archive's bytes (by SHA-256) must agree. The number
+// of generated jobs is RADEZIZ_EXACTNESS_JOBS, 1500 unless set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "check/job_generator.h"
+#include "check/json_value.h"
+#include "check/program_run.h"
+#include "check/sha256.h"
+#include "check/text_positions.h"
+#include "support/scratch_directory.h"
+
+namespace radeziz::check {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Job;
+using testing::JsonValue;
+
+struct RunEnd {
+  std::string kind;  // complete, refused or failed
+  int status = -1;
+  std::string message;         // the refusal line or the failure's message
+  std::string archive_sha256;  // of the archive written; empty when none
+
+  bool operator==(const RunEnd&) const = default;
+};
+
+std::string Describe(const RunEnd& end) {
+  return end.kind + ", status " + std::to_string(end.status) + ", \"" + end.message + "\", " +
+         (end.archive_sha256.empty() ? "no archive" : end.archive_sha256);
+}
+
+std::vector<std::uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void LayOut(const fs::path& directory, const Job& job) {
+  for (const auto& entry : fs::directory_iterator(directory)) fs::remove_all(entry.path());
+  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    fs::path path = directory / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  write("job.hb", job.script);
+  for (const auto& [name, bytes] : job.files) write(name, bytes);
+}
+
+// What radeziz did, read off its console and the folder.
+RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
+  static const std::regex kReport(
+      "\r\n([^\r\n]*) in module RADEZIZ  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  RunEnd end;
+  end.status = run.status;
+  std::smatch match;
+  if (std::regex_search(run.out, match, kReport)) {
+    end.kind = "failed";
+    end.message = match[1].str();
+  } else {
+    std::string text = run.out;
+    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+    std::size_t start = text.rfind("\r\n");
+    std::string last = start == std::string::npos ? text : text.substr(start + 2);
+    end.kind = last == "Saving WAD file RADEZIZ.WAD" ? "complete" : "refused";
+    if (end.kind == "refused") end.message = last;
+  }
+  if (fs::exists(directory / "RadEZIz.WAD")) {
+    end.archive_sha256 = Sha256Hex(ReadFile(directory / "RadEZIz.WAD"));
+  }
+  return end;
+}
+
+// What radeziz-check said it would do.
+RunEnd Predicted(const testing::ProgramResult& check, std::string& problem) {
+  RunEnd end;
+  std::optional<JsonValue> document = testing::ParseJson(check.out, problem);
+  if (!document) return end;
+  const JsonValue& outcome = (*document)["outcome"];
+  end.kind = outcome["kind"].String();
+  end.status = static_cast<int>(outcome["status"].Number());
+  if (!outcome["message"].IsNull()) end.message = outcome["message"].String();
+  if (!outcome["archive"].IsNull()) end.archive_sha256 = outcome["archive"]["sha256"].String();
+  int exit_status = static_cast<int>((*document)["exit_status"].Number());
+  if (exit_status != check.status) problem = "the document's exit_status is not the status";
+  if ((check.status == 2) != (end.kind != "complete"))
+    problem = "exit status " + std::to_string(check.status);
+  return end;
+}
+
+// The jobs: the fuzz seeds, then generated ones, each made when its turn comes (so that the
+// test stays small, and its forks quick).
+class Jobs {
+ public:
+  Jobs() {
+    for (const char* corpus : {"run", "check"}) {
+      fs::path folder = fs::path(RADEZIZ_SOURCE_DIR) / "fuzz" / "corpus" / corpus;
+      if (!fs::exists(folder)) continue;
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
+      std::sort(found.begin(), found.end());
+      seeds_.insert(seeds_.end(), found.begin(), found.end());
+    }
+    const char* wanted = std::getenv("RADEZIZ_EXACTNESS_JOBS");
+    generated_ = wanted != nullptr ? static_cast<std::size_t>(std::atol(wanted)) : 1500;
+  }
+
+  std::size_t size() const { return seeds_.size() + generated_; }
+
+  Job At(std::size_t index) const {
+    if (index < seeds_.size()) return testing::JobFromFuzzInput(ReadFile(seeds_[index]));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(20261230 + index));
+    return testing::RandomJob(random);
+  }
+
+ private:
+  std::vector<fs::path> seeds_;
+  std::size_t generated_;
+};
+
+struct Comparison {
+  RunEnd actual;
+  RunEnd predicted;
+  std::string problem;
+  std::string check_errors;
+};
+
+// Both programs on one job, in a folder of its own.
+Comparison Compare(const fs::path& folder, const Job& job) {
+  LayOut(folder, job);
+  Comparison result;
+  testing::ProgramResult check = testing::RunCheckTool(folder, {"--json", "job.hb"});
+  testing::ProgramResult radeziz = testing::RunProgram(RADEZIZ_EXECUTABLE, folder, {"job.hb"});
+  result.predicted = Predicted(check, result.problem);
+  result.actual = Actual(folder, radeziz);
+  result.check_errors = check.err;
+  return result;
+}
+
+TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
+  const Jobs jobs;
+  std::vector<Comparison> results(jobs.size());
+  constexpr std::size_t kWorkers = 4;
+  std::vector<std::thread> workers;
+  for (std::size_t w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      radeziz::testing::ScratchDirectory scratch;
+      for (std::size_t i = w; i < jobs.size(); i += kWorkers)
+        results[i] = Compare(scratch.path(), jobs.At(i));
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+
+  int differences = 0;
+  std::map<std::string, int> kinds;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Comparison& c = results[i];
+    ++kinds[c.actual.kind];
+    if (c.predicted == c.actual && c.problem.empty()) continue;
+    if (++differences <= 10) {
+      ADD_FAILURE() << "job " << i << ", script " << VisibleBytes(jobs.At(i).script)
+                    << "\n  radeziz:       " << Describe(c.actual)
+                    << "\n  radeziz-check: " << Describe(c.predicted) << " " << c.problem
+                    << "\n  check's stderr: " << c.check_errors;
+    }
+  }
+  std::cout << jobs.size() << " jobs (" << kinds["complete"] << " complete, " << kinds["refused"]
+            << " refused, " << kinds["failed"] << " failed): " << differences << " differences\n";
+  EXPECT_EQ(differences, 0);
+}
+
+}  // namespace
+}  // namespace radeziz::check
