@@ -50,6 +50,20 @@ TEST(DiagnosticCodesTest, EveryCodeHasOneRowAndOneDocumentedEntry) {
                           std::string(info.title) + "\n";
     EXPECT_NE(doc.find(heading), std::string::npos) << heading;
   }
+  // The manual lists the same codes, each with its severity.
+  std::string manual = ReadText(std::string(RADEZIZ_SOURCE_DIR) + "/man/radeziz-check.1");
+  std::set<std::string> in_manual;
+  static const std::regex kEntry(R"(\n\.BR (RZ\d{3}) ")");
+  for (auto it = std::sregex_iterator(manual.begin(), manual.end(), kEntry);
+       it != std::sregex_iterator(); ++it) {
+    in_manual.insert((*it)[1].str());
+  }
+  EXPECT_EQ(in_manual, names);
+  for (const CodeInfo& info : kCodes) {
+    std::string entry = "\n.BR " + CodeName(info.code) + " \" " +
+                        std::string(SeverityName(info.severity)) + "\"\n";
+    EXPECT_NE(manual.find(entry), std::string::npos) << entry;
+  }
 }
 
 TEST(SharedWithRadezizTest, BannerFileNumberAndScriptName) {
