@@ -55,9 +55,10 @@ enum class FileKind { kMissing, kRegular, kDirectory, kSymbolicLink, kOther, kUn
 
 struct FileStatus {
   FileKind kind = FileKind::kMissing;
-  unsigned permissions = 0;        // the permission bits, as the platform keeps them
-  bool writable = false;           // the running user may write the file
-  IoError error = IoError::kNone;  // why the kind is kUnknown
+  unsigned permissions = 0;  // the permission bits, as the platform keeps them
+  bool writable = false;     // the running user may write the file
+  // Why the kind is kUnknown.
+  IoError error = IoError::kNone;
 };
 
 // The read side of the file system: what the numbered files and the source phase get. Nothing
