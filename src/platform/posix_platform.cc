@@ -160,7 +160,8 @@ OpenResult OpenExisting(const std::string& path, int access_flags) {
   if (fd < 0) return {kNoHandle, LastError(path)};
   struct stat info {};
   if (RetryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
-    IoError error = ErrorFromErrno(errno);
+    // The file is open: whatever the error says, it is not missing.
+    IoError error = errno == ENOENT || errno == ENOTDIR ? IoError::kOther : ErrorFromErrno(errno);
     ::close(fd);
     return {kNoHandle, error};
   }
@@ -220,7 +221,9 @@ TransferResult PosixFileSystem::WriteAt(FileHandle handle, std::span<const std::
 IoError PosixFileSystem::Reserve(FileHandle handle, std::int64_t length) {
   // The size limit first: a write beyond it would fail part of the way.
   rlimit limit{};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return ErrorFromErrno(errno);
+  if (RetryInterrupted([&] { return ::getrlimit(RLIMIT_FSIZE, &limit); }) != 0) {
+    return ErrorFromErrno(errno);
+  }
   if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(length) > limit.rlim_cur) {
     return IoError::kNoSpace;
   }
