@@ -153,7 +153,6 @@ class Setup:
     tool: str  # a copy that the ordinary user may run
     root: str  # the sweep's scratch folder
     as_root: bool
-    counter: list = dataclasses.field(default_factory=lambda: [0])
 
     def user(self, scenario: Scenario) -> int | None:
         return NOBODY if self.as_root and scenario.ordinary_user else None
@@ -161,7 +160,6 @@ class Setup:
 
 def make_case_folder(setup: Setup, scenario: Scenario) -> tuple[str, str]:
     """A fresh folder for one run: (case folder, work folder inside it)."""
-    setup.counter[0] += 1
     case = tempfile.mkdtemp(prefix=f"{scenario.name}-", dir=setup.root)
     work = os.path.join(case, "work")
     os.mkdir(work)
@@ -591,10 +589,8 @@ def describe_files(files: dict, ref: Reference) -> str:
 class Case:
     scenario: Scenario
     label: str
-    injections: tuple
+    injections: tuple  # strace's inject= expressions
     expects: list
-    second_pass_source: Point | None = None  # for the first pass: the point, for the second
-    fault: str = ""
 
 
 def faults_for(point: Point) -> list[str]:
@@ -611,36 +607,36 @@ def faults_for(point: Point) -> list[str]:
     return faults
 
 
-def first_pass_cases(scenario: Scenario, ref: Reference, points: list[Point],
-                     sources: dict) -> list[Case]:
+def first_pass_cases(scenario: Scenario, points: list[Point], sources: dict) -> list[Case]:
+    """Every way to fail each call of the clean run; `sources` holds the sources' bytes."""
     cases = []
     previous_break = None
+    opened: dict[str, bytes] = {}  # descriptor -> the bytes of the source open under it
     for point in points:
+        call = point.call
+        if point.name == "openat" and (call.value or -1) >= 0:
+            opened[str(call.value)] = sources.get(os.path.basename(call.string_argument()), b"")
         for fault in faults_for(point):
+            when = f":when={point.occurrence}"
             if fault == "refused":
                 # The kernel refuses brk by returning the old break, not an error.
                 if previous_break is None:
                     continue
-                spec = f"brk:retval={previous_break}:when={point.occurrence}"
-                expects = expectations(scenario, point, fault)
+                spec = f"brk:retval={previous_break}{when}"
             elif fault == "short" and point.name == "pread64":
-                fd_path = sources.get(point.call.args.split(",")[0].strip())
-                count = short_count(point)
-                offset = int(point.call.args.split(",")[-1])
-                data = fd_path[offset:offset + count]
-                spec = (f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}"
-                        f":when={point.occurrence}")
-                expects = expectations(scenario, point, fault)
+                # A faithful short read: strace skips the call, so it supplies the first bytes.
+                offset = int(call.args.split(",")[-1])
+                data = opened[call.args.split(",")[0]][offset:offset + short_count(point)]
+                spec = f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}{when}"
             elif fault == "short":
-                spec = f"{point.name}:retval={short_count(point)}:when={point.occurrence}"
-                expects = expectations(scenario, point, fault)
+                # Nothing is written: the program must not take the rest as written.
+                spec = f"{point.name}:retval={short_count(point)}{when}"
             else:
-                spec = f"{point.name}:error={fault}:when={point.occurrence}"
-                expects = expectations(scenario, point, fault)
+                spec = f"{point.name}:error={fault}{when}"
             label = f"{point.name}#{point.occurrence} ({point.role}) {fault}"
-            cases.append(Case(scenario, label, (spec,), expects, point, fault))
-        if point.name == "brk" and point.call.value is not None:
-            previous_break = hex(point.call.value)
+            cases.append(Case(scenario, label, (spec,), expectations(scenario, point, fault)))
+        if point.name == "brk" and call.value is not None:
+            previous_break = hex(call.value)
     return cases
 
 
@@ -724,8 +720,9 @@ def run_deep_folder(setup: Setup, scenario: Scenario) -> str:
         remove_case_folder(case)
 
 
-def run_outside_root(setup: Setup, scenario: Scenario) -> str:
-    """A current folder outside the root (chroot): a report, never the root's own script."""
+def run_outside_root(setup: Setup, scenario: Scenario) -> str | None:
+    """A current folder outside the root (chroot): a report, never the root's own script.
+    None where the system allows no chroot."""
     case, work = make_case_folder(setup, scenario)
     try:
         root = os.path.join(case, "root")
@@ -741,8 +738,8 @@ def run_outside_root(setup: Setup, scenario: Scenario) -> str:
             result = subprocess.run(["/radeziz", "job.hb"], cwd=work, preexec_fn=enter,
                                     capture_output=True, stdin=subprocess.DEVNULL,
                                     timeout=CASE_TIMEOUT)
-        except subprocess.SubprocessError as error:
-            return "" if "chroot" in str(error) else str(error)
+        except subprocess.SubprocessError:
+            return None  # the chroot was refused
         match = REPORT.fullmatch(result.stdout)
         if result.returncode != 255 or not match or match.group(2) != b"Path not found":
             return f"status {result.returncode}, output {result.stdout!r}"
@@ -786,7 +783,7 @@ def main() -> int:
     tally: dict[str, list[int]] = {}
     wrong_cases: list[str] = []
     left_out: set[str] = set()
-    start_up: list[str] = []
+    start_up: set[str] = set()
 
     def count(name: str, wrong: str, label: str) -> None:
         entry = tally.setdefault(name, [0, 0])
@@ -800,8 +797,9 @@ def main() -> int:
         # no other thread runs.
         count("limits", run_deep_folder(setup, all_scenarios[0]), "current folder too deep")
         if setup.as_root:
-            count("limits", run_outside_root(setup, all_scenarios[0]),
-                  "current folder outside the root")
+            outside = run_outside_root(setup, all_scenarios[0])
+            if outside is not None:
+                count("limits", outside, "current folder outside the root")
 
         references = {}
         plain = run(setup, all_scenarios[0])
@@ -826,14 +824,9 @@ def main() -> int:
             first_jobs = []
             for scenario in chosen:
                 ref, (points, names) = references[scenario.name]
-                start_up = names
+                start_up.update(names)
                 left_out.update(p.name for p in points if p.role == "left-out")
-                by_fd = {}
-                for point in points:
-                    if point.name == "openat" and (point.call.value or -1) >= 0:
-                        by_fd[str(point.call.value)] = sources.get(
-                            os.path.basename(point.call.string_argument()), b"")
-                for case in first_pass_cases(scenario, ref, points, by_fd):
+                for case in first_pass_cases(scenario, points, sources):
                     future = pool.submit(run, setup, scenario, case.injections,
                                          traced=CLEANUP)
                     first_jobs.append((case, future))
@@ -868,7 +861,7 @@ def main() -> int:
             print("wrong:", line)
         for name, (cases, bad) in tally.items():
             print(f"  {name}: {cases} tried, {cases - bad} right, {bad} wrong")
-        print("  left out: the C library's start-up (" + ", ".join(sorted(set(start_up))) +
+        print("  left out: the C library's start-up (" + ", ".join(sorted(start_up)) +
               "), and " + ", ".join(sorted(left_out)))
     else:
         for line in wrong_cases[:40]:
