@@ -42,9 +42,10 @@ class OwnedHandle {
   OwnedHandle& operator=(const OwnedHandle&) = delete;
 
   FileHandle get() const { return handle_; }
-  // A failing close is a failure of the write.
-  void Close() {
-    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)), "cannot close " + Quoted(path_));
+  // A failing close is a failure of the write; `note` is added to what is said of the file.
+  void Close(const std::string& note = "") {
+    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)),
+                "cannot close " + Quoted(path_) + note);
   }
   const std::string& path() const { return path_; }
 
@@ -111,8 +112,8 @@ void RewriteInPlace(FileWriter& files, const std::string& path,
   WriteAll(files, handle, bytes, Quoted(path) + damaged);
   FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
               "cannot cut " + Quoted(path) + " to its new length" + damaged);
-  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk");
-  handle.Close();
+  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk" + damaged);
+  handle.Close(damaged);
 }
 
 // Writes, flushes and renames the temporary file over `path`.
