@@ -121,8 +121,9 @@ std::string SystemErrorText(IoError error) {
 
 namespace {
 
-// Repeats a call that a signal interrupted before it did anything (it failed with EINTR).
-// Every call that can block goes through here; close() is the one exception (see Close).
+// Repeats a call that a signal interrupted before it did anything (it failed with EINTR). A
+// network or user-space file system can be interrupted in any call, so every call goes
+// through here but close(), which is never repeated (see Close).
 template <typename Call>
 auto RetryInterrupted(Call call) {
   for (;;) {
@@ -141,8 +142,8 @@ IoError MissingKind(const std::string& path) {
   if (RetryInterrupted([&] { return ::stat(directory.c_str(), &info); }) == 0) {
     return S_ISDIR(info.st_mode) ? IoError::kNoEntry : IoError::kNoDirectory;
   }
-  // Only a directory known to be missing makes the path missing; a directory that cannot be
-  // looked at leaves what the open said: no such file.
+  // Only a directory known to be missing is reported as one; where the directory cannot be
+  // looked at, what the open said stands: no such file.
   return errno == ENOENT || errno == ENOTDIR ? IoError::kNoDirectory : IoError::kNoEntry;
 }
 

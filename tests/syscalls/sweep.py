@@ -3,8 +3,8 @@
 
 For each scenario the sweep traces one clean run with strace, then runs the tool again once for
 every system call that the program makes after the C library's start-up, failing that one call
-with each error it can return (EINTR among them) and, for each positioned read, with a short
-transfer. A second pass adds a second fault on the clean-up calls that only a failing run makes
+with each error it can return (EINTR among them) and, for each positioned read and each write,
+with a short transfer. A second pass adds a second fault on the clean-up calls that only a failing run makes
 (unlink, ftruncate). A few runs under real limits (file size limits, a current directory deeper
 than PATH_MAX, one outside a chroot) complete the set.
 
@@ -212,8 +212,9 @@ class Outcome:
     harness: str = ""  # a fault of the sweep itself (strace refused an argument, say)
 
 
-def run(setup: Setup, scenario: Scenario, injections=(), traced=(), limit=None,
-        keep_trace=False) -> Outcome:
+def run(setup: Setup, scenario: Scenario, injections=(), traced=(), limit=None) -> Outcome:
+    """One run of the tool in a fresh folder: under strace with `injections` (its inject=
+    expressions) and the calls named in `traced` in its trace, or under a file size limit."""
     case, work = make_case_folder(setup, scenario)
     try:
         trace_path = os.path.join(case, "trace")
@@ -467,7 +468,7 @@ def short_count(point: Point) -> int:
     return max(1, min(count // 2, 1024))
 
 
-def judge(outcome: Outcome, expects: list[Expect], ref: Reference, scenario: Scenario) -> str:
+def judge(outcome: Outcome, expects: list[Expect], ref: Reference) -> str:
     """Empty when the outcome is one of `expects`; otherwise what is wrong with it."""
     if outcome.harness:
         return "the sweep's own fault: " + outcome.harness
@@ -477,7 +478,7 @@ def judge(outcome: Outcome, expects: list[Expect], ref: Reference, scenario: Sce
         return "killed by signal %d" % -outcome.status
     reasons = []
     for expect in expects:
-        reason = check(outcome, expect, ref, scenario)
+        reason = check(outcome, expect, ref)
         if not reason:
             return ""
         reasons.append(f"not {expect.kind}: {reason}")
@@ -488,7 +489,7 @@ def normalized(stderr: bytes) -> bytes:
     return TEMPORARY.sub("RadEZIz.WAD.tmpPID", stderr.decode(errors="replace")).encode()
 
 
-def check(outcome: Outcome, expect: Expect, ref: Reference, scenario: Scenario) -> str:
+def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
     if expect.kind in ("same", "output-lost", "output-short"):
         if outcome.status != clean.status:
@@ -764,6 +765,10 @@ def main() -> int:
     if shutil.which("strace") is None:
         print("syscall sweep: skipped, strace is not installed")
         return SKIPPED
+    probe = subprocess.run(["strace", "-o", os.devnull, "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        print("syscall sweep: skipped, strace cannot trace here: " + probe.stderr.strip())
+        return SKIPPED
     started = time.monotonic()
     os.umask(0o022)
 
@@ -833,13 +838,13 @@ def main() -> int:
             for scenario, limit, kind, future in limit_jobs:
                 ref = references[scenario.name][0]
                 expects = [Expect("same")] if kind == "same" else [report("Disk full")]
-                count("limits", judge(future.result(), expects, ref, scenario),
+                count("limits", judge(future.result(), expects, ref),
                       f"{scenario.name} with a file size limit of {limit} bytes")
             second_jobs = []
             for case, future in first_jobs:
                 outcome = future.result()
                 ref = references[case.scenario.name][0]
-                count(case.scenario.name, judge(outcome, case.expects, ref, case.scenario),
+                count(case.scenario.name, judge(outcome, case.expects, ref),
                       case.label)
                 clean_counts = {}
                 for call in ref.clean.trace:
@@ -850,7 +855,7 @@ def main() -> int:
             for case, future in second_jobs:
                 ref = references[case.scenario.name][0]
                 count(case.scenario.name + " (second fault)",
-                      judge(future.result(), case.expects, ref, case.scenario), case.label)
+                      judge(future.result(), case.expects, ref), case.label)
     finally:
         remove_case_folder(root)
 
