@@ -90,6 +90,10 @@ struct FailureDetail {
   std::string path;         // the name it resolved to
   std::string action;       // what was done to it: "open", "read", "close"
   std::string system_text;  // the system's own words for its error
+  // A temporary file that could not be removed after the failure, and the system's words for
+  // why it could not.
+  std::string left_behind;
+  std::string left_behind_text;
 
   static FailureDetail Explaining(std::string text) {
     FailureDetail detail;

@@ -14,8 +14,7 @@ std::string Prefix() { return std::string(kProgramName) + ": "; }
 // "radeziz: SCRIPT:LINE: " for the latest script line, or "radeziz: " without one.
 std::string PlacePrefix(const RunContext& context) {
   if (context.script == nullptr) return Prefix();
-  return Prefix() + context.script_name + ":" + std::to_string(context.script->LineNumber()) +
-         ": ";
+  return Prefix() + context.script_name + ":" + std::to_string(context.script->LineNumber()) + ": ";
 }
 
 // How the run names the numbered file: number 1 is the script, w + 1 is source w.
@@ -104,6 +103,13 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
   return Prefix() + std::string(FailureMessage(failure.number));
 }
 
+std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
+  const FailureDetail& detail = failure.detail;
+  if (detail.left_behind.empty()) return std::nullopt;
+  return Prefix() + "the temporary file " + Quoted(detail.left_behind) +
+         " was left behind: " + detail.left_behind_text;
+}
+
 std::string RefusalDiagnostic(int wad_number, const RunContext& context) {
   const WadListEntry& source = (*context.wad_list)[static_cast<std::size_t>(wad_number)];
   std::string subject =
@@ -130,7 +136,8 @@ std::optional<std::string> LineEndHint(const RunContext& context) {
   }
   return Prefix() + context.script_name +
          ": note: the script has Unix line ends (line feeds without carriage returns), so it "
-         "reads as one line; convert it with: sed -i 's/\\r*$/\\r/' " + context.script_name;
+         "reads as one line; convert it with: sed -i 's/\\r*$/\\r/' " +
+         context.script_name;
 }
 
 std::optional<std::string> ShortColormapWarning(int wad_number, const WadList& wad_list) {

@@ -22,7 +22,7 @@ enum class RunPhase { kStart, kCount, kSources, kRules, kComposition, kSaving };
 
 // What the run knew when it ended early.
 struct RunContext {
-  std::string script_name;               // as written on the command line
+  std::string script_name;  // as written on the command line
   RunPhase phase = RunPhase::kStart;
   const ScriptReader* script = nullptr;  // once the script is open
   const WadList* wad_list = nullptr;
@@ -30,6 +30,9 @@ struct RunContext {
 
 // The diagnostic line for a failure, without a line end.
 std::string FailureDiagnostic(const RunFailure& failure, const RunContext& context);
+
+// The line that names a temporary file which the failure left behind, if it did.
+std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure);
 
 // The diagnostic line for the refusal of source `wad_number`.
 std::string RefusalDiagnostic(int wad_number, const RunContext& context);

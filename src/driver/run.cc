@@ -126,6 +126,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
       }
     } catch (const RunFailure& failure) {
       std::vector<std::string> diagnostics = {FailureDiagnostic(failure, run.context)};
+      if (auto left = LeftBehindDiagnostic(failure)) diagnostics.push_back(*left);
       if (auto hint = LineEndHint(run.context)) diagnostics.push_back(*hint);
       status = FailRun(failure, diagnostics, run.console, run.files, platform.terminal);
     }

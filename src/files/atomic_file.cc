@@ -9,6 +9,14 @@ namespace radeziz {
 
 std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name) {
   std::string directory = files.CurrentDirectory();
+  if (directory.empty()) {
+    // Anywhere else, such as "/", would be another file.
+    Fail(FailureNumber::kPathNotFound,
+         FailureDetail::Explaining("cannot write '" + std::string(file_name) +
+                                   "': the current directory cannot be found (it was removed, "
+                                   "lies outside the root, or below a directory you may not "
+                                   "read)"));
+  }
   return (directory == "/" ? "" : directory) + "/" + std::string(file_name);
 }
 
@@ -17,8 +25,7 @@ namespace {
 // Fails with the failure number of a platform error, saying what could not be done.
 void FailOnError(IoError error, const std::string& what, CallSite where = {}) {
   if (error == IoError::kNone) return;
-  Fail(FailureFor(error), FailureDetail::Explaining(what + ": " + SystemErrorText(error)),
-       where);
+  Fail(FailureFor(error), FailureDetail::Explaining(what + ": " + SystemErrorText(error)), where);
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -35,9 +42,10 @@ class OwnedHandle {
   OwnedHandle& operator=(const OwnedHandle&) = delete;
 
   FileHandle get() const { return handle_; }
-  // A failing close is a failure of the write.
-  void Close() {
-    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)), "cannot close " + Quoted(path_));
+  // A failing close is a failure of the write; `note` is added to what is said of the file.
+  void Close(const std::string& note = "") {
+    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)),
+                "cannot close " + Quoted(path_) + note);
   }
   const std::string& path() const { return path_; }
 
@@ -52,9 +60,10 @@ class TemporaryFile {
  public:
   TemporaryFile(FileWriter& files, FileHandle handle, std::string path)
       : files_(files), handle_(files, handle, path), path_(std::move(path)) {}
-  // The name goes first; the handle, if still open, is closed after it.
+  // The name goes first; the handle, if still open, is closed after it. Only a way out that
+  // bypassed Discard gets here with the file still there.
   ~TemporaryFile() {
-    if (!committed_) files_.Remove(path_);
+    if (!committed_ && !discarded_) files_.Remove(path_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -62,40 +71,77 @@ class TemporaryFile {
   OwnedHandle& handle() { return handle_; }
   const std::string& path() const { return path_; }
   void Commit() { committed_ = true; }
+  // Removes the file after `failure`; a file that stays is named in the failure, since
+  // nothing else will tell the user of it.
+  void Discard(RunFailure& failure) {
+    discarded_ = true;
+    IoError error = files_.Remove(path_);
+    if (error == IoError::kNone || error == IoError::kNoEntry) return;
+    failure.detail.left_behind = path_;
+    failure.detail.left_behind_text = SystemErrorText(error);
+  }
 
  private:
   FileWriter& files_;
   OwnedHandle handle_;
   std::string path_;
   bool committed_ = false;
+  bool discarded_ = false;
 };
 
-void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std::uint8_t> bytes) {
+// Writes `bytes` from the start of the file; `what` is said of the file when it fails.
+void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std::uint8_t> bytes,
+              const std::string& what) {
   TransferResult written = files.WriteAt(handle.get(), bytes, 0);
-  FailOnError(written.error, "cannot write " + Quoted(handle.path()));
+  FailOnError(written.error, "cannot write " + what);
   // A write cut short has met the end of the disk or of the file size limit.
-  if (written.count < bytes.size()) {
-    FailOnError(IoError::kNoSpace, "cannot write " + Quoted(handle.path()));
-  }
+  if (written.count < bytes.size()) FailOnError(IoError::kNoSpace, "cannot write " + what);
 }
 
-// Rewrites an existing file where it stands, for a directory that takes no new file.
+// Rewrites an existing file where it stands, for a directory that takes no new file. The room
+// for every byte is made sure of before the first one changes, so a full disk or a size limit
+// leaves the file as it was; a failure after that may leave it part new and part old.
 void RewriteInPlace(FileWriter& files, const std::string& path,
                     std::span<const std::uint8_t> bytes) {
   OpenResult opened = files.OpenForWriting(path);
   FailOnError(opened.error, "cannot open " + Quoted(path) + " to rewrite it in place");
   OwnedHandle handle(files, opened.handle, path);
-  WriteAll(files, handle, bytes);
+  FailOnError(files.Reserve(handle.get(), static_cast<std::int64_t>(bytes.size())),
+              "cannot make room to rewrite " + Quoted(path) + " in place (it is left as it was)");
+  const std::string damaged = " (rewritten in place, it may now hold part of the new archive)";
+  WriteAll(files, handle, bytes, Quoted(path) + damaged);
   FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
-              "cannot cut " + Quoted(path) + " to its new length");
-  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk");
-  handle.Close();
+              "cannot cut " + Quoted(path) + " to its new length" + damaged);
+  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk" + damaged);
+  handle.Close(damaged);
+}
+
+// Writes, flushes and renames the temporary file over `path`.
+void CommitTemporary(FileWriter& files, TemporaryFile& temporary, const FileStatus& existing,
+                     const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (existing.kind == FileKind::kRegular) {
+    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions),
+                "cannot give " + Quoted(temporary.path()) + " the permissions of " + Quoted(path));
+  }
+  WriteAll(files, temporary.handle(), bytes, Quoted(temporary.path()));
+  FailOnError(files.Sync(temporary.handle().get()),
+              "cannot flush " + Quoted(temporary.path()) + " to the disk");
+  temporary.handle().Close();
+  FailOnError(files.Rename(temporary.path(), path),
+              "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
+  temporary.Commit();
 }
 
 }  // namespace
 
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes) {
   FileStatus existing = files.Status(path);
+  // Taking a file that cannot be looked at for a missing one would lose its permissions, or
+  // replace one that the user may not write.
+  if (existing.kind == FileKind::kUnknown) {
+    FailOnError(existing.error, "cannot find out whether " + Quoted(path) +
+                                    " exists and may be written (it is left as it is)");
+  }
   if (existing.kind == FileKind::kDirectory) {
     Fail(FailureNumber::kPathFileAccessError,
          FailureDetail::Explaining("cannot write " + Quoted(path) + ": it is a directory"));
@@ -103,7 +149,7 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
   if (existing.kind == FileKind::kRegular && !existing.writable) {
     Fail(FailureNumber::kPathFileAccessError,
          FailureDetail::Explaining("cannot replace " + Quoted(path) +
-                                      ": you may not write it (it is left as it is)"));
+                                   ": you may not write it (it is left as it is)"));
   }
 
   // A name of its own for this run's temporary file; one left by an earlier run is skipped.
@@ -124,22 +170,17 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
     }
     Fail(created.error == IoError::kNoSpace ? FailureNumber::kTooManyFiles
                                             : FailureFor(created.error),
-         FailureDetail::Explaining("cannot create a temporary file beside " + Quoted(path) +
-                                      ": " + SystemErrorText(created.error)));
+         FailureDetail::Explaining("cannot create a temporary file beside " + Quoted(path) + ": " +
+                                   SystemErrorText(created.error)));
   }
 
   TemporaryFile temporary(files, created.handle, temporary_path);
-  if (existing.kind == FileKind::kRegular) {
-    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions),
-                "cannot give " + Quoted(temporary.path()) + " the permissions of " + Quoted(path));
+  try {
+    CommitTemporary(files, temporary, existing, path, bytes);
+  } catch (RunFailure& failure) {
+    temporary.Discard(failure);
+    throw;
   }
-  WriteAll(files, temporary.handle(), bytes);
-  FailOnError(files.Sync(temporary.handle().get()),
-              "cannot flush " + Quoted(temporary.path()) + " to the disk");
-  temporary.handle().Close();
-  FailOnError(files.Rename(temporary.path(), path),
-              "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
-  temporary.Commit();
 }
 
 }  // namespace radeziz

@@ -40,8 +40,18 @@ bool FileTable::IsOpen(int number) const {
 std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) {
   latest_path_.clear();
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
+  std::string current_directory = files_->CurrentDirectory();
+  if (current_directory.empty()) {
+    // Resolving against anything else, such as "/", would open another file.
+    FailureDetail detail = FailureDetail::Explaining(
+        "the current directory cannot be found (it was removed, lies outside the root, or "
+        "below a directory you may not read)");
+    detail.file_number = number;
+    detail.file_name = std::string(name);
+    Fail(FailureNumber::kPathNotFound, std::move(detail), where);
+  }
   try {
-    latest_path_ = ResolveFileName(name, files_->CurrentDirectory(), where);
+    latest_path_ = ResolveFileName(name, current_directory, where);
   } catch (RunFailure& failure) {
     // The name rules know why; which file it was is known here.
     failure.detail.file_number = number;
@@ -89,12 +99,22 @@ OpenFile& FileTable::PrepareTransfer(int number, std::optional<std::int32_t> pos
 std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
                                   std::optional<std::int32_t> position, Location where) {
   OpenFile& file = PrepareTransfer(number, position, where);
-  TransferResult read = files_->ReadAt(file.handle, record, file.position);
-  FailOnFileError(read.error, number, file.name, file.path, "read", where);
-  file.position += static_cast<std::int64_t>(read.count);
+  // A transfer may stop short of the end of the file (a network file system, a signal): read
+  // on until the record is full or the file ends. The size the file had when it was opened
+  // tells its end without a further call that would find nothing.
+  std::size_t done = 0;
+  while (done < record.size()) {
+    TransferResult read = files_->ReadAt(file.handle, record.subspan(done),
+                                         file.position + static_cast<std::int64_t>(done));
+    FailOnFileError(read.error, number, file.name, file.path, "read", where);
+    if (read.count == 0) break;
+    done += read.count;
+    if (file.size >= 0 && file.position + static_cast<std::int64_t>(done) >= file.size) break;
+  }
+  file.position += static_cast<std::int64_t>(done);
   if (file.position > kHighestPosition) Fail(FailureNumber::kBadRecordNumber, where);
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(read.count), record.end(), 0);
-  return read.count;
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(done), record.end(), 0);
+  return done;
 }
 
 std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer, Location where) {

@@ -46,13 +46,15 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
+  // Both opens fail with kPathNotFound when the current directory cannot be found.
   // Opens an existing file for reading lines; a missing one fails with kFileNotFound.
   void OpenTextFile(std::string_view name, int number, Location where = {});
   // Opens an existing file in byte mode for reading only. Returns false, with the number
   // left free, when no file of that name exists; every other refusal fails.
   bool OpenReadOnlyFile(std::string_view name, int number, Location where = {});
 
-  // Fills `record`, from `position` when given, else where the previous transfer ended.
+  // Fills `record`, from `position` when given, else where the previous transfer ended; a
+  // transfer cut short is followed by another until the record is full or the file ends.
   // Returns the number of bytes the file held; the rest of the record is zero bytes.
   std::size_t ReadRecord(int number, std::span<std::uint8_t> record,
                          std::optional<std::int32_t> position = std::nullopt, Location where = {});

@@ -59,12 +59,15 @@ struct TransferResult {
   IoError error = IoError::kNone;
 };
 
-enum class FileKind { kMissing, kRegular, kDirectory, kSymbolicLink, kOther };
+// kMissing means that the name names nothing; kUnknown that the system could not say.
+enum class FileKind { kMissing, kRegular, kDirectory, kSymbolicLink, kOther, kUnknown };
 
 struct FileStatus {
   FileKind kind = FileKind::kMissing;
   unsigned permissions = 0;  // the permission bits, as the platform keeps them
   bool writable = false;     // the running user may write the file
+  // Why the kind is kUnknown.
+  IoError error = IoError::kNone;
 };
 
 // The read side of the file system: what the numbered files and the source phase get. Nothing
@@ -78,15 +81,20 @@ class FileReader {
   // Sequential read from the handle's own file pointer (works on pipes too). A count of 0
   // with no error is the end of the file.
   virtual TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
-  // Positioned read; it leaves no file pointer to track.
+  // Positioned read with one transfer; it leaves no file pointer to track. It may move fewer
+  // bytes than asked also before the end of the file (a network or user-space file system, a
+  // signal); a count of 0 with no error is the end of the file.
   virtual TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                                 std::int64_t offset) = 0;
   virtual IoError Close(FileHandle handle) = 0;
-  // Facts about a name, without following a symbolic link at its end.
+  // Facts about a name, without following a symbolic link at its end. Only a name that does not
+  // exist is kMissing; a name the system cannot look at is kUnknown, with the error.
   virtual FileStatus Status(const std::string& path) = 0;
   // The names in a directory, without "." and ".."; empty when it cannot be read.
   virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
-  // The absolute name of the current directory.
+  // The absolute name of the current directory, however long; empty when the system cannot
+  // tell it (the directory was removed, lies outside the root, or below one that may not be
+  // read).
   virtual std::string CurrentDirectory() = 0;
 };
 
@@ -102,6 +110,11 @@ class FileWriter {
   virtual OpenResult CreateNew(const std::string& path) = 0;
   virtual TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
                                  std::int64_t offset) = 0;
+  // Makes sure, before a byte of the file changes, that its first `length` bytes can be
+  // written: kNoSpace when the disk or the file size limit cannot take them. Where the file
+  // system cannot set room aside, only the size limit is checked. Files in memory need no
+  // room: by default nothing is checked.
+  virtual IoError Reserve(FileHandle /*handle*/, std::int64_t /*length*/) { return IoError::kNone; }
   virtual IoError Truncate(FileHandle handle, std::int64_t length) = 0;
   virtual IoError SetPermissions(FileHandle handle, unsigned permissions) = 0;
   virtual IoError Sync(FileHandle handle) = 0;
@@ -110,6 +123,7 @@ class FileWriter {
   // Replaces `to` by `from` in one step.
   virtual IoError Rename(const std::string& from, const std::string& to) = 0;
   virtual IoError Remove(const std::string& path) = 0;
+  // As the read side's CurrentDirectory: empty when the system cannot tell it.
   virtual std::string CurrentDirectory() = 0;
   // A number that differs between processes, for naming temporary files.
   virtual unsigned long ProcessId() = 0;

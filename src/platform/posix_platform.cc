@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,17 @@ std::string SystemErrorText(IoError error) {
 
 namespace {
 
+// Repeats a call that a signal interrupted before it did anything (it failed with EINTR). A
+// network or user-space file system can be interrupted in any call, so every call goes
+// through here but close(), which is never repeated (see Close).
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
 // ENOENT says only that something on the way is missing; tell a missing file from a missing
 // directory by looking at the directory part.
 IoError MissingKind(const std::string& path) {
@@ -127,8 +139,12 @@ IoError MissingKind(const std::string& path) {
   if (slash == std::string::npos || slash == 0) return IoError::kNoEntry;
   struct stat info {};
   std::string directory = path.substr(0, slash);
-  if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return IoError::kNoEntry;
-  return IoError::kNoDirectory;
+  if (RetryInterrupted([&] { return ::stat(directory.c_str(), &info); }) == 0) {
+    return S_ISDIR(info.st_mode) ? IoError::kNoEntry : IoError::kNoDirectory;
+  }
+  // Only a directory known to be missing is reported as one; where the directory cannot be
+  // looked at, what the open said stands: no such file.
+  return errno == ENOENT || errno == ENOTDIR ? IoError::kNoDirectory : IoError::kNoEntry;
 }
 
 IoError LastError(const std::string& path) {
@@ -137,19 +153,19 @@ IoError LastError(const std::string& path) {
   return ErrorFromErrno(error_number);
 }
 
-}  // namespace
-
-namespace {
+IoError ResultError(int result) { return result == 0 ? IoError::kNone : ErrorFromErrno(errno); }
 
 OpenResult OpenExisting(const std::string& path, int access_flags) {
   int flags = access_flags | O_CLOEXEC | O_NOCTTY;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
+  int fd = RetryInterrupted([&] { return ::open(path.c_str(), flags); });
   if (fd < 0) return {kNoHandle, LastError(path)};
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return {fd, IoError::kNone};
+  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
+    // The file is open: whatever the error says, it is not missing.
+    IoError error = errno == ENOENT || errno == ENOTDIR ? IoError::kOther : ErrorFromErrno(errno);
+    ::close(fd);
+    return {kNoHandle, error};
+  }
   if (S_ISDIR(info.st_mode)) {
     ::close(fd);
     return {kNoHandle, IoError::kIsDirectory};
@@ -170,63 +186,77 @@ OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
 }
 
 OpenResult PosixFileSystem::CreateNew(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = RetryInterrupted([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  });
   if (fd < 0) return {kNoHandle, LastError(path)};
   return {fd, IoError::kNone};
 }
 
+namespace {
+
+TransferResult TransferResultOf(ssize_t count) {
+  if (count >= 0) return {static_cast<std::size_t>(count), IoError::kNone};
+  return {0, ErrorFromErrno(errno)};
+}
+
+}  // namespace
+
 TransferResult PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> buffer) {
-  for (;;) {
-    ssize_t count = ::read(handle, buffer.data(), buffer.size());
-    if (count >= 0) return {static_cast<std::size_t>(count), IoError::kNone};
-    if (errno != EINTR) return {0, ErrorFromErrno(errno)};
-  }
+  return TransferResultOf(
+      RetryInterrupted([&] { return ::read(handle, buffer.data(), buffer.size()); }));
 }
 
 TransferResult PosixFileSystem::ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                                        std::int64_t offset) {
-  // One call as a rule; only an interrupted or partial transfer before the end is resumed.
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t count = ::pread(handle, buffer.data() + done, buffer.size() - done,
-                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return {done, ErrorFromErrno(errno)};
-    }
-    if (count == 0) break;
-    done += static_cast<std::size_t>(count);
-    // A plain file gives less than asked only at its end: no further call to confirm it.
-    if (done < buffer.size()) break;
-  }
-  return {done, IoError::kNone};
+  // One transfer: the caller knows the size of the file and reads on where it must, so that
+  // a read that ends at the end of the file costs no further call to find that out.
+  return TransferResultOf(RetryInterrupted(
+      [&] { return ::pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(offset)); }));
 }
 
 TransferResult PosixFileSystem::WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
                                         std::int64_t offset) {
-  for (;;) {
-    ssize_t count = ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (count >= 0) return {static_cast<std::size_t>(count), IoError::kNone};
-    if (errno != EINTR) return {0, ErrorFromErrno(errno)};
+  return TransferResultOf(RetryInterrupted(
+      [&] { return ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset)); }));
+}
+
+IoError PosixFileSystem::Reserve(FileHandle handle, std::int64_t length) {
+  // The size limit first: a write beyond it would fail part of the way.
+  rlimit limit{};
+  if (RetryInterrupted([&] { return ::getrlimit(RLIMIT_FSIZE, &limit); }) != 0) {
+    return ErrorFromErrno(errno);
   }
+  if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(length) > limit.rlim_cur) {
+    return IoError::kNoSpace;
+  }
+#ifdef FALLOC_FL_KEEP_SIZE
+  // The blocks are set aside without changing the file's size or contents.
+  if (RetryInterrupted([&] {
+        return ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+      }) != 0) {
+    // A file system that cannot set room aside leaves the writes to tell.
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return IoError::kNone;
+    return ErrorFromErrno(errno);
+  }
+#else
+  static_cast<void>(handle);
+#endif
+  return IoError::kNone;
 }
 
 IoError PosixFileSystem::Truncate(FileHandle handle, std::int64_t length) {
-  if (::ftruncate(handle, static_cast<off_t>(length)) == 0) return IoError::kNone;
-  return ErrorFromErrno(errno);
+  return ResultError(
+      RetryInterrupted([&] { return ::ftruncate(handle, static_cast<off_t>(length)); }));
 }
 
 IoError PosixFileSystem::SetPermissions(FileHandle handle, unsigned permissions) {
-  if (::fchmod(handle, static_cast<mode_t>(permissions)) == 0) return IoError::kNone;
-  return ErrorFromErrno(errno);
+  return ResultError(
+      RetryInterrupted([&] { return ::fchmod(handle, static_cast<mode_t>(permissions)); }));
 }
 
 IoError PosixFileSystem::Sync(FileHandle handle) {
-  if (::fsync(handle) == 0) return IoError::kNone;
-  return ErrorFromErrno(errno);
+  return ResultError(RetryInterrupted([&] { return ::fsync(handle); }));
 }
 
 IoError PosixFileSystem::Close(FileHandle handle) {
@@ -237,8 +267,13 @@ IoError PosixFileSystem::Close(FileHandle handle) {
 
 FileStatus PosixFileSystem::Status(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
+  if (RetryInterrupted([&] { return ::lstat(path.c_str(), &info); }) != 0) {
+    // Only ENOENT says that there is no such file; anything else leaves it unknown.
+    if (errno == ENOENT) return {};
+    return {FileKind::kUnknown, 0, false, ErrorFromErrno(errno)};
+  }
   FileStatus status;
+  status.permissions = info.st_mode & 07777;
   if (S_ISREG(info.st_mode)) {
     status.kind = FileKind::kRegular;
   } else if (S_ISDIR(info.st_mode)) {
@@ -248,26 +283,40 @@ FileStatus PosixFileSystem::Status(const std::string& path) {
   } else {
     status.kind = FileKind::kOther;
   }
-  status.permissions = info.st_mode & 07777;
-  status.writable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  if (status.kind != FileKind::kRegular) return status;
+  if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS); }) ==
+      0) {
+    status.writable = true;
+  } else if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) {
+    // Not a refusal but a failure to find out.
+    return {FileKind::kUnknown, status.permissions, false, ErrorFromErrno(errno)};
+  }
   return status;
 }
 
 IoError PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return IoError::kNone;
-  return ErrorFromErrno(errno);
+  return ResultError(RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
 IoError PosixFileSystem::Remove(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return IoError::kNone;
-  return ErrorFromErrno(errno);
+  return ResultError(RetryInterrupted([&] { return ::unlink(path.c_str()); }));
 }
 
 std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path) {
   std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), ::closedir);
+  DIR* opened;
+  do {
+    opened = ::opendir(path.c_str());
+  } while (opened == nullptr && errno == EINTR);
+  std::unique_ptr<DIR, int (*)(DIR*)> directory(opened, ::closedir);
   if (!directory) return names;
-  while (const dirent* entry = ::readdir(directory.get())) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory.get());
+    if (entry == nullptr) {
+      if (errno == EINTR) continue;
+      break;
+    }
     std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(std::move(name));
   }
@@ -275,10 +324,16 @@ std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path)
 }
 
 std::string PosixFileSystem::CurrentDirectory() {
-  // The program never changes its directory: one question is enough.
+  // The program never changes its directory: one answer is enough.
   if (!current_directory_.empty()) return current_directory_;
+  // However deep the directory: the buffer grows until its name fits.
+  constexpr std::size_t kLongestName = std::size_t{1} << 20;
   std::string buffer(PATH_MAX, '\0');
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno == EINTR) continue;
+    if (errno != ERANGE || buffer.size() >= kLongestName) return "";
+    buffer.resize(buffer.size() * 2);
+  }
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
   current_directory_ = buffer;
   return buffer;
@@ -286,24 +341,37 @@ std::string PosixFileSystem::CurrentDirectory() {
 
 unsigned long PosixFileSystem::ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
-bool PosixTerminal::StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+namespace {
 
-bool PosixTerminal::StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool IsTerminal(int fd) {
+  for (;;) {
+    if (::isatty(fd) == 1) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+int ReadWidth(int fd) {
+  struct winsize size {};
+  if (RetryInterrupted([&] { return ::ioctl(fd, TIOCGWINSZ, &size); }) != 0) return 0;
+  return size.ws_col;
+}
+
+}  // namespace
+
+bool PosixTerminal::StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
+
+bool PosixTerminal::StandardInputIsTerminal() { return IsTerminal(STDIN_FILENO); }
 
 int PosixTerminal::Width() {
   // The user's terminal may be on any of the standard streams, or only the controlling one.
   for (int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
-    struct winsize size {};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (int columns = ReadWidth(fd); columns > 0) return columns;
   }
-  int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (tty >= 0) {
-    struct winsize size {};
-    int columns = ::ioctl(tty, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    ::close(tty);
-    return columns;
-  }
-  return 0;
+  int tty = RetryInterrupted([] { return ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC); });
+  if (tty < 0) return 0;
+  int columns = ReadWidth(tty);
+  ::close(tty);
+  return columns;
 }
 
 namespace {
@@ -350,26 +418,25 @@ void PosixTerminal::Pause(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-void PosixTerminal::DiscardPendingInput() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
+void PosixTerminal::DiscardPendingInput() {
+  RetryInterrupted([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
+}
 
 void PosixTerminal::WaitForKey() {
   termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  if (RetryInterrupted([&] { return ::tcgetattr(STDIN_FILENO, &saved); }) != 0) return;
   termios raw = saved;
   // Raw input without echo: one key ends the wait, and Ctrl+C is a key like any other.
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  RetryInterrupted([&] { return ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw); });
   unsigned char key[16];
-  ssize_t count;
-  do {
-    count = ::read(STDIN_FILENO, key, 1);
-  } while (count < 0 && errno == EINTR);
+  RetryInterrupted([&] { return ::read(STDIN_FILENO, key, 1); });
   // A key that sends several codes (an arrow key, a function key) is one press.
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  RetryInterrupted([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
+  RetryInterrupted([&] { return ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); });
 }
 
 void PosixBreakKey::SwitchOff() {
@@ -379,6 +446,7 @@ void PosixBreakKey::SwitchOff() {
   ::sigaction(SIGINT, &ignore, &previous_int_);
   ::sigaction(SIGQUIT, &ignore, &previous_quit_);
   ::sigaction(SIGPIPE, &ignore, &previous_pipe_);
+  ::sigaction(SIGXFSZ, &ignore, &previous_file_size_);
   switched_off_ = true;
 }
 
@@ -387,6 +455,7 @@ void PosixBreakKey::Restore() {
   ::sigaction(SIGINT, &previous_int_, nullptr);
   ::sigaction(SIGQUIT, &previous_quit_, nullptr);
   ::sigaction(SIGPIPE, &previous_pipe_, nullptr);
+  ::sigaction(SIGXFSZ, &previous_file_size_, nullptr);
   switched_off_ = false;
 }
 

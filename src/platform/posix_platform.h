@@ -19,6 +19,7 @@ class PosixFileSystem : public FileSystem {
                         std::int64_t offset) override;
   TransferResult WriteAt(FileHandle handle, std::span<const std::uint8_t> bytes,
                          std::int64_t offset) override;
+  IoError Reserve(FileHandle handle, std::int64_t length) override;
   IoError Truncate(FileHandle handle, std::int64_t length) override;
   IoError SetPermissions(FileHandle handle, unsigned permissions) override;
   IoError Sync(FileHandle handle) override;
@@ -47,7 +48,8 @@ class PosixTerminal : public Terminal {
 };
 
 // SIGINT and SIGQUIT are ignored while a run is under way; SIGPIPE too, so that a closed
-// pipe on standard output costs only the output.
+// pipe on standard output costs only the output, and SIGXFSZ, so that the file size limit is
+// a write that fails (Disk full) rather than the end of the process.
 class PosixBreakKey : public BreakKey {
  public:
   void SwitchOff() override;
@@ -58,6 +60,7 @@ class PosixBreakKey : public BreakKey {
   struct sigaction previous_int_ {};
   struct sigaction previous_quit_ {};
   struct sigaction previous_pipe_ {};
+  struct sigaction previous_file_size_ {};
 };
 
 // Sorts an errno value into the kinds the program tells apart.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <iostream>
 #include <regex>
 
@@ -51,7 +50,7 @@ Outcome RunJob(FakePlatform& fake) {
   return {status, fake.terminal.output, fake.terminal.error_output};
 }
 
-// The ways a call of each kind can fail.
+// The ways a call of each kind can fail; a positioned read or a write may also be cut short.
 std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
   std::vector<IoError> errors;
   bool short_transfer = false;
@@ -62,10 +61,10 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
                 IoError::kAccessDenied, IoError::kLockConflict};
       break;
     case FileCall::kWriteAt:
-      short_transfer = true;
+    case FileCall::kReadAt:
+      short_transfer = call.size > 1;
       [[fallthrough]];
     case FileCall::kRead:
-    case FileCall::kReadAt:
       errors = {IoError::kIo, IoError::kNoSpace};
       break;
     case FileCall::kClose:
@@ -79,7 +78,7 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
   }
   std::vector<Fault> faults;
   for (IoError error : errors) faults.push_back(Fault{.index = index, .error = error});
-  if (short_transfer) faults.push_back(Fault{.index = index, .short_count = 100});
+  if (short_transfer) faults.push_back(Fault{.index = index, .short_count = call.size / 2});
   return faults;
 }
 
@@ -123,6 +122,15 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
         continue;
       }
+      bool read_on = calls[index].call == FileCall::kReadAt && fault.short_count;
+      if (read_on) {
+        // A read cut short is read on: the run is the complete one.
+        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_EQ(outcome.output, complete.output) << what;
+        EXPECT_EQ(outcome.error_output, "") << what;
+        EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
+        continue;
+      }
       if (calls[index].call == FileCall::kCreateNew && fault.error == IoError::kAccessDenied) {
         // No temporary file can be made, but the archive may be written: rewritten in place.
         EXPECT_EQ(outcome.status, 0) << what;
@@ -146,10 +154,13 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
       // One line on standard error says what failed, in the system's own words.
       EXPECT_TRUE(outcome.error_output.starts_with("radeziz: ")) << what;
       EXPECT_EQ(std::count(outcome.error_output.begin(), outcome.error_output.end(), '\n'), 1)
-          << what << "\n" << outcome.error_output;
-      std::string system_text = SystemErrorText(fault.short_count ? IoError::kNoSpace : fault.error);
+          << what << "\n"
+          << outcome.error_output;
+      std::string system_text =
+          SystemErrorText(fault.short_count ? IoError::kNoSpace : fault.error);
       EXPECT_TRUE(outcome.error_output.ends_with(": " + system_text + "\n"))
-          << what << "\n" << outcome.error_output;
+          << what << "\n"
+          << outcome.error_output;
       // Everything printed before the failure is what a complete run prints up to there.
       std::string before = outcome.output.substr(0, static_cast<std::size_t>(match.position(0)));
       EXPECT_TRUE(complete.output.starts_with(before)) << what << "\n" << outcome.output;
@@ -176,6 +187,72 @@ TEST(FaultPoints, PartialScriptReadsAreNoFault) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, complete);
   }
+}
+
+// A temporary file that cannot be removed after a failure is named on standard error; the
+// report itself is the one the failure gives alone.
+TEST(FaultPoints, TemporaryFileThatCannotBeRemovedIsNamed) {
+  const std::string temporary = "/work/RadEZIz.WAD.tmp4242-0";
+  struct Case {
+    std::string what;
+    Fault fault;
+  };
+  const Case failing_steps[] = {
+      {"permissions", {.call = FileCall::kSetPermissions, .error = IoError::kIo}},
+      {"write", {.call = FileCall::kWriteAt, .error = IoError::kNoSpace}},
+      {"short write", {.call = FileCall::kWriteAt, .short_count = 4096}},
+      {"flush", {.call = FileCall::kSync, .error = IoError::kIo}},
+      {"rename", {.call = FileCall::kRename, .error = IoError::kAccessDenied}},
+  };
+  for (const Case& step : failing_steps) {
+    FakePlatform alone;
+    SetUpJob(alone);
+    alone.files.Plan(step.fault);
+    Outcome reported = RunJob(alone);
+    ASSERT_EQ(reported.status, 255) << step.what;
+    ASSERT_FALSE(alone.files.Exists(temporary)) << step.what;
+
+    for (IoError removal : {IoError::kIo, IoError::kAccessDenied, IoError::kNoEntry}) {
+      FakePlatform fake;
+      SetUpJob(fake);
+      fake.files.Plan(step.fault);
+      fake.files.Plan(Fault{.call = FileCall::kRemove, .error = removal});
+      Outcome outcome = RunJob(fake);
+      std::string what = step.what + " " + std::to_string(static_cast<int>(removal));
+      EXPECT_EQ(outcome.status, 255) << what;
+      EXPECT_EQ(outcome.output, reported.output) << what;
+      EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
+      EXPECT_EQ(fake.files.OpenHandleCount(), 0u) << what;
+      // The file stays in every case; only one that the system says is gone goes unnamed.
+      EXPECT_TRUE(fake.files.Exists(temporary)) << what;
+      std::string named = removal == IoError::kNoEntry
+                              ? ""
+                              : "radeziz: the temporary file '" + temporary +
+                                    "' was left behind: " + SystemErrorText(removal) + "\n";
+      EXPECT_EQ(outcome.error_output, reported.error_output + named) << what;
+    }
+  }
+}
+
+// Without the current directory, relative names have nothing to be resolved against: the run
+// fails before it opens anything, rather than take them from "/".
+TEST(FaultPoints, UnknownCurrentDirectoryFailsBeforeAnyFileIsOpened) {
+  FakePlatform fake;
+  SetUpJob(fake);
+  fake.files.AddFile("/job.hb", "0\r\n");
+  fake.files.SetCurrentDirectory("");
+  Outcome outcome = RunJob(fake);
+  EXPECT_EQ(outcome.status, 255);
+  const std::regex expected(
+      "Zidiradoduderizodiz COLORMAP editor 1\\.0\r\n\r\nPath not found in module RADEZIZ  at "
+      "address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  EXPECT_TRUE(std::regex_match(outcome.output, expected)) << outcome.output;
+  EXPECT_EQ(outcome.error_output,
+            "radeziz: script 'job.hb': the current directory cannot be found (it was removed, "
+            "lies outside the root, or below a directory you may not read)\n");
+  EXPECT_EQ(fake.files.CountCalls(FileCall::kOpen), 0u);
+  EXPECT_EQ(fake.files.CountCalls(FileCall::kCreateNew), 0u);
+  EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive);
 }
 
 }  // namespace

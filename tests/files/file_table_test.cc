@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "support/failure_of.h"
@@ -65,6 +66,78 @@ TEST_F(FileTableTest, ConsecutiveTransfersCostOnePlatformCallEach) {
   std::vector<std::uint8_t> one(1);
   for (std::int32_t position = 1; position <= 5; ++position) files_.ReadRecord(2, one, position);
   EXPECT_EQ(fs_.log().size() - before, 5u);
+}
+
+// A transfer may stop short of the end of the file (a network file system, a signal): the
+// record is read on until it is full, and the end of the file is told by its size when opened.
+TEST_F(FileTableTest, TransfersCutShortAreReadOn) {
+  struct Case {
+    std::int32_t position;
+    std::size_t record_size;
+    std::size_t piece;  // what each transfer moves at most
+    std::size_t expected_count;
+    std::vector<std::pair<std::int64_t, std::size_t>> transfers;  // offset and size asked
+  };
+  const Case cases[] = {
+      {1, 16, 7, 16, {{0, 16}, {7, 9}, {14, 2}}},
+      {1,
+       16,
+       1,
+       16,
+       {{0, 16},
+        {1, 15},
+        {2, 14},
+        {3, 13},
+        {4, 12},
+        {5, 11},
+        {6, 10},
+        {7, 9},
+        {8, 8},
+        {9, 7},
+        {10, 6},
+        {11, 5},
+        {12, 4},
+        {13, 3},
+        {14, 2},
+        {15, 1}}},
+      // The end of the file ends the record: no call to find nothing after it.
+      {91, 16, 4, 10, {{90, 16}, {94, 12}, {98, 8}}},
+      {91, 16, 100, 10, {{90, 16}}},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddFile("/work/F.BIN", Counting(100));
+    FileTable files(fs);
+    ASSERT_TRUE(files.OpenReadOnlyFile("F.BIN", 2));
+    for (std::size_t occurrence = 0; occurrence < 20; ++occurrence) {
+      fs.Plan(Fault{.call = FileCall::kReadAt, .occurrence = occurrence, .short_count = c.piece});
+    }
+    std::vector<std::uint8_t> record(c.record_size, 0xAA);
+    EXPECT_EQ(files.ReadRecord(2, record, c.position), c.expected_count) << c.piece;
+    std::vector<std::uint8_t> expected = Counting(100);
+    expected.erase(expected.begin(), expected.begin() + (c.position - 1));
+    expected.resize(c.record_size, 0);
+    EXPECT_EQ(record, expected) << c.piece;
+    std::vector<std::pair<std::int64_t, std::size_t>> transfers;
+    for (const auto& call : fs.log()) {
+      if (call.call == FileCall::kReadAt) transfers.emplace_back(call.offset, call.size);
+    }
+    EXPECT_EQ(transfers, c.transfers) << c.piece;
+    // The next record follows the bytes read.
+    std::vector<std::uint8_t> next(1);
+    EXPECT_EQ(files.ReadRecord(2, next), c.position + c.expected_count <= 100 ? 1u : 0u);
+  }
+}
+
+TEST_F(FileTableTest, FileCutShortAfterItWasOpenedEndsWhereItNowEnds) {
+  fs_.AddFile("/work/F.BIN", Counting(100));
+  ASSERT_TRUE(files_.OpenReadOnlyFile("F.BIN", 2));
+  fs_.Find("/work/F.BIN")->bytes.resize(50);
+  std::vector<std::uint8_t> record(16, 0xAA);
+  EXPECT_EQ(files_.ReadRecord(2, record, 41), 10u);
+  std::vector<std::uint8_t> expected(16, 0);
+  for (std::size_t i = 0; i < 10; ++i) expected[i] = static_cast<std::uint8_t>(41 + i);
+  EXPECT_EQ(record, expected);
 }
 
 TEST_F(FileTableTest, MisuseFailsWithItsNumber) {

@@ -238,5 +238,44 @@ TEST(WadWriterTest, InPlaceRewriteFailureIsReported) {
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
 }
 
+// After its first byte has changed, an in-place rewrite that fails says that the archive may
+// now be part new and part old.
+TEST(WadWriterTest, InPlaceRewriteFailureSaysWhatMayBeLeft) {
+  struct Case {
+    Fault fault;
+    std::string explanation;
+  };
+  const std::string damaged = " (rewritten in place, it may now hold part of the new archive)";
+  const Case cases[] = {
+      {{.call = FileCall::kOpen, .error = IoError::kAccessDenied},
+       "cannot open '/work/RadEZIz.WAD' to rewrite it in place: Permission denied"},
+      {{.call = FileCall::kWriteAt, .error = IoError::kIo},
+       "cannot write '/work/RadEZIz.WAD'" + damaged + ": Input/output error"},
+      {{.call = FileCall::kWriteAt, .short_count = 100},
+       "cannot write '/work/RadEZIz.WAD'" + damaged + ": No space left on device"},
+      {{.call = FileCall::kTruncate, .error = IoError::kIo},
+       "cannot cut '/work/RadEZIz.WAD' to its new length" + damaged + ": Input/output error"},
+      {{.call = FileCall::kSync, .error = IoError::kNoSpace},
+       "cannot flush '/work/RadEZIz.WAD' to the disk" + damaged + ": No space left on device"},
+      {{.call = FileCall::kClose, .error = IoError::kIo},
+       "cannot close '/work/RadEZIz.WAD'" + damaged + ": Input/output error"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fake;
+    fake.AddFile(kPath, OldArchive());
+    fake.Plan({.call = FileCall::kCreateNew, .error = IoError::kAccessDenied});
+    fake.Plan(c.fault);
+    std::string explanation;
+    try {
+      SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner);
+    } catch (const RunFailure& failure) {
+      explanation = failure.detail.explanation;
+    }
+    EXPECT_EQ(explanation, c.explanation);
+    EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+    EXPECT_EQ(fake.OpenHandleCount(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace radeziz

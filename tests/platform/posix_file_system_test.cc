@@ -86,6 +86,8 @@ const char* NameOf(FileKind kind) {
       return "kSymbolicLink";
     case FileKind::kOther:
       return "kOther";
+    case FileKind::kUnknown:
+      return "kUnknown";
   }
   return "?";
 }
@@ -385,7 +387,7 @@ TEST(PosixFileSystemAccessTest, ChecksAreThoseOfTheRunningUser) {
             "status open.wad: writable\n"
             "status readonly.wad: writable\n"
             "status others.wad: writable\n"
-            "status closed: writable\n"
+            "status closed: not writable\n"  // asked of plain files only
             "read secret.wad: kNone\n"
             "read readonly.wad: kNone\n"
             "write readonly.wad: kNone\n"

@@ -242,7 +242,9 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        {"game.wad"}, "cannot read 'game.wad': Device I/O error"},
       {"the archive shrinks while it is read",
        [](FakeFileSystem& f) {
+         // A short read is read on; the file has ended when the next read finds nothing.
          f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 1, .short_count = 10});
+         f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 2, .short_count = 0});
        },
        {"game.wad"}, "cannot read 'game.wad': Input past end of file"},
       {"the disk is full",
