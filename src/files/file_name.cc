@@ -94,9 +94,8 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   }
   std::string path = JoinParts(resolved);
   if (path.size() > kMaxResolvedNameLength) {
-    refuse(FailureNumber::kBadFileName, "the name is longer than " +
-                                            std::to_string(kMaxResolvedNameLength) +
-                                            " characters");
+    refuse(FailureNumber::kBadFileName,
+           "the name is longer than " + std::to_string(kMaxResolvedNameLength) + " characters");
   }
   return path;
 }

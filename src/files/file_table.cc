@@ -66,8 +66,8 @@ void FileTable::OpenTextFile(std::string_view name, int number, Location where) 
   std::string path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*files_, path);
   FailOnFileError(opened.error, number, name, path, "open", where);
-  open_[number] =
-      OpenFile{FileMode::kTextInput, opened.handle, 0, -1, opened.identity, std::string(name), path};
+  open_[number] = OpenFile{FileMode::kTextInput, opened.handle,     0,   -1,
+                           opened.identity,      std::string(name), path};
 }
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
@@ -75,9 +75,8 @@ bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location whe
   OpenResult opened = OpenMatchingLetterCase(*files_, path);
   if (opened.error == IoError::kNoEntry) return false;
   FailOnFileError(opened.error, number, name, path, "open", where);
-  open_[number] =
-      OpenFile{FileMode::kByte, opened.handle, 0, opened.size, opened.identity, std::string(name),
-               path};
+  open_[number] = OpenFile{FileMode::kByte, opened.handle,     0,   opened.size,
+                           opened.identity, std::string(name), path};
   return true;
 }
 

@@ -60,8 +60,8 @@ TEST(DiagnosticCodesTest, EveryCodeHasOneRowAndOneDocumentedEntry) {
   }
   EXPECT_EQ(in_manual, names);
   for (const CodeInfo& info : kCodes) {
-    std::string entry = "\n.BR " + CodeName(info.code) + " \" " +
-                        std::string(SeverityName(info.severity)) + "\"\n";
+    std::string entry =
+        "\n.BR " + CodeName(info.code) + " \" " + std::string(SeverityName(info.severity)) + "\"\n";
     EXPECT_NE(manual.find(entry), std::string::npos) << entry;
   }
 }

@@ -91,7 +91,8 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
     ChildResult result = RunChild(spec);
     EXPECT_EQ(result.status, 255) << c.name;
     // Standard error is on the terminal: its line is seen with the output there.
-    std::string diagnostic = c.output == Stream::kTerminal ? MissingScriptDiagnostic(directory) : "";
+    std::string diagnostic =
+        c.output == Stream::kTerminal ? MissingScriptDiagnostic(directory) : "";
     EXPECT_EQ(MaskLocations(result.output), kMissingScriptReport + diagnostic) << c.name;
   }
 }

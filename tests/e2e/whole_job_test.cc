@@ -1,14 +1,13 @@
 // Whole jobs of the built tool: sources, rules and the archive it writes, compared byte for
 // byte with the console transcript and the files left in the folder.
 #include <gtest/gtest.h>
-
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -153,25 +152,29 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        Lines({"1", "MISSING.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File MISSING.WAD is not a WAD file."}),
        1,
-       "radeziz: JOB.HB:2: source 1 'MISSING.WAD' (DIR/MISSING.WAD) does not exist, not even in another letter case; nothing was written\n"},
+       "radeziz: JOB.HB:2: source 1 'MISSING.WAD' (DIR/MISSING.WAD) does not exist, not even in "
+       "another letter case; nothing was written\n"},
       {"LowerCaseIdentification",
        {{"LOWER.WAD", WadBuilder("pwad").Lump("COLORMAP", PatternColormap(1)).Build()}},
        Lines({"1", "LOWER.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File LOWER.WAD is not a WAD file."}),
        1,
-       "radeziz: JOB.HB:2: source 1 'LOWER.WAD' (DIR/LOWER.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
+       "radeziz: JOB.HB:2: source 1 'LOWER.WAD' (DIR/LOWER.WAD) does not begin with IWAD or PWAD, "
+       "so it is no WAD archive; nothing was written\n"},
       {"EmptySource",
        {{"EMPTY.WAD", {}}},
        Lines({"1", "EMPTY.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File EMPTY.WAD is not a WAD file."}),
        1,
-       "radeziz: JOB.HB:2: source 1 'EMPTY.WAD' (DIR/EMPTY.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
+       "radeziz: JOB.HB:2: source 1 'EMPTY.WAD' (DIR/EMPTY.WAD) does not begin with IWAD or PWAD, "
+       "so it is no WAD archive; nothing was written\n"},
       {"ThreeByteSource",
        {{"PWA.WAD", Text("PWA")}},
        Lines({"1", "PWA.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "File PWA.WAD is not a WAD file."}),
        1,
-       "radeziz: JOB.HB:2: source 1 'PWA.WAD' (DIR/PWA.WAD) does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written\n"},
+       "radeziz: JOB.HB:2: source 1 'PWA.WAD' (DIR/PWA.WAD) does not begin with IWAD or PWAD, so "
+       "it is no WAD archive; nothing was written\n"},
       {"SourceWithoutColormap",
        {{"NIGHT.WAD", NightWad()},
         {"PLAIN.WAD", WadBuilder().Lump("PLAYPAL", Bytes(768, 3)).Build()}},
@@ -179,13 +182,15 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        Lines({"WADs to open:  2 ", "COLORMAP found in NIGHT.WAD at 12 ",
               "COLORMAP not found in PLAIN.WAD"}),
        1,
-       "radeziz: JOB.HB:3: source 2 'PLAIN.WAD' (DIR/PLAIN.WAD) has no lump named COLORMAP in its directory; nothing was written\n"},
+       "radeziz: JOB.HB:3: source 2 'PLAIN.WAD' (DIR/PLAIN.WAD) has no lump named COLORMAP in its "
+       "directory; nothing was written\n"},
       {"DirectoryOnlyAHeader",
        {{"CUT.WAD", cut}},
        Lines({"1", "CUT.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 ", "COLORMAP not found in CUT.WAD"}),
        1,
-       "radeziz: JOB.HB:2: source 1 'CUT.WAD' (DIR/CUT.WAD) has no lump named COLORMAP in its directory; nothing was written\n"},
+       "radeziz: JOB.HB:2: source 1 'CUT.WAD' (DIR/CUT.WAD) has no lump named COLORMAP in its "
+       "directory; nothing was written\n"},
       {"NegativeDirectoryOffset",
        {{"BAD.WAD", WadBuilder().Lump("COLORMAP", PatternColormap(1)).DirectoryOffset(-1).Build()}},
        Lines({"1", "BAD.WAD"}) + typical_tail,
@@ -211,7 +216,8 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
        255,
-       "radeziz: JOB.HB:9: the script ends inside rule 2, after 2 of its 5 numbers (a blank line counts as a number, so one after the last rule starts another rule)\n"},
+       "radeziz: JOB.HB:9: the script ends inside rule 2, after 2 of its 5 numbers (a blank line "
+       "counts as a number, so one after the last rule starts another rule)\n"},
       {"BlankLineAfterTheLastRule",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD"}) + typical_tail + Lines({""}),
@@ -219,14 +225,16 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
        255,
-       "radeziz: JOB.HB:8: the script ends inside rule 2, after 1 of its 5 numbers (a blank line counts as a number, so one after the last rule starts another rule)\n"},
+       "radeziz: JOB.HB:8: the script ends inside rule 2, after 1 of its 5 numbers (a blank line "
+       "counts as a number, so one after the last rule starts another rule)\n"},
       {"SourceNumberBeyondTheList",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD", "0", "33", "0", "255", "2"}),
        Lines({"WADs to open:  1 ", "COLORMAP found in NIGHT.WAD at 12 ", ""}) +
            "Mapping colours 0 - 255  of table(s) 0 - 33 " + Report("Subscript out of range"),
        255,
-       "radeziz: JOB.HB:7: the rule's source 2 is outside 0 to 1 (0 is the built-in table, 1 to N the WADs opened)\n"},
+       "radeziz: JOB.HB:7: the rule's source 2 is outside 0 to 1 (0 is the built-in table, 1 to N "
+       "the WADs opened)\n"},
       {"RuleOutsideTheGrid",
        {{"NIGHT.WAD", NightWad()}},
        Lines({"1", "NIGHT.WAD", "0", "35", "0", "255", "1"}),
@@ -234,7 +242,8 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 35 to COLORMAP in NIGHT.WAD"}) +
            Report("Subscript out of range"),
        255,
-       "radeziz: JOB.HB:7: the rule reaches outside the map: tables 0 to 35, colours 0 to 255 (tables 0 to 34 and colours 0 to 256 at most)\n"},
+       "radeziz: JOB.HB:7: the rule reaches outside the map: tables 0 to 35, colours 0 to 255 "
+       "(tables 0 to 34 and colours 0 to 256 at most)\n"},
       {"CountDoesNotFit",
        {},
        Lines({"# a count too large", "40000"}) + typical_tail,
@@ -269,7 +278,8 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NEG.WAD"}) +
            "Reading COLORMAP data..." + Report("Bad record number"),
        255,
-       "radeziz: source 1 'NEG.WAD': its COLORMAP offset -5 puts cells outside the file positions 1 to 2147483647\n"},
+       "radeziz: source 1 'NEG.WAD': its COLORMAP offset -5 puts cells outside the file positions "
+       "1 to 2147483647\n"},
   };
 }
 
@@ -521,9 +531,9 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
   ChildResult result = RunJob(directory, kNightJob, {.file_size_limit = 4096});
   EXPECT_EQ(result.output, kNightOutput + Report("Disk full"));
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(std::regex_replace(result.error, std::regex("RadEZIz.WAD.tmp[0-9]+-0"), "TEMP"),
-            "radeziz: cannot write '" + directory.path().string() +
-                "/TEMP': No space left on device\n");
+  EXPECT_EQ(
+      std::regex_replace(result.error, std::regex("RadEZIz.WAD.tmp[0-9]+-0"), "TEMP"),
+      "radeziz: cannot write '" + directory.path().string() + "/TEMP': No space left on device\n");
   EXPECT_EQ(directory.Read(kArchive), earlier);
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"JOB.HB", "NIGHT.WAD", kArchive}));
 }

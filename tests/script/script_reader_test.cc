@@ -168,9 +168,9 @@ TEST(ScriptReaderTest, LineNumbersAndLatestText) {
     std::uint64_t line;
     std::string text;
   };
-  const std::vector<Expected> expected = {{1, "2"},  {3, "base.wad"}, {4, ""}, {5, "night.wad"},
-                                          {6, "0"},  {6, "33"},       {6, ""}, {7, "a\r\nb"},
-                                          {9, "7"}};
+  const std::vector<Expected> expected = {{1, "2"},         {3, "base.wad"}, {4, ""},
+                                          {5, "night.wad"}, {6, "0"},        {6, "33"},
+                                          {6, ""},          {7, "a\r\nb"},   {9, "7"}};
   for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, kWhole}) {
     MemorySource source(script, chunk);
     ScriptReader reader(source);
