@@ -74,7 +74,7 @@ class ScriptReader {
   // The end of the run of bytes from `from` that are none of `stops`; at most filled_.
   std::size_t RunEnd(std::size_t from, const RunStops& stops) const;
   // Appends the run from the read position that RunEnd gives to collected_, and consumes it.
-  // Fails with 5 when the line grows longer than 32767 characters.
+  // Fails with kIllegalFunctionCall when the line grows longer than 32767 characters.
   void CollectRun(const RunStops& stops, const CallSite& where);
   // A plain line (no quote, no line feed, NUL or end-of-file mark in it) that lies whole in
   // the buffer from the read position, ended by a comma or by a CR whose next byte is there
