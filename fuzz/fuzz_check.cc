@@ -11,6 +11,7 @@
 #include "check/json_report.h"
 #include "check/text_report.h"
 #include "driver/run.h"
+#include "job_input.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -27,22 +28,8 @@ std::string LastLine(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;
-  // The input is the script, then the two archives, cut apart at the first two bytes 0xFF 0xFE.
-  std::vector<std::vector<std::uint8_t>> parts(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (parts.size() < 3 && i + 1 < size && data[i] == 0xFF && data[i + 1] == 0xFE) {
-      parts.emplace_back();
-      ++i;
-      continue;
-    }
-    parts.back().push_back(data[i]);
-  }
-  parts.resize(3);
-  auto lay_out = [&parts](testing::FakeFileSystem& files) {
-    files.AddFile("/work/job.hb", parts[0]);
-    files.AddFile("/work/a.wad", parts[1]);
-    files.AddFile("/work/b.wad", parts[2]);
-  };
+  const std::vector<std::vector<std::uint8_t>> parts = fuzzing::SplitJobInput(data, size);
+  auto lay_out = [&parts](testing::FakeFileSystem& files) { fuzzing::LayOutJob(files, parts); };
 
   testing::FakeFileSystem checked;
   lay_out(checked);

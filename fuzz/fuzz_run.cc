@@ -8,26 +8,13 @@
 
 #include "base/exit_status.h"
 #include "driver/run.h"
+#include "job_input.h"
 #include "support/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;
-  // The input is the script, then the two archives, cut apart at the first two bytes 0xFF 0xFE.
-  std::vector<std::vector<std::uint8_t>> parts(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (parts.size() < 3 && i + 1 < size && data[i] == 0xFF && data[i + 1] == 0xFE) {
-      parts.emplace_back();
-      ++i;
-      continue;
-    }
-    parts.back().push_back(data[i]);
-  }
-  parts.resize(3);
-
   testing::FakePlatform fake;
-  fake.files.AddFile("/work/job.hb", parts[0]);
-  fake.files.AddFile("/work/a.wad", parts[1]);
-  fake.files.AddFile("/work/b.wad", parts[2]);
+  fuzzing::LayOutJob(fake.files, fuzzing::SplitJobInput(data, size));
   Platform platform = fake.platform();
   int status = Run(platform, {"job.hb"});
   if (status != kExitComplete && status != kExitRefused && status != kExitFailed) __builtin_trap();
