@@ -90,6 +90,7 @@ struct FailureDetail {
   std::string path;         // the name it resolved to
   std::string action;       // what was done to it: "open", "read", "close"
   std::string system_text;  // the system's own words for its error
+  std::uint64_t script_line = 0;  // the script's line at fault, when not the latest one read
   // A temporary file that could not be removed after the failure, and the system's words for
   // why it could not.
   std::string left_behind;

@@ -11,10 +11,12 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 std::string Prefix() { return std::string(kProgramName) + ": "; }
 
-// "radeziz: SCRIPT:LINE: " for the latest script line, or "radeziz: " without one.
-std::string PlacePrefix(const RunContext& context) {
+// "radeziz: SCRIPT:LINE: " for `line`, or for the latest script line when it is 0;
+// "radeziz: " without a script.
+std::string PlacePrefix(const RunContext& context, std::uint64_t line = 0) {
   if (context.script == nullptr) return Prefix();
-  return Prefix() + context.script_name + ":" + std::to_string(context.script->LineNumber()) + ": ";
+  if (line == 0) line = context.script->LineNumber();
+  return Prefix() + context.script_name + ":" + std::to_string(line) + ": ";
 }
 
 // How the run names the numbered file: number 1 is the script, w + 1 is source w.
@@ -91,7 +93,7 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
       break;
     case FailureNumber::kSubscriptOutOfRange:
       if (context.script != nullptr && !detail.explanation.empty()) {
-        return PlacePrefix(context) + detail.explanation;
+        return PlacePrefix(context, detail.script_line) + detail.explanation;
       }
       break;
     case FailureNumber::kOutOfMemory:

@@ -1,6 +1,7 @@
 #include "mix/mapping_rules.h"
 
 #include <string>
+#include <utility>
 
 #include "base/failure.h"
 #include "console/console.h"
@@ -33,19 +34,24 @@ void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& f
   console.PrintText("", true);
   do {
     MappingRule rule;
+    bool first_field = true;
     for (std::int16_t* field : {&rule.first_table, &rule.last_table, &rule.first_colour,
                                 &rule.last_colour, &rule.source}) {
       *field = LineToNumber(script.ReadScriptLine());
+      // A rule outside the map is told by the line where it begins.
+      if (first_field) script.PinLatestLine();
+      first_field = false;
     }
     EchoRule(rule, wad_list, console);
     if (!SourceGrid::Fits(rule)) {
-      Fail(FailureNumber::kSubscriptOutOfRange,
-           FailureDetail::Explaining(
+      FailureDetail detail = FailureDetail::Explaining(
                "the rule reaches outside the map: tables " + std::to_string(rule.first_table) +
                " to " + std::to_string(rule.last_table) + ", colours " +
                std::to_string(rule.first_colour) + " to " + std::to_string(rule.last_colour) +
                " (tables 0 to " + std::to_string(kGridTables - 1) + " and colours 0 to " +
-               std::to_string(kGridColours - 1) + " at most)"));
+               std::to_string(kGridColours - 1) + " at most)");
+      detail.script_line = script.PinnedLineNumber();
+      Fail(FailureNumber::kSubscriptOutOfRange, std::move(detail));
     }
     grid.Enter(rule);
   } while (!script.AtEnd());

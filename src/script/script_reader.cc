@@ -87,7 +87,6 @@ int ScriptReader::Peek() {
     // The bytes of this block are about to go: what the line numbers need of them is taken now.
     ResolveLineNumber();
     CountLinesBefore(filled_);
-    if (filled_ > 0) block_ended_with_line_feed_ = buffer_[filled_ - 1] == '\n';
     // A short block is no end: only a block of no bytes is.
     consumed_before_ += filled_;
     filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
@@ -118,10 +117,28 @@ int ScriptReader::Get() {
 }
 
 void ScriptReader::CountLinesBefore(std::size_t end) const {
+  // A pinned line is numbered on the way, before the count passes its start.
+  if (pin_pending_ && end > pin_start_) {
+    CountLineEnds(pin_start_);
+    pin_number_ = line_ends_ + 1;
+    pin_pending_ = false;
+  }
+  CountLineEnds(end);
+}
+
+void ScriptReader::CountLineEnds(std::size_t end) const {
   if (end <= counted_) return;
-  line_feeds_ += static_cast<std::uint64_t>(
-      std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                 buffer_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  // A line ends with CR LF, with LF or with CR alone, as editors take them: every CR and
+  // every LF counts, but for the LF of a CR LF pair, also one split between two pieces.
+  const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(counted_);
+  const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end);
+  std::uint64_t pairs = 0;
+  if (after_carriage_return_ && *first == '\n') ++pairs;
+  for (auto at = first; at + 1 < last; ++at) pairs += (at[0] == '\r') & (at[1] == '\n');
+  line_ends_ += static_cast<std::uint64_t>(std::count(first, last, '\n') +
+                                            std::count(first, last, '\r')) -
+                pairs;
+  after_carriage_return_ = last[-1] == '\r';
   counted_ = end;
 }
 
@@ -163,27 +180,53 @@ void ScriptReader::MarkLineStart() {
   line_start_at_end_ = Peek() == kEndOfData;
   line_start_ = std::min(position_, filled_);
   line_number_known_ = false;
-  if (!line_start_at_end_) line_begin_ = offset();
+  if (line_start_at_end_) return;
+  line_begin_ = offset();
+  // Its number is that of its text: the line feeds that a plain line drops before it (and a
+  // CR right after them) and the tabs that are trimmed are passed over, within the buffer.
+  std::size_t text = line_start_;
+  bool after_line_feed = false;
+  while (text < filled_) {
+    const std::uint8_t byte = buffer_[text];
+    if (byte == '\n') {
+      after_line_feed = true;
+    } else if (byte == '\t' || byte == ' ' || (byte == '\r' && after_line_feed)) {
+      after_line_feed = false;
+    } else {
+      break;
+    }
+    ++text;
+  }
+  if (text < filled_) line_start_ = text;
 }
 
 void ScriptReader::ResolveLineNumber() const {
   if (line_number_known_) return;
+  // At the end of the data, the line is where the data end: after a final line end, the
+  // line that follows it.
   CountLinesBefore(line_start_);
-  if (line_start_at_end_) {
-    // At the end of the data it is the last line, as an editor shows it: a final line feed
-    // starts none.
-    bool after_line_feed =
-        line_start_ > 0 ? buffer_[line_start_ - 1] == '\n' : block_ended_with_line_feed_;
-    line_number_ = line_feeds_ + (after_line_feed ? 0 : 1);
-  } else {
-    line_number_ = line_feeds_ + 1;
-  }
+  line_number_ = line_ends_ + 1;
   line_number_known_ = true;
 }
 
 std::uint64_t ScriptReader::LineNumber() const {
   ResolveLineNumber();
   return line_number_;
+}
+
+void ScriptReader::PinLatestLine() {
+  if (line_number_known_) {
+    pin_number_ = line_number_;
+    pin_pending_ = false;
+  } else {
+    pin_start_ = line_start_;
+    pin_pending_ = true;
+  }
+}
+
+std::uint64_t ScriptReader::PinnedLineNumber() const {
+  if (pin_pending_) CountLinesBefore(pin_start_ + 1);
+  return pin_number_;
 }
 
 std::string_view ScriptReader::CollectLine(const CallSite& where) {

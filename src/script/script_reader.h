@@ -37,8 +37,13 @@ class ScriptReader {
   // 32767 characters.
   std::string ReadScriptLine(CallSite where = {});
   // Where the latest script line began (the one ReadScriptLine returned last, or the one it
-  // failed on): the line of the text file, counting line feeds as a text editor does, from 1.
+  // failed on): the line of the text file, from 1, where CR LF, LF and CR alone each end a
+  // line as text editors take them.
   std::uint64_t LineNumber() const;
+  // Keeps the line number of the latest script line for PinnedLineNumber(), which tells it
+  // later, after further lines have been read; a new pin replaces the old one.
+  void PinLatestLine();
+  std::uint64_t PinnedLineNumber() const;
   // The text of the latest script line, as ReadScriptLine returned it; valid until the next
   // read.
   std::string_view LatestText() const { return latest_text_; }
@@ -84,8 +89,10 @@ class ScriptReader {
   // Collects one script line and makes its text, before the outer trimming; a view into the
   // buffer or into collected_, valid until the next read.
   std::string_view CollectLine(const CallSite& where);
-  // Counts the line feeds of the buffer before `end`, for LineNumber().
+  // Counts the line ends of the buffer before `end`, for LineNumber(), numbering a pinned
+  // line on the way.
   void CountLinesBefore(std::size_t end) const;
+  void CountLineEnds(std::size_t end) const;
   // Notes that the script line starting at the next byte is the latest.
   void MarkLineStart();
   // Counts the line number of the latest script line, unless that is done.
@@ -102,12 +109,15 @@ class ScriptReader {
   std::size_t line_start_ = 0;  // in buffer_
   bool line_start_at_end_ = false;
   mutable bool line_number_known_ = true;
-  mutable std::size_t counted_ = 0;       // buffer_ bytes before this one are in line_feeds_
-  mutable std::uint64_t line_feeds_ = 0;  // line feeds met before buffer_[counted_]
+  mutable std::size_t counted_ = 0;      // buffer_ bytes before this one are in line_ends_
+  mutable std::uint64_t line_ends_ = 0;  // line ends met before buffer_[counted_]
+  mutable bool after_carriage_return_ = false;  // the byte before buffer_[counted_] is a CR
+  std::size_t pin_start_ = 0;                   // in buffer_, while pin_pending_
+  mutable bool pin_pending_ = false;
+  mutable std::uint64_t pin_number_ = 0;
   mutable std::uint64_t line_number_ = 1;
   std::string_view latest_text_;  // in buffer_ or collected_, until the next read
   std::uint64_t lines_returned_ = 0;
-  bool block_ended_with_line_feed_ = false;  // the block before buffer_'s
   bool saw_line_feed_ = false;
   bool saw_carriage_return_ = false;
 

@@ -35,13 +35,24 @@ struct RunEnd {
   int status = -1;
   std::string message;         // the refusal line or the failure's message
   std::string archive_sha256;  // of the archive written; empty when none
+  // The script line at fault: radeziz's diagnostic "job.hb:LINE:" where it gives one, the
+  // checker's line of the finding where the run ends; 0 for none.
+  std::uint64_t line = 0;
 
   bool operator==(const RunEnd&) const = default;
 };
 
+// The two say the same, the line included where radeziz names one.
+bool Agree(const RunEnd& actual, const RunEnd& predicted) {
+  RunEnd without_line = predicted;
+  without_line.line = actual.line;
+  return actual == without_line && (actual.line == 0 || actual.line == predicted.line);
+}
+
 std::string Describe(const RunEnd& end) {
   return end.kind + ", status " + std::to_string(end.status) + ", \"" + end.message + "\", " +
-         (end.archive_sha256.empty() ? "no archive" : end.archive_sha256);
+         (end.archive_sha256.empty() ? "no archive" : end.archive_sha256) + ", line " +
+         std::to_string(end.line);
 }
 
 std::vector<std::uint8_t> ReadFile(const fs::path& path) {
@@ -83,6 +94,8 @@ RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
   if (fs::exists(directory / "RadEZIz.WAD")) {
     end.archive_sha256 = Sha256Hex(ReadFile(directory / "RadEZIz.WAD"));
   }
+  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): ");
+  if (std::regex_search(run.err, match, kPlace)) end.line = std::stoull(match[1].str());
   return end;
 }
 
@@ -96,6 +109,7 @@ RunEnd Predicted(const testing::ProgramResult& check, std::string& problem) {
   end.status = static_cast<int>(outcome["status"].Number());
   if (!outcome["message"].IsNull()) end.message = outcome["message"].String();
   if (!outcome["archive"].IsNull()) end.archive_sha256 = outcome["archive"]["sha256"].String();
+  if (!outcome["line"].IsNull()) end.line = static_cast<std::uint64_t>(outcome["line"].Number());
   int exit_status = static_cast<int>((*document)["exit_status"].Number());
   if (exit_status != check.status) problem = "the document's exit_status is not the status";
   if ((check.status == 2) != (end.kind != "complete"))
@@ -171,7 +185,7 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Comparison& c = results[i];
     ++kinds[c.actual.kind];
-    if (c.predicted == c.actual && c.problem.empty()) continue;
+    if (Agree(c.actual, c.predicted) && c.problem.empty()) continue;
     if (++differences <= 10) {
       ADD_FAILURE() << "job " << i << ", script " << VisibleBytes(jobs.At(i).script)
                     << "\n  radeziz:       " << Describe(c.actual)

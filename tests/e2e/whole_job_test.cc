@@ -216,7 +216,7 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
        255,
-       "radeziz: JOB.HB:9: the script ends inside rule 2, after 2 of its 5 numbers (a blank line "
+       "radeziz: JOB.HB:10: the script ends inside rule 2, after 2 of its 5 numbers (a blank line "
        "counts as a number, so one after the last rule starts another rule)\n"},
       {"BlankLineAfterTheLastRule",
        {{"NIGHT.WAD", NightWad()}},
@@ -225,7 +225,7 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NIGHT.WAD"}) +
            Report("Input past end of file"),
        255,
-       "radeziz: JOB.HB:8: the script ends inside rule 2, after 1 of its 5 numbers (a blank line "
+       "radeziz: JOB.HB:9: the script ends inside rule 2, after 1 of its 5 numbers (a blank line "
        "counts as a number, so one after the last rule starts another rule)\n"},
       {"SourceNumberBeyondTheList",
        {{"NIGHT.WAD", NightWad()}},
@@ -262,7 +262,7 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        "1\nNIGHT.WAD\n0\n33\n0\n255\n1\n",
        Lines({"WADs to open:  1 "}) + Report("Input past end of file"),
        255,
-       "radeziz: JOB.HB:7: the script ends before WAD name 1 of 1\n"
+       "radeziz: JOB.HB:8: the script ends before WAD name 1 of 1\n"
        "radeziz: JOB.HB: note: the script has Unix line ends (line feeds without carriage "
        "returns), so it reads as one line; convert it with: sed -i 's/\\r*$/\\r/' JOB.HB\n"},
       {"NameWithAWildcard",

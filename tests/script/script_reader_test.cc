@@ -163,14 +163,17 @@ TEST(ScriptReaderTest, EndIsNeverForgotten) {
 // returned, whatever pieces the bytes come in.
 TEST(ScriptReaderTest, LineNumbersAndLatestText) {
   const std::string script =
-      "2\r\n# a comment\r\n  base.wad\r\n\r\nnight.wad\r\n0, 33,\r\n\"a\r\nb\"\r\n7";
+      "2\r\n# a comment\r\n  base.wad\r\n\r\nnight.wad\r\n0, 33,\r\n\"a\r\nb\"\r\n7\r8\n9";
   struct Expected {
     std::uint64_t line;
     std::string text;
   };
   const std::vector<Expected> expected = {{1, "2"},         {3, "base.wad"}, {4, ""},
                                           {5, "night.wad"}, {6, "0"},        {6, "33"},
-                                          {6, ""},          {7, "a\r\nb"},   {9, "7"}};
+                                          {6, ""},          {7, "a\r\nb"},   {9, "7"},
+                                          // A CR alone ends a line too; a LF alone ends a
+                                          // line of the file but not the script line.
+                                          {10, "89"}};
   for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, kWhole}) {
     MemorySource source(script, chunk);
     ScriptReader reader(source);
@@ -191,7 +194,7 @@ TEST(ScriptReaderTest, EndOfDataIsOnTheLastLineAndUnixLineEndsAreSeen) {
     ScriptReader reader(source);
     EXPECT_EQ(reader.ReadScriptLine(), "1x.wad");  // line feeds alone end no line
     EXPECT_THROW(reader.ReadScriptLine(), RunFailure);
-    EXPECT_EQ(reader.LineNumber(), 2u) << chunk;  // the final line feed starts no line
+    EXPECT_EQ(reader.LineNumber(), 3u) << chunk;  // where the data end: after the last line end
     EXPECT_EQ(reader.LatestText(), "");
     EXPECT_TRUE(reader.SawLineFeed());
     EXPECT_FALSE(reader.SawCarriageReturn());
