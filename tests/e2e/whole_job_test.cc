@@ -242,7 +242,7 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 35 to COLORMAP in NIGHT.WAD"}) +
            Report("Subscript out of range"),
        255,
-       "radeziz: JOB.HB:7: the rule reaches outside the map: tables 0 to 35, colours 0 to 255 "
+       "radeziz: JOB.HB:3: the rule reaches outside the map: tables 0 to 35, colours 0 to 255 "
        "(tables 0 to 34 and colours 0 to 256 at most)\n"},
       {"CountDoesNotFit",
        {},
