@@ -84,12 +84,12 @@ struct CallSite {
 // What a failure is about, as far as the layer that met it knows, for the diagnostic line that
 // follows the report. Every field may be empty.
 struct FailureDetail {
-  std::string explanation;  // what went wrong, in words a user can act on
-  int file_number = 0;      // the numbered file concerned; 0 for none
-  std::string file_name;    // that file's name as written
-  std::string path;         // the name it resolved to
-  std::string action;       // what was done to it: "open", "read", "close"
-  std::string system_text;  // the system's own words for its error
+  std::string explanation;        // what went wrong, in words a user can act on
+  int file_number = 0;            // the numbered file concerned; 0 for none
+  std::string file_name;          // that file's name as written
+  std::string path;               // the name it resolved to
+  std::string action;             // what was done to it: "open", "read", "close"
+  std::string system_text;        // the system's own words for its error
   std::uint64_t script_line = 0;  // the script's line at fault, when not the latest one read
   // A temporary file that could not be removed after the failure, and the system's words for
   // why it could not.

@@ -45,11 +45,11 @@ void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& f
     EchoRule(rule, wad_list, console);
     if (!SourceGrid::Fits(rule)) {
       FailureDetail detail = FailureDetail::Explaining(
-               "the rule reaches outside the map: tables " + std::to_string(rule.first_table) +
-               " to " + std::to_string(rule.last_table) + ", colours " +
-               std::to_string(rule.first_colour) + " to " + std::to_string(rule.last_colour) +
-               " (tables 0 to " + std::to_string(kGridTables - 1) + " and colours 0 to " +
-               std::to_string(kGridColours - 1) + " at most)");
+          "the rule reaches outside the map: tables " + std::to_string(rule.first_table) + " to " +
+          std::to_string(rule.last_table) + ", colours " + std::to_string(rule.first_colour) +
+          " to " + std::to_string(rule.last_colour) + " (tables 0 to " +
+          std::to_string(kGridTables - 1) + " and colours 0 to " +
+          std::to_string(kGridColours - 1) + " at most)");
       detail.script_line = script.PinnedLineNumber();
       Fail(FailureNumber::kSubscriptOutOfRange, std::move(detail));
     }

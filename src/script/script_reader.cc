@@ -128,17 +128,20 @@ void ScriptReader::CountLinesBefore(std::size_t end) const {
 
 void ScriptReader::CountLineEnds(std::size_t end) const {
   if (end <= counted_) return;
-  // A line ends with CR LF, with LF or with CR alone, as editors take them: every CR and
-  // every LF counts, but for the LF of a CR LF pair, also one split between two pieces.
-  const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(counted_);
-  const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end);
-  std::uint64_t pairs = 0;
-  if (after_carriage_return_ && *first == '\n') ++pairs;
-  for (auto at = first; at + 1 < last; ++at) pairs += (at[0] == '\r') & (at[1] == '\n');
-  line_ends_ += static_cast<std::uint64_t>(std::count(first, last, '\n') +
-                                            std::count(first, last, '\r')) -
-                pairs;
-  after_carriage_return_ = last[-1] == '\r';
+  // A line ends with CR LF, with LF or with CR alone, as editors take them: every CR counts,
+  // and every LF that does not follow a CR, also across the pieces counted. One branchless
+  // pass, which the compiler turns into vector code.
+  const std::uint8_t* bytes = buffer_.data();
+  std::uint64_t ends = 0;
+  std::size_t at = counted_;
+  if (bytes[at] == '\r' || (bytes[at] == '\n' && !after_carriage_return_)) ++ends;
+  for (++at; at < end; ++at) {
+    const unsigned carriage_return = bytes[at] == '\r';
+    const unsigned lone_line_feed = (bytes[at] == '\n') & (bytes[at - 1] != '\r');
+    ends += carriage_return | lone_line_feed;
+  }
+  line_ends_ += ends;
+  after_carriage_return_ = bytes[end - 1] == '\r';
   counted_ = end;
 }
 
@@ -177,7 +180,8 @@ std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
 void ScriptReader::MarkLineStart() {
   // The line begins at its first byte that is not a blank; its number is counted only when
   // asked for.
-  line_start_at_end_ = Peek() == kEndOfData;
+  // Called right after Peek() has passed the blanks: the data have ended, or a byte waits.
+  line_start_at_end_ = ended_;
   line_start_ = std::min(position_, filled_);
   line_number_known_ = false;
   if (line_start_at_end_) return;

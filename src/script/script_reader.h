@@ -109,8 +109,8 @@ class ScriptReader {
   std::size_t line_start_ = 0;  // in buffer_
   bool line_start_at_end_ = false;
   mutable bool line_number_known_ = true;
-  mutable std::size_t counted_ = 0;      // buffer_ bytes before this one are in line_ends_
-  mutable std::uint64_t line_ends_ = 0;  // line ends met before buffer_[counted_]
+  mutable std::size_t counted_ = 0;             // buffer_ bytes before this one are in line_ends_
+  mutable std::uint64_t line_ends_ = 0;         // line ends met before buffer_[counted_]
   mutable bool after_carriage_return_ = false;  // the byte before buffer_[counted_] is a CR
   std::size_t pin_start_ = 0;                   // in buffer_, while pin_pending_
   mutable bool pin_pending_ = false;

@@ -168,9 +168,15 @@ TEST(ScriptReaderTest, LineNumbersAndLatestText) {
     std::uint64_t line;
     std::string text;
   };
-  const std::vector<Expected> expected = {{1, "2"},         {3, "base.wad"}, {4, ""},
-                                          {5, "night.wad"}, {6, "0"},        {6, "33"},
-                                          {6, ""},          {7, "a\r\nb"},   {9, "7"},
+  const std::vector<Expected> expected = {{1, "2"},
+                                          {3, "base.wad"},
+                                          {4, ""},
+                                          {5, "night.wad"},
+                                          {6, "0"},
+                                          {6, "33"},
+                                          {6, ""},
+                                          {7, "a\r\nb"},
+                                          {9, "7"},
                                           // A CR alone ends a line too; a LF alone ends a
                                           // line of the file but not the script line.
                                           {10, "89"}};
