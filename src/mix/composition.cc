@@ -33,13 +33,7 @@ class SourceRegion {
 
   // The byte for cell offset k; the region is read on first use.
   std::uint8_t ByteAt(int k, int file_number, FileTable& files) {
-    if (k < first_ || k > last_) {
-      FailureDetail detail = FailureDetail::Explaining(
-          "its COLORMAP offset " + std::to_string(std::int64_t{start_} - 1) +
-          " puts cells outside the file positions 1 to " + std::to_string(kHighestPosition));
-      detail.file_number = file_number;
-      Fail(FailureNumber::kBadRecordNumber, std::move(detail));
-    }
+    if (k < first_ || k > last_) FailOutsideTheFile(file_number);
     if (!loaded_) {
       bytes_.resize(static_cast<std::size_t>(last_ - first_ + 1));
       files.ReadRecord(file_number, bytes_, WrappingAdd(start_, static_cast<std::int32_t>(first_)));
@@ -49,6 +43,15 @@ class SourceRegion {
   }
 
  private:
+  // Out of line, so that the per-cell path stays small.
+  [[noreturn, gnu::cold, gnu::noinline]] void FailOutsideTheFile(int file_number) const {
+    FailureDetail detail = FailureDetail::Explaining(
+        "its COLORMAP offset " + std::to_string(std::int64_t{start_} - 1) +
+        " puts cells outside the file positions 1 to " + std::to_string(kHighestPosition));
+    detail.file_number = file_number;
+    Fail(FailureNumber::kBadRecordNumber, std::move(detail));
+  }
+
   std::int32_t start_;
   std::int64_t first_;
   std::int64_t last_;
