@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/posix_platform.h"
+#include "support/child_process.h"
 #include "support/scratch_directory.h"
 
 namespace radeziz {
@@ -28,27 +29,9 @@ constexpr uid_t kNobody = 65534;
 // Runs `body` in a child process and returns the text it returned, or a note of how the child
 // ended when it did not exit normally.
 std::string InChild(const std::function<std::string()>& body) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return "no pipe";
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    std::string text = body();
-    ssize_t written = ::write(pipe_ends[1], text.data(), text.size());
-    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-  }
-  ::close(pipe_ends[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  return text;
+  testing::ChildResult result = testing::RunChild({.body = body});
+  if (result.signal != 0) return "killed by signal " + std::to_string(result.signal);
+  return result.output;
 }
 
 bool BecomeNobody() { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
