@@ -42,7 +42,7 @@ class RecordingReader : public FileReader {
   }
   IoError Close(FileHandle handle) override { return files_->Close(handle); }
   FileStatus Status(const std::string& path) override { return files_->Status(path); }
-  std::vector<std::string> ListDirectory(const std::string& path) override {
+  DirectoryListing ListDirectory(const std::string& path) override {
     return files_->ListDirectory(path);
   }
   std::string CurrentDirectory() override { return files_->CurrentDirectory(); }

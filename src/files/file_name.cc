@@ -100,7 +100,7 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   return path;
 }
 
-std::optional<std::string> FindByLetterCase(FileReader& files, const std::string& path) {
+LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
   std::string found;
   for (const std::string& part : SplitParts(path)) {
     std::string exact = found + "/" + part;
@@ -108,24 +108,31 @@ std::optional<std::string> FindByLetterCase(FileReader& files, const std::string
       found = std::move(exact);
       continue;
     }
+    DirectoryListing listing = files.ListDirectory(found.empty() ? "/" : found);
+    // A folder gone in the meantime holds no match; one that cannot be read is a failure.
+    if (listing.error != IoError::kNone && listing.error != IoError::kNoEntry &&
+        listing.error != IoError::kNoDirectory) {
+      return {std::nullopt, listing.error};
+    }
     std::optional<std::string> match;
-    for (const std::string& entry : files.ListDirectory(found.empty() ? "/" : found)) {
+    for (const std::string& entry : listing.names) {
       if (!SameIgnoringCase(entry, part)) continue;
-      if (match) return std::nullopt;  // several matches: none is the one meant
+      if (match) return {};  // several matches: none is the one meant
       match = entry;
     }
-    if (!match) return std::nullopt;
+    if (!match) return {};
     found += "/" + *match;
   }
-  return found;
+  return {found, IoError::kNone};
 }
 
 OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path) {
   OpenResult result = files.OpenForReading(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
-  std::optional<std::string> match = FindByLetterCase(files, path);
-  if (!match || *match == path) return result;
-  return files.OpenForReading(*match);
+  LetterCaseMatch match = FindByLetterCase(files, path);
+  if (match.error != IoError::kNone) return {kNoHandle, match.error};
+  if (!match.path || *match.path == path) return result;
+  return files.OpenForReading(*match.path);
 }
 
 }  // namespace radeziz

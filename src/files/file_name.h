@@ -22,8 +22,13 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
                             CallSite where = {});
 
 // The existing file whose name matches `path` part by part without regard to letter case,
-// where each part has exactly one such match; nothing when there is none or several.
-std::optional<std::string> FindByLetterCase(FileReader& files, const std::string& path);
+// where each part has exactly one such match; nothing when there is none or several, and the
+// error when a folder on the way cannot be read.
+struct LetterCaseMatch {
+  std::optional<std::string> path;
+  IoError error = IoError::kNone;
+};
+LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path);
 
 // Opens `path` for reading as written, or, when no file of that exact name exists, the one file
 // that matches it without regard to letter case.

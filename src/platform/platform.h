@@ -70,6 +70,11 @@ struct FileStatus {
   IoError error = IoError::kNone;
 };
 
+struct DirectoryListing {
+  std::vector<std::string> names;
+  IoError error = IoError::kNone;
+};
+
 // The read side of the file system: what the numbered files and the source phase get. Nothing
 // reached through it can change a file.
 class FileReader {
@@ -90,8 +95,8 @@ class FileReader {
   // Facts about a name, without following a symbolic link at its end. Only a name that does not
   // exist is kMissing; a name the system cannot look at is kUnknown, with the error.
   virtual FileStatus Status(const std::string& path) = 0;
-  // The names in a directory, without "." and ".."; empty when it cannot be read.
-  virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
+  // The names in a directory, without "." and ".."; the error when it cannot be read.
+  virtual DirectoryListing ListDirectory(const std::string& path) = 0;
   // The absolute name of the current directory, however long; empty when the system cannot
   // tell it (the directory was removed, lies outside the root, or below one that may not be
   // read).

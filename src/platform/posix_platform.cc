@@ -302,25 +302,29 @@ IoError PosixFileSystem::Remove(const std::string& path) {
   return ResultError(RetryInterrupted([&] { return ::unlink(path.c_str()); }));
 }
 
-std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path) {
-  std::vector<std::string> names;
+DirectoryListing PosixFileSystem::ListDirectory(const std::string& path) {
+  DirectoryListing listing;
   DIR* opened;
   do {
     opened = ::opendir(path.c_str());
   } while (opened == nullptr && errno == EINTR);
   std::unique_ptr<DIR, int (*)(DIR*)> directory(opened, ::closedir);
-  if (!directory) return names;
+  if (!directory) {
+    listing.error = ErrorFromErrno(errno);
+    return listing;
+  }
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(directory.get());
     if (entry == nullptr) {
       if (errno == EINTR) continue;
+      if (errno != 0) listing.error = ErrorFromErrno(errno);
       break;
     }
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    if (name != "." && name != "..") listing.names.push_back(std::move(name));
   }
-  return names;
+  return listing;
 }
 
 std::string PosixFileSystem::CurrentDirectory() {

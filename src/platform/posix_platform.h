@@ -27,7 +27,7 @@ class PosixFileSystem : public FileSystem {
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
-  std::vector<std::string> ListDirectory(const std::string& path) override;
+  DirectoryListing ListDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;
   unsigned long ProcessId() override;
 

@@ -263,5 +263,27 @@ TEST(FileTableLetterCase, ExactNameFirstThenAUniqueMatchIgnoringCase) {
   EXPECT_FALSE(files.OpenReadOnlyFile("Twice.wad", 5));  // two matches: none is meant
 }
 
+TEST(FileTableLetterCase, AFolderThatCannotBeListedIsAFailureNotAMissingFile) {
+  struct Case {
+    IoError error;
+    std::optional<FailureNumber> expected;  // nothing: no match, so no such file
+  };
+  for (const Case& c :
+       {Case{IoError::kAccessDenied, FailureNumber::kPathFileAccessError},
+        Case{IoError::kIo, FailureNumber::kDeviceIoError}, Case{IoError::kNoEntry, std::nullopt}}) {
+    FakeFileSystem fs;
+    fs.AddFile("/work/base.wad", Counting(1));
+    FileTable files(fs);
+    fs.Plan(Fault{.call = FileCall::kListDirectory, .error = c.error});
+    bool opened = true;
+    EXPECT_EQ(FailureOf([&] { opened = files.OpenReadOnlyFile("BASE.WAD", 2); }), c.expected)
+        << static_cast<int>(c.error);
+    if (!c.expected) {
+      EXPECT_FALSE(opened);
+    }
+    EXPECT_FALSE(files.IsOpen(2));
+  }
+}
+
 }  // namespace
 }  // namespace radeziz

@@ -254,11 +254,18 @@ TEST_F(PosixFileSystemTest, SequentialReadsEndWithAnEmptyRead) {
 }
 
 TEST_F(PosixFileSystemTest, ListDirectoryNamesEveryEntryOnce) {
-  EXPECT_EQ(Sorted(files_.ListDirectory(scratch_.path().string())), kEntries);
-  EXPECT_EQ(files_.ListDirectory(In("folder")), std::vector<std::string>{"inner.bin"});
-  EXPECT_EQ(files_.ListDirectory(In("link_to_folder")), std::vector<std::string>{"inner.bin"});
-  EXPECT_EQ(files_.ListDirectory(In("missing")), std::vector<std::string>{});
-  EXPECT_EQ(files_.ListDirectory(In("plain.bin")), std::vector<std::string>{});
+  EXPECT_EQ(Sorted(files_.ListDirectory(scratch_.path().string()).names), kEntries);
+  EXPECT_EQ(files_.ListDirectory(In("folder")).names, std::vector<std::string>{"inner.bin"});
+  EXPECT_EQ(files_.ListDirectory(In("link_to_folder")).names,
+            std::vector<std::string>{"inner.bin"});
+  EXPECT_EQ(files_.ListDirectory(In("folder")).error, IoError::kNone);
+  // What cannot be listed says why, with no names.
+  DirectoryListing missing = files_.ListDirectory(In("missing"));
+  EXPECT_EQ(missing.error, IoError::kNoEntry);
+  EXPECT_EQ(missing.names, std::vector<std::string>{});
+  DirectoryListing plain = files_.ListDirectory(In("plain.bin"));
+  EXPECT_EQ(plain.error, IoError::kNoDirectory);
+  EXPECT_EQ(plain.names, std::vector<std::string>{});
 }
 
 TEST_F(PosixFileSystemTest, NewFileHasTheOrdinaryPermissionsAndKeepsThoseSet) {
@@ -304,7 +311,7 @@ TEST_F(PosixFileSystemTest, RenameReplacesTheTargetName) {
   EXPECT_EQ(files_.Rename(In("c.tmp"), In("folder")), IoError::kIsDirectory);
   EXPECT_EQ(files_.Rename(In("missing.tmp"), In("x.wad")), IoError::kNoEntry);
   EXPECT_EQ(Text(scratch_.Read("c.tmp")), "new");
-  EXPECT_EQ(files_.ListDirectory(In("folder")), std::vector<std::string>{"inner.bin"});
+  EXPECT_EQ(files_.ListDirectory(In("folder")).names, std::vector<std::string>{"inner.bin"});
   EXPECT_FALSE(scratch_.Exists("x.wad"));
 }
 

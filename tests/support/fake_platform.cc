@@ -222,8 +222,8 @@ IoError FakeFileSystem::Remove(const std::string& path) {
   return files_.erase(path) ? IoError::kNone : IoError::kNoEntry;
 }
 
-std::vector<std::string> FakeFileSystem::ListDirectory(const std::string& path) {
-  Enter(FileCall::kListDirectory, path);
+DirectoryListing FakeFileSystem::ListDirectory(const std::string& path) {
+  if (const Fault* fault = Enter(FileCall::kListDirectory, path)) return {{}, fault->error};
   std::vector<std::string> names;
   std::string prefix = path == "/" ? "/" : path + "/";
   auto add_child = [&](const std::string& full) {
@@ -234,7 +234,7 @@ std::vector<std::string> FakeFileSystem::ListDirectory(const std::string& path) 
   };
   for (const auto& [name, file] : files_) add_child(name);
   for (const auto& dir : directories_) add_child(dir);
-  return names;
+  return {names, IoError::kNone};
 }
 
 std::string FakeFileSystem::CurrentDirectory() {

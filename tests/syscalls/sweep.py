@@ -435,8 +435,12 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
     if role == "letter-case":
         return same + [report(message_for(fault))]
     if role == "list":
-        # A folder that cannot be listed has no name that matches in another letter case.
-        return same + [report(message_for(fault))]
+        # A folder gone in the meantime holds no match in another letter case; one that
+        # cannot be read is a failure, never a missing file.
+        # Closing a folder that has been read loses nothing.
+        if fault in ("ENOENT", "ENOTDIR") or point.name == "close":
+            return same
+        return [report(message_for(fault))]
     if role == "status-target" and fault == "ENOENT":
         # Taken at its word: no earlier file. The new archive is written in the new file's
         # mode, or the folder that takes no new file is refused.
