@@ -1,5 +1,5 @@
 // radeziz-preview: draws the COLORMAP lump of a WAD archive as a PNG picture.
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,5 +9,12 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   radeziz::PosixFileSystem files;
-  return radeziz::preview::RunPreview(args, files, std::cout, std::cerr);
+  // The texts are made in memory and handed to the platform, which alone writes.
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = radeziz::preview::RunPreview(args, files, out, err);
+  radeziz::PosixTerminal terminal;
+  terminal.WriteStandardOutput(out.view());
+  terminal.WriteStandardError(err.view());
+  return status;
 }
