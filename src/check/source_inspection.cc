@@ -1,6 +1,5 @@
 #include "check/source_inspection.h"
 
-#include <array>
 #include <new>
 
 #include "check/recording.h"
@@ -15,45 +14,52 @@ SourceInspection InspectSource(FileReader& files, int wad, const std::string& na
   RecordingReader seen(files);
   FileTable table(seen);
   const int number = FileNumberOfWad(wad);
-  bool opened = false;
+  WadListEntry entry;
+  entry.name = name;
+  std::optional<WadHeader> header;
+  // What the source phase found so far, also when it ended in a failure.
+  auto take_findings = [&] {
+    // The path is that of an open that came back: the file, or the name of no file.
+    const bool open_returned = table.IsOpen(number) || source.state == SourceState::kMissing;
+    if (open_returned && !seen.opens().empty()) {
+      source.path = seen.opens().back().path;
+      source.by_letter_case = table.IsOpen(number) && source.path != seen.opens().front().path;
+    }
+    source.file_size = table.SizeWhenOpened(number);
+    if (header) {
+      source.identification.assign(header->identification.begin(), header->identification.end());
+      source.directory_offset = header->directory_offset;
+    }
+  };
   try {
     try {
-      opened = table.OpenReadOnlyFile(name, number);
-      if (!seen.opens().empty()) {
-        source.path = seen.opens().back().path;
-        source.by_letter_case = opened && source.path != seen.opens().front().path;
+      switch (LocateSource(table, number, entry, header)) {
+        case radeziz::SourceState::kMissing:
+          source.state = SourceState::kMissing;
+          break;
+        case radeziz::SourceState::kNotWad:
+          source.state = SourceState::kNotWad;
+          break;
+        case radeziz::SourceState::kNoColormap:
+          source.state = SourceState::kNoColormap;
+          break;
+        case radeziz::SourceState::kLocated:
+        case radeziz::SourceState::kNotReached:
+          source.state = SourceState::kLocated;
+          source.colormap_offset = WrappingAdd(entry.colormap_start, -1);
+          source.colormap_size = entry.colormap_size;
+          break;
       }
-      if (!opened) {
-        source.state = SourceState::kMissing;
-        return source;
-      }
-      source.file_size = table.SizeWhenOpened(number);
-      std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-      table.ReadRecord(number, header_bytes);
-      WadHeader header = WadHeader::Decode(header_bytes);
-      source.identification.assign(header.identification.begin(), header.identification.end());
-      source.directory_offset = header.directory_offset;
-      if (!header.IsWadArchive()) {
-        source.state = SourceState::kNotWad;
-        return source;
-      }
-      std::optional<LumpEntry> colormap =
-          FindColormapEntry(table, number, WrappingAdd(header.directory_offset, 1));
-      if (!colormap) {
-        source.state = SourceState::kNoColormap;
-        return source;
-      }
-      source.state = SourceState::kLocated;
-      source.colormap_offset = colormap->data_offset;
-      source.colormap_size = colormap->lump_size;
     } catch (const std::bad_alloc&) {
       Fail(FailureNumber::kOutOfMemory);
     }
   } catch (const RunFailure& failure) {
     source.state = SourceState::kFails;
     source.failure = failure.number;
-    source.failed_in_directory = opened && failure.number == FailureNumber::kBadRecordNumber;
+    source.failed_in_directory =
+        table.IsOpen(number) && failure.number == FailureNumber::kBadRecordNumber;
   }
+  take_findings();
   return source;
 }
 

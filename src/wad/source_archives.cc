@@ -62,6 +62,34 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
   }
 }
 
+SourceState LocateSource(FileTable& files, int file_number, WadListEntry& source,
+                         std::optional<WadHeader>& header) {
+  // A source is only ever read. A name that names no file is not created: its header counts
+  // as zero bytes, which is no WAD archive, so it is refused.
+  bool opened = files.OpenReadOnlyFile(source.name, file_number);
+  source.path = files.LatestPath();
+  if (opened) {
+    std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
+    files.ReadRecord(file_number, header_bytes);
+    header = WadHeader::Decode(header_bytes);
+  }
+  const WadHeader read = header.value_or(WadHeader{});
+  if (!read.IsWadArchive()) {
+    source.state = opened ? SourceState::kNotWad : SourceState::kMissing;
+    return source.state;
+  }
+  std::optional<LumpEntry> colormap =
+      FindColormapEntry(files, file_number, WrappingAdd(read.directory_offset, 1));
+  if (!colormap) {
+    source.state = SourceState::kNoColormap;
+    return source.state;
+  }
+  source.state = SourceState::kLocated;
+  source.colormap_size = colormap->lump_size;
+  source.colormap_start = WrappingAdd(colormap->data_offset, 1);
+  return source.state;
+}
+
 SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
                                       FileTable& files, Console& console, WadList& wad_list) {
   if (wad_count < 0 || wad_count >= kWadCountLimit) {
@@ -75,31 +103,21 @@ SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& scri
   for (int wad = 1; wad <= wad_count; ++wad) {
     WadListEntry& source = wad_list[static_cast<std::size_t>(wad)];
     source.name = script.ReadScriptLine();
-    int number = FileNumberOfWad(wad);
-    // A source is only ever read. A name that names no file is not created: its header stays
-    // zero bytes, which is no WAD archive, so it is refused.
-    std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-    bool opened = files.OpenReadOnlyFile(source.name, number);
-    source.path = files.LatestPath();
-    if (opened) files.ReadRecord(number, header_bytes);
-    WadHeader header = WadHeader::Decode(header_bytes);
-    if (!header.IsWadArchive()) {
-      source.state = opened ? SourceState::kNotWad : SourceState::kMissing;
-      console.PrintText("File " + source.name + " is not a WAD file.", true);
-      return SourcePhaseOutcome::kRefused;
+    std::optional<WadHeader> header;
+    switch (LocateSource(files, FileNumberOfWad(wad), source, header)) {
+      case SourceState::kMissing:
+      case SourceState::kNotWad:
+        console.PrintText("File " + source.name + " is not a WAD file.", true);
+        return SourcePhaseOutcome::kRefused;
+      case SourceState::kNoColormap:
+        console.PrintText("COLORMAP not found in " + source.name, true);
+        return SourcePhaseOutcome::kRefused;
+      case SourceState::kLocated:
+      case SourceState::kNotReached:
+        break;
     }
-    std::optional<LumpEntry> colormap =
-        FindColormapEntry(files, number, WrappingAdd(header.directory_offset, 1));
-    if (!colormap) {
-      source.state = SourceState::kNoColormap;
-      console.PrintText("COLORMAP not found in " + source.name, true);
-      return SourcePhaseOutcome::kRefused;
-    }
-    source.state = SourceState::kLocated;
-    source.colormap_size = colormap->lump_size;
-    source.colormap_start = WrappingAdd(colormap->data_offset, 1);
     console.PrintText("COLORMAP found in " + source.name + " at", false);
-    console.PrintNumber(colormap->data_offset, true);
+    console.PrintNumber(WrappingAdd(source.colormap_start, -1), true);
   }
   return SourcePhaseOutcome::kLocated;
 }

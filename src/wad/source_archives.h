@@ -55,6 +55,12 @@ enum class SourcePhaseOutcome {
 SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& script,
                                       FileTable& files, Console& console, WadList& wad_list);
 
+// Opens the source named `source.name` read only as `file_number`, checks its header (left in
+// `header` once it has been read) and searches its directory for COLORMAP; records and
+// returns what it found. The source phase's step for one source, printing nothing.
+SourceState LocateSource(FileTable& files, int file_number, WadListEntry& source,
+                         std::optional<WadHeader>& header);
+
 // Walks the directory of the archive open as `file_number` from `directory_position` on,
 // 16 bytes per entry, and returns the first entry named COLORMAP, or nothing when the file
 // ends first. The lump count plays no part.
