@@ -290,7 +290,7 @@ class Builder {
     for (const SourceReport& source : report_.sources) {
       const ScriptLine& line = lines()[source.line];
       const std::uint64_t at = LineOffset(line);
-      const SourceInspection& found = source.inspection;
+      const SourceSurvey& found = source.survey;
       const std::string who = Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
       switch (found.state) {
         case SourceState::kMissing:
@@ -343,7 +343,7 @@ class Builder {
   }
 
   void Located(const SourceReport& source, std::uint64_t at, const std::string& who) {
-    const SourceInspection& found = source.inspection;
+    const SourceSurvey& found = source.survey;
     if (found.colormap_size < kColormapSize) {
       std::string from =
           found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
@@ -574,7 +574,7 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
     source.wad = static_cast<int>(i) + 1;
     source.line = analysis.name_lines[i];
     source.name = analysis.lines[source.line].text;
-    source.inspection = InspectSource(files, source.wad, source.name);
+    source.survey = SurveySource(files, source.wad, source.name);
     report.sources.push_back(std::move(source));
   }
 

@@ -14,7 +14,7 @@
 #include "check/rule_coverage.h"
 #include "check/script_analysis.h"
 #include "check/script_fix.h"
-#include "check/source_inspection.h"
+#include "check/source_survey.h"
 #include "check/text_positions.h"
 #include "mix/source_grid.h"
 #include "platform/platform.h"
@@ -38,7 +38,7 @@ struct SourceReport {
   int wad = 0;
   std::string name;
   std::size_t line = 0;  // in CheckReport::analysis.lines
-  SourceInspection inspection;
+  SourceSurvey survey;
   bool used = false;  // some cell of the map comes from it
 };
 

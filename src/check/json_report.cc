@@ -146,7 +146,7 @@ std::string Lines(const CheckReport& report) {
 std::string Sources(const CheckReport& report) {
   std::vector<std::string> items;
   for (const SourceReport& source : report.sources) {
-    const SourceInspection& found = source.inspection;
+    const SourceSurvey& found = source.survey;
     Members m;
     m.Add("wad", source.wad).Text("name", source.name);
     m.Add("line", report.positions.At(report.analysis.lines[source.line].begin).line);

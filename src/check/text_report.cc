@@ -73,7 +73,7 @@ void SourcesSection(const CheckReport& report, std::string& out) {
     out += "  none: the count is " + std::to_string(*report.analysis.wad_count) + "\n";
   }
   for (const SourceReport& source : report.sources) {
-    const SourceInspection& found = source.inspection;
+    const SourceSurvey& found = source.survey;
     out += "  WAD " + std::to_string(source.wad) + " " + Quoted(source.name) + ", " +
            LineOf(report, source.line) + "\n    ";
     std::string where = Quoted(found.path);

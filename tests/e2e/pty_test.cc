@@ -18,7 +18,7 @@ namespace {
 
 using testing::Child;
 using testing::ChildResult;
-using testing::ChildSpec;
+using testing::ChildSetup;
 using testing::MaskLocations;
 using testing::PatternColormap;
 using testing::RunChild;
@@ -39,7 +39,7 @@ std::string MissingScriptDiagnostic(const ScratchDirectory& directory) {
 
 // The tool on `directory` with the terminal as its controlling terminal and on every
 // standard stream.
-ChildSpec OnTerminal(const ScratchDirectory& directory, std::vector<std::string> arguments) {
+ChildSetup OnTerminal(const ScratchDirectory& directory, std::vector<std::string> arguments) {
   return {.directory = directory.path(),
           .arguments = std::move(arguments),
           .input = Stream::kTerminal,
@@ -49,10 +49,10 @@ ChildSpec OnTerminal(const ScratchDirectory& directory, std::vector<std::string>
 
 TEST(PtyTest, PromptWaitsForOneKeyTypedAfterIt) {
   ScratchDirectory directory;
-  ChildSpec spec = OnTerminal(directory, {"mix.hb"});
+  ChildSetup setup = OnTerminal(directory, {"mix.hb"});
   // A key typed before the run must not answer the prompt.
-  spec.typed_ahead = "x";
-  Child run(spec);
+  setup.typed_ahead = "x";
+  Child run(setup);
   ASSERT_TRUE(run.ReadUntil("Press any key to return to system")) << run.output();
   EXPECT_EQ(MaskLocations(run.output()),
             kMissingScriptReport + MissingScriptDiagnostic(directory) + kPrompt);
@@ -83,12 +83,12 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
   };
   for (const Case& c : kCases) {
     ScratchDirectory directory;
-    ChildSpec spec = OnTerminal(directory, {"mix.hb"});
-    spec.input = c.input;
-    spec.output = c.output;
-    spec.input_bytes = c.input_bytes;
+    ChildSetup setup = OnTerminal(directory, {"mix.hb"});
+    setup.input = c.input;
+    setup.output = c.output;
+    setup.input_bytes = c.input_bytes;
     // Nothing is typed: the run must end by itself.
-    ChildResult result = RunChild(spec);
+    ChildResult result = RunChild(setup);
     EXPECT_EQ(result.status, 255) << c.name;
     // Standard error is on the terminal: its line is seen with the output there.
     std::string diagnostic =
@@ -128,9 +128,9 @@ TEST(PtyTest, WidthOfTheTerminalBreaksLines) {
     ScratchDirectory directory;
     directory.Write(kName, WadBuilder().Lump("COLORMAP", PatternColormap(3)).Build());
     directory.Write("mix.hb", "1\r\n" + kName + "\r\n0\r\n33\r\n0\r\n255\r\n1\r\n");
-    ChildSpec spec = OnTerminal(directory, {"mix.hb"});
-    spec.terminal_columns = c.columns;
-    ChildResult result = RunChild(spec);
+    ChildSetup setup = OnTerminal(directory, {"mix.hb"});
+    setup.terminal_columns = c.columns;
+    ChildResult result = RunChild(setup);
     EXPECT_EQ(result.status, 0) << c.columns;
     EXPECT_EQ(result.output, c.transcript) << c.columns;
     EXPECT_TRUE(directory.Exists("RadEZIz.WAD")) << c.columns;

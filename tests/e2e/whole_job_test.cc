@@ -20,7 +20,7 @@ namespace radeziz {
 namespace {
 
 using testing::ChildResult;
-using testing::ChildSpec;
+using testing::ChildSetup;
 using testing::ColormapFrom;
 using testing::ExpectedOutputArchive;
 using testing::IdentityColormap;
@@ -75,13 +75,13 @@ Bytes TypicalMap() {
   return map;
 }
 
-// Runs the tool on `script` as JOB.HB in `directory`, with the limits and user of `spec`.
+// Runs the tool on `script` as JOB.HB in `directory`, with the limits and user of `setup`.
 ChildResult RunJob(const ScratchDirectory& directory, const std::string& script,
-                   ChildSpec spec = {}) {
+                   ChildSetup setup = {}) {
   directory.Write("JOB.HB", script);
-  spec.directory = directory.path();
-  spec.arguments = {"JOB.HB"};
-  ChildResult result = RunChild(spec);
+  setup.directory = directory.path();
+  setup.arguments = {"JOB.HB"};
+  ChildResult result = RunChild(setup);
   result.output = MaskLocations(result.output);
   return result;
 }
@@ -540,18 +540,18 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
 
 // Runs as an ordinary user: the test's own when it is one, else "nobody" in a folder open to
 // everyone.
-ChildSpec AsOrdinaryUser(const ScratchDirectory& directory) {
-  ChildSpec spec;
+ChildSetup AsOrdinaryUser(const ScratchDirectory& directory) {
+  ChildSetup setup;
   if (::geteuid() == 0) {
-    spec.run_as_uid = 65534;
+    setup.run_as_uid = 65534;
     fs::permissions(directory.path(), fs::perms(0777));
   }
-  return spec;
+  return setup;
 }
 
 TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
   ScratchDirectory directory;
-  ChildSpec as_user = AsOrdinaryUser(directory);
+  ChildSetup as_user = AsOrdinaryUser(directory);
   directory.Write("NIGHT.WAD", NightWad());
   Bytes earlier = Bytes(9000, 0x11);
   directory.Write(kArchive, earlier);
@@ -567,7 +567,7 @@ TEST(WholeJobTest, ArchiveTheUserMayNotWriteIsRefused) {
 
 TEST(WholeJobTest, ArchiveInAClosedFolderIsRewrittenInPlace) {
   ScratchDirectory directory;
-  ChildSpec as_user = AsOrdinaryUser(directory);
+  ChildSetup as_user = AsOrdinaryUser(directory);
   as_user.directory = directory.path();
   as_user.arguments = {"JOB.HB"};
   directory.Write("NIGHT.WAD", NightWad());

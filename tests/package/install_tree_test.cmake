@@ -40,16 +40,13 @@ endif()
 
 # The installed programs run from their new place, on the installed example.
 set(run ${WORK}/run)
-file(COPY ${prefix}/share/doc/radeziz/examples/ DESTINATION ${run})
-execute_process(COMMAND ${prefix}/bin/radeziz mix.hb WORKING_DIRECTORY ${run}
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the installed radeziz ended with status ${status}")
-endif()
-file(SIZE ${run}/RadEZIz.WAD size)
-if(NOT size EQUAL 8796)
-  message(FATAL_ERROR "RadEZIz.WAD has ${size} bytes, not 8796")
-endif()
+block()
+  # The same run and checks as the bundled example's own test.
+  set(TOOL ${prefix}/bin/radeziz)
+  set(EXAMPLES ${prefix}/share/doc/radeziz/examples)
+  set(WORK ${run})
+  include(${CMAKE_CURRENT_LIST_DIR}/../../examples/run_example.cmake)
+endblock()
 if(PREVIEW)
   execute_process(COMMAND ${prefix}/bin/radeziz-preview RadEZIz.WAD --palette base.wad
                           -o ${run}/mix.png

@@ -109,7 +109,7 @@ struct PipeEnds {
 
 // In the forked child: connects the streams, applies the folder, limits and user, and runs
 // the program or the body. Never returns.
-[[noreturn]] void StartInChild(const ChildSpec& spec, PipeEnds pipes, int terminal,
+[[noreturn]] void StartInChild(const ChildSetup& setup, PipeEnds pipes, int terminal,
                                char* const* argv) {
   // A session of its own; the terminal, if any, becomes its controlling terminal.
   ::setsid();
@@ -119,31 +119,31 @@ struct PipeEnds {
     if (stream == Stream::kNull) return null_device;
     return stream == Stream::kTerminal ? terminal : pipe_end;
   };
-  ::dup2(end_of(spec.input, pipes.input), STDIN_FILENO);
-  ::dup2(end_of(spec.output, pipes.output), STDOUT_FILENO);
-  ::dup2(end_of(spec.error, pipes.error), STDERR_FILENO);
+  ::dup2(end_of(setup.input, pipes.input), STDIN_FILENO);
+  ::dup2(end_of(setup.output, pipes.output), STDOUT_FILENO);
+  ::dup2(end_of(setup.error, pipes.error), STDERR_FILENO);
   // The program starts with only the three standard streams, whatever the test holds.
-  if (!spec.body) {
+  if (!setup.body) {
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
   }
-  if (::chdir(spec.directory.c_str()) != 0) ::_exit(126);
-  if (spec.file_size_limit != 0) {
+  if (::chdir(setup.directory.c_str()) != 0) ::_exit(126);
+  if (setup.file_size_limit != 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{spec.file_size_limit, spec.file_size_limit};
+    rlimit limit{setup.file_size_limit, setup.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (spec.open_files_limit != 0) {
-    rlimit limit{spec.open_files_limit, spec.open_files_limit};
+  if (setup.open_files_limit != 0) {
+    rlimit limit{setup.open_files_limit, setup.open_files_limit};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
-  if (spec.run_as_uid >= 0) {
-    const auto id = static_cast<uid_t>(spec.run_as_uid);
+  if (setup.run_as_uid >= 0) {
+    const auto id = static_cast<uid_t>(setup.run_as_uid);
     if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
       ::_exit(kCannotSwitchUser);
     }
   }
-  if (spec.body) {
-    const std::string text = spec.body();
+  if (setup.body) {
+    const std::string text = setup.body();
     ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);
   }
   ::execv(argv[0], argv);
@@ -152,15 +152,15 @@ struct PipeEnds {
 
 }  // namespace
 
-Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec.timeout) {
-  const bool on_terminal = spec.input == Stream::kTerminal || spec.output == Stream::kTerminal ||
-                           spec.error == Stream::kTerminal;
+Child::Child(const ChildSetup& setup) : setup_(setup), deadline_(Clock::now() + setup.timeout) {
+  const bool on_terminal = setup.input == Stream::kTerminal || setup.output == Stream::kTerminal ||
+                           setup.error == Stream::kTerminal;
   UniqueFd master;
   UniqueFd slave;
   if (on_terminal) {
     winsize size{};
     size.ws_row = 24;
-    size.ws_col = spec.terminal_columns;
+    size.ws_col = setup.terminal_columns;
     if (::openpty(master.out(), slave.out(), nullptr, nullptr, &size) != 0) {
       throw std::runtime_error("openpty failed");
     }
@@ -172,42 +172,42 @@ Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec
     ::tcgetattr(slave.get(), &settings);
     settings.c_oflag &= static_cast<tcflag_t>(~OPOST);
     ::tcsetattr(slave.get(), TCSANOW, &settings);
-    if (!spec.typed_ahead.empty()) {
+    if (!setup.typed_ahead.empty()) {
       // The terminal echoes what was typed; that is not the child's output.
-      if (!WriteAll(master.get(), spec.typed_ahead) ||
-          !Discard(master.get(), spec.typed_ahead.size(), deadline_)) {
+      if (!WriteAll(master.get(), setup.typed_ahead) ||
+          !Discard(master.get(), setup.typed_ahead.size(), deadline_)) {
         throw std::runtime_error("typing ahead on the terminal failed");
       }
     }
   }
 
   Pipe input;
-  if (spec.input == Stream::kPipe) {
+  if (setup.input == Stream::kPipe) {
     input = MakePipe();
     // The bytes wait in the pipe, so the child may read them or not.
-    if (spec.input_bytes.size() >
+    if (setup.input_bytes.size() >
         static_cast<std::size_t>(::fcntl(input.write_end.get(), F_GETPIPE_SZ))) {
-      ::fcntl(input.write_end.get(), F_SETPIPE_SZ, static_cast<int>(spec.input_bytes.size()));
+      ::fcntl(input.write_end.get(), F_SETPIPE_SZ, static_cast<int>(setup.input_bytes.size()));
     }
     ::fcntl(input.write_end.get(), F_SETFL, O_NONBLOCK);
-    if (!WriteAll(input.write_end.get(), spec.input_bytes)) {
+    if (!WriteAll(input.write_end.get(), setup.input_bytes)) {
       throw std::runtime_error("standard input does not fit in a pipe");
     }
     input.write_end.Reset();
   }
   Pipe output;
-  if (IsOutputPipe(spec.output)) output = MakePipe();
+  if (IsOutputPipe(setup.output)) output = MakePipe();
   Pipe error;
-  if (IsOutputPipe(spec.error)) error = MakePipe();
+  if (IsOutputPipe(setup.error)) error = MakePipe();
   for (const auto& [stream, pipe] :
-       {std::pair{spec.output, &output}, std::pair{spec.error, &error}}) {
+       {std::pair{setup.output, &output}, std::pair{setup.error, &error}}) {
     if (stream != Stream::kFullPipe) continue;
     ::fcntl(pipe->write_end.get(), F_SETFL, O_NONBLOCK);
     pipe_capacity_ = ::fcntl(pipe->read_end.get(), F_GETPIPE_SZ);
   }
 
-  std::vector<std::string> words = {spec.program};
-  words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
+  std::vector<std::string> words = {setup.program};
+  words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -217,15 +217,15 @@ Child::Child(const ChildSpec& spec) : spec_(spec), deadline_(Clock::now() + spec
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    StartInChild(spec, {input.read_end.get(), output.write_end.get(), error.write_end.get()},
+    StartInChild(setup, {input.read_end.get(), output.write_end.get(), error.write_end.get()},
                  slave.get(), argv.data());
   }
   output_.fd = output.read_end.Release();
-  output_.held = spec.output == Stream::kFullPipe;
+  output_.held = setup.output == Stream::kFullPipe;
   error_.fd = error.read_end.Release();
-  error_.held = spec.error == Stream::kFullPipe;
+  error_.held = setup.error == Stream::kFullPipe;
   terminal_ = master.Release();
-  terminal_open_ = spec.output == Stream::kTerminal || spec.error == Stream::kTerminal;
+  terminal_open_ = setup.output == Stream::kTerminal || setup.error == Stream::kTerminal;
 }
 
 Child::~Child() {
@@ -248,11 +248,11 @@ const std::string& Child::TextOf(Stream stream, const Collected& pipe) const {
   return stream == Stream::kTerminal ? terminal_text_ : pipe.text;
 }
 
-const std::string& Child::output() const { return TextOf(spec_.output, output_); }
+const std::string& Child::output() const { return TextOf(setup_.output, output_); }
 
 bool Child::ReadUntil(std::string_view text) {
   auto closed = [&] {
-    return spec_.output == Stream::kTerminal ? !terminal_open_ : output_.fd < 0;
+    return setup_.output == Stream::kTerminal ? !terminal_open_ : output_.fd < 0;
   };
   Collect([&] { return output().find(text) != std::string::npos || closed(); });
   return output().find(text) != std::string::npos;
@@ -283,7 +283,7 @@ ChildResult Child::Wait() {
   if (WIFEXITED(wait_status_)) result.status = WEXITSTATUS(wait_status_);
   if (WIFSIGNALED(wait_status_)) result.signal = WTERMSIG(wait_status_);
   result.output = output();
-  result.error = TextOf(spec_.error, error_);
+  result.error = TextOf(setup_.error, error_);
   return result;
 }
 
@@ -331,6 +331,6 @@ bool Child::ReapIfEnded(bool block) {
 
 bool Child::StreamsClosed() const { return output_.fd < 0 && error_.fd < 0 && !terminal_open_; }
 
-ChildResult RunChild(const ChildSpec& spec) { return Child(spec).Wait(); }
+ChildResult RunChild(const ChildSetup& setup) { return Child(setup).Wait(); }
 
 }  // namespace radeziz::testing

@@ -18,17 +18,17 @@ namespace radeziz::testing {
 // How one standard stream of the child is connected.
 enum class Stream {
   kNull,      // /dev/null
-  kPipe,      // a pipe: standard input is fed ChildSpec::input, output is collected
+  kPipe,      // a pipe: standard input is fed ChildSetup::input, output is collected
   kTerminal,  // the child's controlling pseudo-terminal
   // Output only: a pipe that does not block, drained only once it is full or the child has
   // ended, so that the child meets a full pipe.
   kFullPipe,
 };
 
-// The exit status of a child that could not become ChildSpec::run_as_uid.
+// The exit status of a child that could not become ChildSetup::run_as_uid.
 inline constexpr int kCannotSwitchUser = 125;
 
-struct ChildSpec {
+struct ChildSetup {
   std::filesystem::path directory = ".";  // the working folder
   std::string program = RADEZIZ_EXECUTABLE;
   std::vector<std::string> arguments = {};  // after the program's own name
@@ -65,7 +65,7 @@ struct ChildResult {
 class Child {
  public:
   // Throws std::runtime_error when the child cannot be started.
-  explicit Child(const ChildSpec& spec);
+  explicit Child(const ChildSetup& setup);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -102,7 +102,7 @@ class Child {
   bool StreamsClosed() const;
   const std::string& TextOf(Stream stream, const Collected& pipe) const;
 
-  ChildSpec spec_;
+  ChildSetup setup_;
   std::chrono::steady_clock::time_point deadline_;
   pid_t pid_ = -1;
   int terminal_ = -1;  // the pseudo-terminal's master side
@@ -116,6 +116,6 @@ class Child {
 };
 
 // Runs the child to its end.
-ChildResult RunChild(const ChildSpec& spec);
+ChildResult RunChild(const ChildSetup& setup);
 
 }  // namespace radeziz::testing

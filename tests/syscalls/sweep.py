@@ -627,19 +627,19 @@ def first_pass_cases(scenario: Scenario, points: list[Point], sources: dict) -> 
                 # The kernel refuses brk by returning the old break, not an error.
                 if previous_break is None:
                     continue
-                spec = f"brk:retval={previous_break}{when}"
+                injection = f"brk:retval={previous_break}{when}"
             elif fault == "short" and point.name == "pread64":
                 # A faithful short read: strace skips the call, so it supplies the first bytes.
                 offset = int(call.args.split(",")[-1])
                 data = opened[call.args.split(",")[0]][offset:offset + short_count(point)]
-                spec = f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}{when}"
+                injection = f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}{when}"
             elif fault == "short":
                 # Nothing is written: the program must not take the rest as written.
-                spec = f"{point.name}:retval={short_count(point)}{when}"
+                injection = f"{point.name}:retval={short_count(point)}{when}"
             else:
-                spec = f"{point.name}:error={fault}{when}"
+                injection = f"{point.name}:error={fault}{when}"
             label = f"{point.name}#{point.occurrence} ({point.role}) {fault}"
-            cases.append(Case(scenario, label, (spec,), expectations(scenario, point, fault)))
+            cases.append(Case(scenario, label, (injection,), expectations(scenario, point, fault)))
         if point.name == "brk" and call.value is not None:
             previous_break = hex(call.value)
     return cases
@@ -659,7 +659,7 @@ def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list
         if occurrence <= clean_counts.get(call.name, 0):
             continue
         for fault in ERRORS[call.name] + ["EINTR"]:
-            spec = f"{call.name}:error={fault}:when={occurrence}"
+            injection = f"{call.name}:error={fault}:when={occurrence}"
             if call.name == "unlink":
                 expects = [dataclasses.replace(
                     e, left_behind=None if fault in ("EINTR", "ENOENT") else text_for(fault),
@@ -669,7 +669,7 @@ def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list
             else:
                 expects = [report(message_for(fault), archives=("earlier", "new"))]
             label = f"{first.label} + {call.name}#{occurrence} {fault}"
-            cases.append(Case(first.scenario, label, first.injections + (spec,), expects))
+            cases.append(Case(first.scenario, label, first.injections + (injection,), expects))
     return cases
 
 

@@ -1,4 +1,4 @@
-#include "check/source_inspection.h"
+#include "check/source_survey.h"
 
 #include <new>
 
@@ -9,8 +9,8 @@
 
 namespace radeziz::check {
 
-SourceInspection InspectSource(FileReader& files, int wad, const std::string& name) {
-  SourceInspection source;
+SourceSurvey SurveySource(FileReader& files, int wad, const std::string& name) {
+  SourceSurvey source;
   RecordingReader seen(files);
   FileTable table(seen);
   const int number = FileNumberOfWad(wad);

@@ -20,7 +20,7 @@ enum class SourceState {
   kFails,       // opening or reading it fails
 };
 
-struct SourceInspection {
+struct SourceSurvey {
   SourceState state = SourceState::kMissing;
   std::string path;             // the file that was opened; the name tried when none was
   bool by_letter_case = false;  // only the letter-case fallback found it
@@ -34,6 +34,6 @@ struct SourceInspection {
 };
 
 // `wad` is the source's number; it decides the file number, as in the run.
-SourceInspection InspectSource(FileReader& files, int wad, const std::string& name);
+SourceSurvey SurveySource(FileReader& files, int wad, const std::string& name);
 
 }  // namespace radeziz::check
