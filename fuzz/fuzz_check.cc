@@ -47,21 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const check::Outcome& outcome = report.outcome;
   if (status != outcome.status) __builtin_trap();
   const auto* archive = fake.files.Find("/work/RadEZIz.WAD");
-  if (outcome.kind == check::OutcomeKind::kComplete) {
+  if (outcome.kind == JobOutcome::kComplete) {
     if (archive == nullptr || archive->bytes != outcome.archive) __builtin_trap();
   } else if (archive != nullptr) {
     __builtin_trap();
   }
   const std::string& output = fake.terminal.output;
-  if (outcome.kind == check::OutcomeKind::kRefused && LastLine(output) != outcome.message) {
+  if (outcome.kind == JobOutcome::kRefused && LastLine(output) != outcome.message) {
     __builtin_trap();
   }
-  if (outcome.kind == check::OutcomeKind::kFailed) {
+  if (outcome.kind == JobOutcome::kFailed) {
     const std::string report_line = LastLine(output);
     if (report_line.rfind(outcome.message + " in module RADEZIZ ", 0) != 0) __builtin_trap();
   }
   // Where the run ends is one of the findings, and an error.
-  if (outcome.kind != check::OutcomeKind::kComplete &&
+  if (outcome.kind != JobOutcome::kComplete &&
       (!outcome.diagnostic ||
        check::InfoOf(report.diagnostics[*outcome.diagnostic].code).severity !=
            check::Severity::kError)) {

@@ -5,7 +5,7 @@
 #include "check/number_extent.h"
 #include "files/file_table.h"
 #include "wad/colormap_format.h"
-#include "wad/source_archives.h"
+#include "wad/wad_list.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::check {
@@ -316,7 +316,7 @@ class Builder {
                   source.name + "\"",
               std::nullopt, true);
           break;
-        case SourceState::kFails:
+        case SourceState::kFailed:
           if (found.failed_in_directory) {
             Add(Code::kBadDirectory, at,
                 who + " says its directory begins at offset " +
@@ -337,6 +337,8 @@ class Builder {
           break;
         case SourceState::kLocated:
           Located(source, at, who);
+          break;
+        case SourceState::kNotReached:
           break;
       }
     }
@@ -469,27 +471,37 @@ const ScriptLine* NthScriptLine(const ScriptAnalysis& analysis, std::size_t k) {
   return nullptr;
 }
 
-// The finding where the predicted run ends, found among the others or added.
+// Where a script line is shown to begin, by its index in the analysis.
+std::uint64_t LineOffsetAt(const CheckReport& report, Builder& builder, std::size_t line) {
+  return builder.LineOffset(report.analysis.lines[line]);
+}
+
+// The finding where the predicted run ends, found among the others or added. What ended the
+// run comes from the job's result: the refused source, the failure and its detail.
 void MarkRunEnd(CheckReport& report, Builder& builder, const PredictedRun& run) {
   Outcome& outcome = report.outcome;
-  outcome.kind = run.kind;
-  outcome.status = PredictedStatus(run.kind);
-  if (run.kind == OutcomeKind::kComplete) {
+  const JobResult& job = run.job;
+  outcome.kind = job.outcome;
+  outcome.status = PredictedStatus(job.outcome);
+  if (job.outcome == JobOutcome::kComplete || job.outcome == JobOutcome::kUsage) {
     outcome.archive = run.archive;
     return;
   }
+  const bool refused = job.outcome == JobOutcome::kRefused;
   const ScriptLine* last = NthScriptLine(report.analysis, run.script_lines_read);
   std::uint64_t at = last != nullptr ? builder.LineOffset(*last) : 0;
   std::optional<FailureNumber> number;
   std::vector<Code> codes;
-  if (run.kind == OutcomeKind::kRefused) {
+  if (refused) {
     outcome.message = run.refusal_line;
-    codes = {run.refusal_line.starts_with("File ") ? Code::kNotAWadFile : Code::kNoColormap};
+    const WadListEntry& source = job.wad_list[static_cast<std::size_t>(job.refused_source)];
+    codes = {source.state == SourceState::kNoColormap ? Code::kNoColormap : Code::kNotAWadFile};
   } else {
-    number = run.failure->number;
+    const RunFailure& failure = *job.failure;
+    number = failure.number;
     outcome.failure = number;
     outcome.message = FailureMessage(*number);
-    if (run.phase == RunPhase::kOpeningScript) {
+    if (job.phase == JobPhase::kOpeningScript) {
       builder.Add(Code::kScriptUnreadable, 0,
                   "the script " + Quote(report.script) + " cannot be opened: " + Fails(*number),
                   number);
@@ -502,35 +514,29 @@ void MarkRunEnd(CheckReport& report, Builder& builder, const PredictedRun& run) 
     } else if (*number == FailureNumber::kIllegalFunctionCall) {
       at = run.reader_line_begin;
       codes = {Code::kLineTooLong};
-    } else if (run.phase == RunPhase::kCount || run.phase == RunPhase::kRules) {
+    } else if (job.phase == JobPhase::kCount || job.phase == JobPhase::kRules) {
       codes = {Code::kNumberFails, Code::kNoSuchSource};
-      if (run.phase == RunPhase::kRules && *number == FailureNumber::kSubscriptOutOfRange &&
-          last != nullptr) {
-        // The grid refuses a rule after its fifth line; the finding stands at its first.
+      if (job.phase == JobPhase::kRules && *number == FailureNumber::kSubscriptOutOfRange &&
+          failure.detail.script_line != 0 && last != nullptr) {
+        // The grid refuses a rule after its fifth line, pinning its first: the finding stands
+        // there.
         for (const RuleReport& rule : report.rules) {
-          if (&report.analysis.lines[rule.lines.lines[4]] != last || !rule.source_exists) continue;
+          if (&report.analysis.lines[rule.lines.lines[4]] != last) continue;
           codes = {Code::kRuleOutsideGrid};
-          at = builder.LineOffset(report.analysis.lines[rule.lines.lines[0]]);
+          at = LineOffsetAt(report, builder, rule.lines.lines[0]);
         }
       }
-    } else if (run.phase == RunPhase::kSources) {
+    } else if (job.phase == JobPhase::kSources) {
       codes = {Code::kCountOutOfRange, Code::kSourceUnopenable, Code::kBadDirectory};
-    } else if (run.phase == RunPhase::kComposition) {
-      // The source of the first cell in table order that the run reads: the failing one.
-      int failing = 0;
-      for (int k = 0; k < kColormapSize && failing == 0; ++k) {
-        int source = run.grid.At(k / kColourCount, k % kColourCount);
-        if (source == 0) continue;
-        std::int64_t position =
-            std::int64_t{run.wad_list[static_cast<std::size_t>(source)].colormap_start} + k;
-        bool valid = position >= 1 && position <= kHighestPosition;
-        if (!valid || *number != FailureNumber::kBadRecordNumber) failing = source;
-      }
+    } else if (job.phase == JobPhase::kComposition) {
+      // The failure names the file of the source whose colour map could not be read.
+      const int failing = failure.detail.file_number > kScriptFileNumber
+                              ? WadOfFileNumber(failure.detail.file_number)
+                              : 0;
       at = 0;
       if (failing > 0 && static_cast<std::size_t>(failing) <= report.analysis.name_lines.size()) {
-        at = builder.LineOffset(
-            report.analysis
-                .lines[report.analysis.name_lines[static_cast<std::size_t>(failing - 1)]]);
+        at = LineOffsetAt(report, builder,
+                          report.analysis.name_lines[static_cast<std::size_t>(failing - 1)]);
       }
       codes = {Code::kBadColormapStart};
     } else {
@@ -542,15 +548,14 @@ void MarkRunEnd(CheckReport& report, Builder& builder, const PredictedRun& run) 
     if (found.offset != at || std::find(codes.begin(), codes.end(), found.code) == codes.end()) {
       continue;
     }
-    if (found.failure != number || found.refusal != (run.kind == OutcomeKind::kRefused)) continue;
+    if (found.failure != number || found.refusal != refused) continue;
     outcome.diagnostic = i;
     return;
   }
   builder.Add(Code::kRunFails, at,
-              run.kind == OutcomeKind::kRefused
-                  ? "radeziz refuses the run here: \"" + run.refusal_line + "\""
-                  : "radeziz fails here: " + std::string(FailureMessage(*number)),
-              number, run.kind == OutcomeKind::kRefused);
+              refused ? "radeziz refuses the run here: \"" + run.refusal_line + "\""
+                      : "radeziz fails here: " + std::string(FailureMessage(*number)),
+              number, refused);
   outcome.diagnostic = report.diagnostics.size() - 1;
 }
 
@@ -560,8 +565,8 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
                         std::size_t max_script_bytes) {
   CheckReport report;
   report.script = std::string(argument);
-  PredictedRun run = PredictRun(files, ScriptNameOf(argument), max_script_bytes);
-  report.opened = run.phase != RunPhase::kOpeningScript;
+  PredictedRun run = PredictRun(files, CommandLineText({std::string(argument)}), max_script_bytes);
+  report.opened = run.job.phase != JobPhase::kOpeningScript;
   report.script_path = run.script_path;
   report.script_is_plain_file = run.script_is_plain_file;
   report.bytes = std::move(run.script_bytes);
@@ -574,7 +579,14 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
     source.wad = static_cast<int>(i) + 1;
     source.line = analysis.name_lines[i];
     source.name = analysis.lines[source.line].text;
-    source.survey = SurveySource(files, source.wad, source.name);
+    // A source the job came to is told as the job found it; only one it never came to is
+    // opened here, by itself.
+    if (i < run.source_opens.size()) {
+      source.survey = SurveyOfJobSource(run.job.wad_list[static_cast<std::size_t>(source.wad)],
+                                        run.source_opens[i], run.job.failure);
+    } else {
+      source.survey = SurveySource(files, source.wad, source.name);
+    }
     report.sources.push_back(std::move(source));
   }
 
@@ -642,7 +654,7 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
         break;
     }
   }
-  if (report.outcome.kind != OutcomeKind::kComplete) {
+  if (report.outcome.kind == JobOutcome::kRefused || report.outcome.kind == JobOutcome::kFailed) {
     report.exit_status = kCheckRunEnds;
   } else if (report.errors + report.warnings > 0) {
     report.exit_status = kCheckWarnings;

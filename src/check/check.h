@@ -53,7 +53,7 @@ struct RuleReport {
 };
 
 struct Outcome {
-  OutcomeKind kind = OutcomeKind::kFailed;
+  JobOutcome kind = JobOutcome::kFailed;
   int status = 0;       // radeziz's exit status
   std::string message;  // the refusal line, or the failure's message
   std::optional<FailureNumber> failure;

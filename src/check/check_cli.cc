@@ -61,7 +61,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "no SCRIPT given";
     return std::nullopt;
   }
-  if (ScriptNameOf(options.script).empty()) {
+  if (CommandLineText({options.script}).empty()) {
     error = "the SCRIPT name is empty";
     return std::nullopt;
   }

@@ -3,7 +3,7 @@
 #include "check/recording.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/source_archives.h"
+#include "wad/wad_list.h"
 
 namespace radeziz::check {
 

@@ -66,14 +66,6 @@ TEST(DiagnosticCodesTest, EveryCodeHasOneRowAndOneDocumentedEntry) {
   }
 }
 
-TEST(SharedWithRadezizTest, BannerFileNumberAndScriptName) {
-  EXPECT_EQ(kRadezizBanner, radeziz::kBanner);
-  EXPECT_EQ(kScriptFileNumber, radeziz::kScriptFileNumber);
-  for (const char* argument : {"mix.hb", "   mix.hb", "a b.hb ", "\tmix.hb", "  ", ""}) {
-    EXPECT_EQ(ScriptNameOf(argument), radeziz::CommandLineText({argument})) << argument;
-  }
-}
-
 TEST(NumberExtentTest, FindsTheTextTheConversionIgnores) {
   struct Case {
     const char* text;

@@ -15,11 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder and the folders it may include, besides itself. The programs on top (driver,
-// preview, check) may use every layer but not each other.
+// check) may use every layer but not each other; the preview, which runs no job, only the
+// layers it reads archives and writes pictures with.
 const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = [] {
-    const std::vector<std::string> stack = {"platform", "base", "console", "files",
-                                            "script",   "wad",  "mix",     "output"};
+    const std::vector<std::string> stack = {"platform", "base", "console", "files", "script",
+                                            "wad",      "mix",  "output",  "job"};
     std::map<std::string, std::set<std::string>> allowed;
     for (std::size_t i = 0; i < stack.size(); ++i) {
       allowed[stack[i]] = std::set<std::string>(stack.begin(), stack.begin() + i);
@@ -28,9 +29,10 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     // of files.
     allowed["base"] = {};
     allowed["console"] = {"platform"};
-    for (const char* program : {"driver", "preview", "check"}) {
+    for (const char* program : {"driver", "check"}) {
       allowed[program] = std::set<std::string>(stack.begin(), stack.end());
     }
+    allowed["preview"] = {"platform", "base", "files", "wad"};
     return allowed;
   }();
   return kAllowed;
