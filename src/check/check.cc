@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "check/number_extent.h"
 #include "files/file_table.h"
+#include "mix/source_grid.h"
+#include "script/number.h"
+#include "script/script_reader.h"
 #include "wad/colormap_format.h"
 #include "wad/wad_list.h"
 #include "wad/wad_records.h"
@@ -30,9 +32,19 @@ std::string Cell(int k) {
          std::to_string(k % kColourCount);
 }
 
-std::string Fails(FailureNumber number) {
-  return "radeziz fails with " + std::string(FailureMessage(number));
+std::string Number(long long value) { return std::to_string(value); }
+
+// "fails with Input past end of file", from the failure table.
+std::string FailsWith(FailureNumber number) {
+  return "fails with " + std::string(FailureMessage(number));
 }
+std::string Fails(FailureNumber number) { return "radeziz " + FailsWith(number); }
+
+// The cells a rule may set that no output reads: the grid's extra table and colour.
+std::string OutsideTheMap() {
+  return "table " + Number(kTableCount) + " or colour " + Number(kColourCount);
+}
+std::string MapSize() { return Number(kTableCount) + " x " + Number(kColourCount); }
 
 class Builder {
  public:
@@ -167,8 +179,9 @@ class Builder {
       if (line.role != LineRole::kCount && line.role != LineRole::kRuleField) continue;
       if (line.failure) {
         Add(Code::kNumberFails, LineOffset(line),
-            Quote(line.text) + " (" + RoleText(line) + ") does not convert: " +
-                Fails(*line.failure) + "; numbers lie within -32768 to 32767",
+            Quote(line.text) + " (" + RoleText(line) +
+                ") does not convert: " + Fails(*line.failure) + "; numbers lie within " +
+                Number(kLowestNumber) + " to " + Number(kHighestNumber),
             line.failure);
         continue;
       }
@@ -201,7 +214,8 @@ class Builder {
       const ScriptLine& line = lines()[*analysis.count_line];
       Add(Code::kCountOutOfRange, LineOffset(line),
           "the WAD count " + std::to_string(*analysis.wad_count) +
-              (*analysis.wad_count < 0 ? " is negative: " : " is 16383 or more: ") +
+              (*analysis.wad_count < 0 ? " is negative: "
+                                       : " is " + Number(kWadCountLimit) + " or more: ") +
               Fails(FailureNumber::kSubscriptOutOfRange),
           FailureNumber::kSubscriptOutOfRange);
     }
@@ -235,8 +249,8 @@ class Builder {
     const ScriptAnalysis& analysis = report_.analysis;
     if (analysis.end == ScriptEnd::kLineTooLong) {
       Add(Code::kLineTooLong, analysis.end_offset,
-          "a script line longer than 32767 characters: " +
-              Fails(FailureNumber::kIllegalFunctionCall),
+          "a script line longer than " + Number(kLongestScriptLine) +
+              " characters: " + Fails(FailureNumber::kIllegalFunctionCall),
           FailureNumber::kIllegalFunctionCall);
       return;
     }
@@ -268,21 +282,20 @@ class Builder {
     if (!analysis.partial_rule.empty() && blank) {
       Add(Code::kAfterLastRule, LineOffset(lines()[analysis.partial_rule.front()]),
           "a blank line after the last rule (" + after +
-              ") reads as a number and starts another rule, and radeziz fails with Input past "
-              "end of file; delete the blank lines at the end");
+              ") reads as a number and starts another rule, and " +
+              Fails(FailureNumber::kInputPastEndOfFile) + "; delete the blank lines at the end");
     } else if (!analysis.partial_rule.empty()) {
       const ScriptLine& first = lines()[analysis.partial_rule.front()];
       Add(Code::kAfterLastRule, LineOffset(first),
           "an incomplete rule after " + after + ": only " +
-              std::to_string(analysis.partial_rule.size()) +
-              " of its 5 numbers follow, and radeziz fails with Input past end of file; "
-              "complete the rule or delete it");
+              std::to_string(analysis.partial_rule.size()) + " of its 5 numbers follow, and " +
+              Fails(FailureNumber::kInputPastEndOfFile) + "; complete the rule or delete it");
     } else if (analysis.after_last_rule) {
       Add(Code::kAfterLastRule, *analysis.after_last_rule,
           "text after the last rule (" + after +
-              "): the script must end right after it, so radeziz reads on for another rule and "
-              "fails with Input past end of file; delete everything after it, blank lines and "
-              "comments too");
+              "): the script must end right after it, so radeziz reads on for another rule and " +
+              FailsWith(FailureNumber::kInputPastEndOfFile) +
+              "; delete everything after it, blank lines and comments too");
     }
   }
 
@@ -326,7 +339,8 @@ class Builder {
           } else {
             std::string why;
             if (source.wad + 1 > kHighestFileNumber) {
-              why = " (WAD 255 and later have no file number)";
+              why = " (WAD " + Number(WadOfFileNumber(kHighestFileNumber + 1)) +
+                    " and later have no file number)";
             } else if (found.failure == FailureNumber::kBadFileName) {
               why = " (the name rules refuse it)";
             }
@@ -351,7 +365,7 @@ class Builder {
           found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
       Add(Code::kShortColormap, at,
           "the COLORMAP lump of " + who + " holds " + std::to_string(found.colormap_size) +
-              " bytes, fewer than 8704: the cells" + from +
+              " bytes, fewer than " + Number(kColormapSize) + ": the cells" + from +
               " take the bytes that follow it in the file");
     }
     const std::int64_t start = found.colormap_offset;
@@ -412,8 +426,8 @@ class Builder {
         Add(Code::kRuleOutsideGrid, at,
             who + " covers tables " + std::to_string(r.first_table) + " to " +
                 std::to_string(r.last_table) + " and colours " + std::to_string(r.first_colour) +
-                " to " + std::to_string(r.last_colour) +
-                ", beyond tables 0 to 34 and colours 0 to 256: " +
+                " to " + std::to_string(r.last_colour) + ", beyond tables 0 to " +
+                Number(kGridTables - 1) + " and colours 0 to " + Number(kGridColours - 1) + ": " +
                 Fails(FailureNumber::kSubscriptOutOfRange) + " after its echo",
             FailureNumber::kSubscriptOutOfRange);
       }
@@ -431,15 +445,14 @@ class Builder {
       }
       if (covered.cells_outside > 0 && covered.cells_set > 0) {
         Add(Code::kPartlyOutside, at,
-            who + " reaches table 34 or colour 256: " +
+            who + " reaches " + OutsideTheMap() + ": " +
                 Plural(covered.cells_outside, "of its cells lies", "of its cells lie") +
-                " outside the 34 x 256 map and change nothing; the map ends at table 33 and "
-                "colour 255");
+                " outside the " + MapSize() + " map and change nothing; the map ends at table " +
+                Number(kTableCount - 1) + " and colour " + Number(kColourCount - 1));
       } else if (covered.cells_set == 0) {
         Add(Code::kWhollyOutside, at,
-            who +
-                " lies wholly in table 34 or colour 256, outside the 34 x 256 map: it changes "
-                "nothing");
+            who + " lies wholly in " + OutsideTheMap() + ", outside the " + MapSize() +
+                " map: it changes nothing");
       }
       if (covered.cells_set > 0 && covered.cells_kept == 0) {
         std::string by;

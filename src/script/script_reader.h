@@ -15,6 +15,9 @@
 
 namespace radeziz {
 
+// The most characters a script line may hold.
+inline constexpr std::size_t kLongestScriptLine = 32767;
+
 // Told of every line the reader collects, comment lines included: where it lies in the
 // script's bytes and its text after trimming. For programs that show what was read.
 class ScriptLineObserver {
