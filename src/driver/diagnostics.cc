@@ -1,5 +1,6 @@
 #include "driver/diagnostics.h"
 
+#include "script/script_layout.h"
 #include "script/script_reader.h"
 #include "wad/colormap_format.h"
 
@@ -38,9 +39,10 @@ std::string EndOfScriptExplanation(const RunContext& context) {
       return "the script ends before WAD name " + std::to_string(lines) + " of " +
              std::to_string(WadCount(context));
     case JobPhase::kRules: {
-      std::uint64_t in_rules = lines - 1 - static_cast<std::uint64_t>(WadCount(context));
-      std::string rule = std::to_string(in_rules / 5 + 1);
-      std::uint64_t field = in_rules % 5;
+      // The line it failed to read is script line `lines`, counting from 0.
+      const LinePlace place = PlaceOfScriptLine(lines, WadCount(context));
+      std::string rule = std::to_string(place.rule);
+      const auto field = static_cast<int>(place.field);
       if (field == 0) {
         return "the script ends where rule " + rule +
                " would begin: a blank or comment line after the last rule starts another rule";

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "script/script_layout.h"
 
 namespace radeziz {
 namespace {
@@ -297,7 +298,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
     std::string_view line = CollectLine(where);
     if (observer_ != nullptr) observer_->LineCollected(line_begin_, offset(), line);
-    if (line.empty() || line.front() != '#') {
+    if (!IsCommentLine(line)) {
       ++lines_returned_;
       latest_text_ = line;
       return std::string(line);
