@@ -11,8 +11,8 @@
 #include "check/json_report.h"
 #include "check/text_report.h"
 #include "driver/run.h"
-#include "job_input.h"
 #include "support/fake_platform.h"
+#include "support/job_input.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string LastLine(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;
-  const std::vector<std::vector<std::uint8_t>> parts = fuzzing::SplitJobInput(data, size);
-  auto lay_out = [&parts](testing::FakeFileSystem& files) { fuzzing::LayOutJob(files, parts); };
+  const std::vector<std::vector<std::uint8_t>> parts = testing::SplitJobInput({data, size});
+  auto lay_out = [&parts](testing::FakeFileSystem& files) { testing::LayOutJob(files, parts); };
 
   testing::FakeFileSystem checked;
   lay_out(checked);
