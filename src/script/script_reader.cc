@@ -13,7 +13,6 @@ namespace radeziz {
 namespace {
 
 constexpr int kEndOfData = -1;
-constexpr std::uint8_t kEndOfFileMark = 26;
 constexpr std::size_t kLongestLine = kLongestScriptLine;
 
 bool IsBlank(char c) { return c == ' '; }

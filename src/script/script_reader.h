@@ -15,6 +15,8 @@
 
 namespace radeziz {
 
+// The byte that ends the data of a script: nothing after it is read.
+inline constexpr std::uint8_t kEndOfFileMark = 26;
 // The most characters a script line may hold.
 inline constexpr std::size_t kLongestScriptLine = 32767;
 
