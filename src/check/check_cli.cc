@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/failure.h"
+#include "base/version.h"
 #include "check/check.h"
 #include "check/json_report.h"
 #include "check/recording.h"
@@ -81,7 +82,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostre
     return kCheckClean;
   }
   if (options->version) {
-    out << kVersion << "\n";
+    out << kProgramName << " " << kProgramVersion << "\n";
     return kCheckClean;
   }
 

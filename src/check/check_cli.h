@@ -11,7 +11,6 @@
 namespace radeziz::check {
 
 inline constexpr char kProgramName[] = "radeziz-check";
-inline constexpr char kVersion[] = "radeziz-check 1.0";
 inline constexpr char kUsageLine[] = "usage: radeziz-check [--json] [--fix] SCRIPT";
 
 struct Options {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/version.h"
 #include "files/file_table.h"
 #include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
@@ -40,8 +41,6 @@ constexpr char kHelpText[] =
     "table has a second row below: the other map's colour where it differs, stripes where it\n"
     "is the same. With --flat, tile t is the flat drawn through table t, and with --compare\n"
     "the other map's tiles stand below.\n";
-
-constexpr char kVersionLine[] = "radeziz-preview " RADEZIZ_VERSION "\n";
 
 // The file numbers of the archives and of the existing output file.
 constexpr int kArchiveNumber = 1;
@@ -216,7 +215,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ost
     return kExitSuccess;
   }
   if (options->version) {
-    out << kVersionLine;
+    out << kProgramName << " " << kProgramVersion << "\n";
     return kExitSuccess;
   }
 
