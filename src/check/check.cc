@@ -10,11 +10,11 @@
 
 namespace radeziz::check {
 
-CheckReport CheckScript(FileReader& files, std::string_view argument,
+CheckReport CheckScript(FileReader& reader, std::string_view argument,
                         std::size_t max_script_bytes) {
   CheckReport report;
   report.script = std::string(argument);
-  PredictedRun run = PredictRun(files, CommandLineText({std::string(argument)}), max_script_bytes);
+  PredictedRun run = PredictRun(reader, CommandLineText({std::string(argument)}), max_script_bytes);
   report.opened = run.job.phase != JobPhase::kOpeningScript;
   report.script_path = run.script_path;
   report.script_is_plain_file = run.script_is_plain_file;
@@ -34,7 +34,7 @@ CheckReport CheckScript(FileReader& files, std::string_view argument,
       source.survey = SurveyOfJobSource(run.job.wad_list[static_cast<std::size_t>(source.wad)],
                                         run.source_opens[i], run.job.failure);
     } else {
-      source.survey = SurveySource(files, source.wad, source.name);
+      source.survey = SurveySource(reader, source.wad, source.name);
     }
     report.sources.push_back(std::move(source));
   }

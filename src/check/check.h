@@ -89,7 +89,7 @@ inline constexpr int kCheckUsage = 3;
 
 // Checks the script named by `argument` (as radeziz would take it as its one argument).
 // Throws ScriptTooLarge beyond `max_script_bytes`.
-CheckReport CheckScript(FileReader& files, std::string_view argument,
+CheckReport CheckScript(FileReader& reader, std::string_view argument,
                         std::size_t max_script_bytes = kMaxScriptBytes);
 
 }  // namespace radeziz::check

@@ -69,7 +69,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   return options;
 }
 
-int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
              std::ostream& err) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
@@ -87,11 +87,11 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostre
   }
 
   try {
-    CheckReport report = CheckScript(files, options->script);
+    CheckReport report = CheckScript(file_system, options->script);
     std::optional<FixSummary> fix;
     if (options->fix && report.opened) {
       if (!report.script_is_plain_file ||
-          files.Status(report.script_path).kind == FileKind::kSymbolicLink) {
+          file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
         err << kProgramName << ": --fix: \"" << report.script_path
             << "\" is no plain file (a symbolic link, a pipe or a device); nothing was written\n";
         return kCheckUsage;
@@ -100,13 +100,13 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostre
       std::vector<std::uint8_t> fixed = FixScript(report.bytes, *fix);
       if (fix->changed) {
         try {
-          ReplaceFile(files, report.script_path, fixed);
+          ReplaceFile(file_system, report.script_path, fixed);
         } catch (const RunFailure& failure) {
           err << kProgramName << ": --fix: \"" << report.script_path
               << "\" cannot be written: " << FailureMessage(failure.number) << "\n";
           return kCheckUsage;
         }
-        report = CheckScript(files, options->script);
+        report = CheckScript(file_system, options->script);
       }
       report.fix = fix;
     }

@@ -64,31 +64,31 @@ std::string ShownAsLastLine(const std::string& line) {
 
 // The bytes of the plain file `path` from `offset` on, as far as the limit allows; reading
 // errors end it quietly, since the run itself never read these bytes.
-void ReadRest(FileReader& files, const std::string& path, std::vector<std::uint8_t>& bytes,
+void ReadRest(FileReader& reader, const std::string& path, std::vector<std::uint8_t>& bytes,
               std::size_t limit) {
-  OpenResult opened = files.OpenForReading(path);
+  OpenResult opened = reader.OpenForReading(path);
   if (opened.error != IoError::kNone) return;
   std::vector<std::uint8_t> block(64 * 1024);
   for (;;) {
     TransferResult read =
-        files.ReadAt(opened.handle, block, static_cast<std::int64_t>(bytes.size()));
+        reader.ReadAt(opened.handle, block, static_cast<std::int64_t>(bytes.size()));
     if (read.error != IoError::kNone || read.count == 0) break;
     if (bytes.size() + read.count > limit) {
-      files.Close(opened.handle);
+      reader.Close(opened.handle);
       throw ScriptTooLarge{limit};
     }
     bytes.insert(bytes.end(), block.begin(),
                  block.begin() + static_cast<std::ptrdiff_t>(read.count));
   }
-  files.Close(opened.handle);
+  reader.Close(opened.handle);
 }
 
 }  // namespace
 
-PredictedRun PredictRun(FileReader& files, std::string_view script_name,
+PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
                         std::size_t max_script_bytes) {
   PredictedRun run;
-  RecordingReader seen(files);
+  RecordingReader seen(reader);
   MemoryTerminal terminal;
   bool script_ended = false;
   {
@@ -124,7 +124,7 @@ PredictedRun PredictRun(FileReader& files, std::string_view script_name,
   }
   if (run.job.phase == JobPhase::kOpeningScript) run.script_path.clear();
   if (!run.script_path.empty() && run.script_is_plain_file && !script_ended) {
-    ReadRest(files, run.script_path, run.script_bytes, max_script_bytes);
+    ReadRest(reader, run.script_path, run.script_bytes, max_script_bytes);
   }
   return run;
 }

@@ -37,7 +37,7 @@ struct PredictedRun {
 int PredictedStatus(JobOutcome outcome);
 
 // Runs the job. Throws ScriptTooLarge for a script of more than `max_script_bytes`.
-PredictedRun PredictRun(FileReader& files, std::string_view script_name,
+PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
                         std::size_t max_script_bytes);
 
 }  // namespace radeziz::check

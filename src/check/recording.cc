@@ -8,7 +8,7 @@
 namespace radeziz::check {
 
 OpenResult RecordingReader::OpenForReading(const std::string& path) {
-  OpenResult result = files_->OpenForReading(path);
+  OpenResult result = reader_->OpenForReading(path);
   opens_.push_back({path, result.error, result.size});
   return result;
 }

@@ -36,8 +36,8 @@ SourceSurvey SurveyOfJobSource(const WadListEntry& entry,
   return source;
 }
 
-SourceSurvey SurveySource(FileReader& files, int wad, const std::string& name) {
-  RecordingReader seen(files);
+SourceSurvey SurveySource(FileReader& reader, int wad, const std::string& name) {
+  RecordingReader seen(reader);
   FileTable table(seen);
   WadListEntry entry;
   entry.name = name;

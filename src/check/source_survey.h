@@ -38,6 +38,6 @@ SourceSurvey SurveyOfJobSource(const WadListEntry& entry,
 
 // The survey of source `wad`, named `name`, which the job never came to: the source phase's
 // step for it alone. `wad` decides the file number, as in the run.
-SourceSurvey SurveySource(FileReader& files, int wad, const std::string& name);
+SourceSurvey SurveySource(FileReader& reader, int wad, const std::string& name);
 
 }  // namespace radeziz::check

@@ -76,11 +76,11 @@ class ArchiveSink {
 // Saves RadEZIz.WAD in the current folder through the atomic file.
 class ArchiveFileSink : public ArchiveSink {
  public:
-  explicit ArchiveFileSink(FileWriter& files) : files_(&files) {}
+  explicit ArchiveFileSink(FileWriter& writer) : writer_(&writer) {}
   void Save(const Colormap& colormap) override;
 
  private:
-  FileWriter* files_;
+  FileWriter* writer_;
 };
 
 // Keeps the bytes the archive would have, and writes nothing.

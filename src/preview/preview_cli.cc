@@ -79,15 +79,15 @@ struct Inputs {
   std::vector<InputArchive> archives;
 };
 
-Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
+Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader) {
   Inputs inputs;
-  ArchiveReader archive(table, files, kArchiveNumber, options.archive);
+  ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
   inputs.map = archive.ReadColormap();
   inputs.archives.push_back({archive.name(), archive.identity()});
 
   std::optional<ArchiveReader> separate_palette;
   if (options.palette_archive) {
-    separate_palette.emplace(table, files, kPaletteNumber, *options.palette_archive);
+    separate_palette.emplace(files, reader, kPaletteNumber, *options.palette_archive);
     inputs.archives.push_back({separate_palette->name(), separate_palette->identity()});
   } else if (!archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
@@ -99,7 +99,7 @@ Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
   inputs.palette = palette_archive.ReadPalette();
 
   if (options.compare_archive) {
-    ArchiveReader compare(table, files, kCompareNumber, *options.compare_archive);
+    ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
     inputs.archives.push_back({compare.name(), compare.identity()});
   }
@@ -202,7 +202,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   return options;
 }
 
-int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
                std::ostream& err) {
   std::string usage_error;
   const std::optional<Options> options = ParseArguments(args, usage_error);
@@ -220,14 +220,14 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ost
   }
 
   try {
-    FileTable table(files);
-    const Inputs inputs = ReadInputs(*options, table, files);
+    FileTable files(file_system);
+    const Inputs inputs = ReadInputs(*options, files, file_system);
     // Checked before anything is drawn, against every archive read.
-    const OutputName output =
-        ResolveOutputName(files, options->output.value_or(DefaultOutputName(options->archive)));
-    CheckOutput(table, files, kOutputNumber, output, inputs.archives, options->force);
+    const OutputName output = ResolveOutputName(
+        file_system, options->output.value_or(DefaultOutputName(options->archive)));
+    CheckOutput(files, file_system, kOutputNumber, output, inputs.archives, options->force);
     const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(files, output, EncodePng(image));
+    WriteOutput(file_system, output, EncodePng(image));
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
