@@ -204,22 +204,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
                std::ostream& err) {
-  std::string usage_error;
-  const std::optional<Options> options = ParseArguments(args, usage_error);
-  if (!options) {
-    err << kProgramName << ": " << usage_error << " (see " << kProgramName << " --help)\n";
-    return kExitFailure;
-  }
-  if (options->help) {
-    out << kUsageLine << "\n\n" << kHelpText;
-    return kExitSuccess;
-  }
-  if (options->version) {
-    out << kProgramName << " " << kProgramVersion << "\n";
-    return kExitSuccess;
-  }
-
   try {
+    std::string usage_error;
+    const std::optional<Options> options = ParseArguments(args, usage_error);
+    if (!options) FailUsage(usage_error);
+    if (options->help) {
+      out << kUsageLine << "\n\n" << kHelpText;
+      return kExitSuccess;
+    }
+    if (options->version) {
+      out << kProgramName << " " << kProgramVersion << "\n";
+      return kExitSuccess;
+    }
+
     FileTable files(file_system);
     const Inputs inputs = ReadInputs(*options, files, file_system);
     // Checked before anything is drawn, against every archive read.
@@ -237,8 +234,10 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, st
     }
     out << '\n';
     return kExitSuccess;
-  } catch (const PreviewFailure& failure) {
-    err << kProgramName << ": " << failure.message << '\n';
+  } catch (const ProgramFailure& failure) {
+    err << kProgramName << ": " << failure.message;
+    if (failure.kind == ProgramFailure::Kind::kUsage) err << " (see " << kProgramName << " --help)";
+    err << '\n';
     return kExitFailure;
   }
 }
