@@ -3,6 +3,7 @@
 // one story, the prediction's, and no source the job came to is opened a second time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -179,6 +180,35 @@ TEST(SourceSummaryTest, AFifoWhoseWriterLeavesDoesNotHangTheChecker) {
   EXPECT_EQ(report.outcome.kind, JobOutcome::kFailed);
   EXPECT_EQ(found.state, SourceState::kFailed);
   EXPECT_EQ(found.failure, report.outcome.failure);
+}
+
+// /dev/fd/N for the read end of a pipe whose writer has left: opening the name again gives the
+// same emptied pipe. radeziz fails on it; the checker tells that one story, not a second one
+// read from the emptied pipe.
+TEST(SourceSummaryTest, DevFdOfAPipeIsOneStory) {
+  radeziz::testing::ScratchDirectory scratch;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const Bytes wad = BaseWad();
+  // The archive fits in the pipe's buffer; the writer leaves before the checker starts.
+  ASSERT_EQ(write(ends[1], wad.data(), 4096), 4096);
+  close(ends[1]);
+  const std::string source = "/dev/fd/" + std::to_string(ends[0]);
+  scratch.Write("job.hb", "1\r\n" + source + "\r\n0, 33, 0, 255, 1\r\n");
+  PosixFileSystem posix;
+  const std::string current = std::filesystem::current_path().string();
+  std::filesystem::current_path(scratch.path());
+  const CheckReport report = CheckScript(posix, "job.hb");
+  std::filesystem::current_path(current);
+  close(ends[0]);
+
+  ASSERT_EQ(report.sources.size(), 1u);
+  const SourceSurvey& found = report.sources[0].survey;
+  EXPECT_EQ(report.outcome.kind, JobOutcome::kFailed);
+  EXPECT_EQ(found.state, SourceState::kFailed);
+  EXPECT_EQ(found.failure, report.outcome.failure);
+  ASSERT_TRUE(report.outcome.diagnostic.has_value());
+  EXPECT_EQ(report.diagnostics[*report.outcome.diagnostic].code, Code::kSourceUnopenable);
 }
 
 }  // namespace
