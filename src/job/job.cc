@@ -28,7 +28,6 @@ void KeptArchiveSink::Save(const Colormap& colormap) {
 }
 
 const JobResult& Job::Run(std::string_view command_line, ArchiveSink& sink, JobObserver& observer) {
-  result_ = JobResult{};
   try {
     try {
       WorkThroughPhases(command_line, sink, observer);

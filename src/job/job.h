@@ -112,7 +112,8 @@ class Job {
   // The job reads through `reader` and prints on `console`; both must outlive it.
   Job(FileReader& reader, Console& console) : console_(&console), files_(reader) {}
 
-  // Works through the phases for the script named by `command_line`. A failure ends the job
+  // Works through the phases for the script named by `command_line`; a job runs once. A
+  // failure ends the job
   // and is kept in the result, with the files as they stood (the caller reports it and closes
   // them); on every other way out every file has been closed. Throws nothing else but what an
   // observer's byte source throws.

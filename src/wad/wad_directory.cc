@@ -9,7 +9,12 @@ namespace radeziz {
 namespace {
 
 // An archive's name as the explanations show it: in single quotes.
-std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string Quoted(std::string_view name) {
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted.append(1, '\'').append(name).append(1, '\'');
+  return quoted;
+}
 
 [[noreturn]] void FailOver(FailureNumber number, std::string_view archive,
                            std::string explanation) {
@@ -80,12 +85,13 @@ const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_vie
                           std::string_view archive) {
   bool among_flats = false;
   bool seen_elsewhere = false;
+  const LumpName wanted(name);
   for (const LumpEntry& entry : entries) {
     if (IsFlatStart(entry)) {
       among_flats = true;
     } else if (IsFlatEnd(entry)) {
       among_flats = false;
-    } else if (LumpNameMatches(entry.name, name, LetterCase::kIgnored)) {
+    } else if (wanted.Matches(entry.name, LetterCase::kIgnored)) {
       if (among_flats) return entry;
       seen_elsewhere = true;
     }
@@ -135,6 +141,7 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     detail.file_number = file_number;
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }
+  const LumpName colormap("COLORMAP");
   std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
   std::int64_t position = directory_position;
   for (;;) {
@@ -149,9 +156,8 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     // are zero, so it never matches); after it, the scan ends.
     for (std::int64_t offset = 0; offset < got; offset += kEntry) {
       const std::uint8_t* bytes = piece.data() + offset;
-      if (!LumpNameMatches(
-              std::span<const std::uint8_t, kLumpNameSize>(bytes + kLumpNameOffset, kLumpNameSize),
-              "COLORMAP")) {
+      if (!colormap.Matches(std::span<const std::uint8_t, kLumpNameSize>(bytes + kLumpNameOffset,
+                                                                         kLumpNameSize))) {
         continue;
       }
       return LumpEntry::Decode(
