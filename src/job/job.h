@@ -97,7 +97,8 @@ class KeptArchiveSink : public ArchiveSink {
 class JobObserver {
  public:
   virtual ~JobObserver() = default;
-  // The script's bytes as the file gives them; returns the source the script reader reads.
+  // The script's bytes as the file gives them; returns the source the script reader reads,
+  // which must outlive the job.
   virtual ByteSource& ScriptBytes(ByteSource& file_bytes) { return file_bytes; }
   // Told of every line the script reader collects; nothing for none.
   virtual ScriptLineObserver* ScriptLines() { return nullptr; }
