@@ -3,6 +3,7 @@
 
 #include "check/findings.h"
 #include "files/file_table.h"
+#include "job/source_phase.h"
 #include "wad/colormap_format.h"
 #include "wad/wad_list.h"
 #include "wad/wad_records.h"
@@ -59,6 +60,14 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
   }
 }
 
+// "radeziz refuses the run with" the line the source phase prints for this refusal.
+std::string Refuses(const SourceReport& source, SourceState state) {
+  WadListEntry entry;
+  entry.name = source.name;
+  entry.state = state;
+  return "radeziz refuses the run with \"" + RefusalLine(entry) + "\"";
+}
+
 void Sources(Findings& f) {
   for (const SourceReport& source : f.report().sources) {
     const ScriptLine& line = f.lines()[source.line];
@@ -67,9 +76,7 @@ void Sources(Findings& f) {
     const std::string who = Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
     switch (found.state) {
       case SourceState::kMissing:
-        f.Add(Code::kNotAWadFile, at,
-              who + " names no file: radeziz refuses the run with \"File " + source.name +
-                  " is not a WAD file.\"",
+        f.Add(Code::kNotAWadFile, at, who + " names no file: " + Refuses(source, found.state),
               std::nullopt, true);
         break;
       case SourceState::kNotWad:
@@ -78,16 +85,13 @@ void Sources(Findings& f) {
                   (found.file_size == 0
                        ? std::string(" is an empty file")
                        : " begins with " + Quote(found.identification) + ", not PWAD or IWAD") +
-                  ": radeziz refuses the run with \"File " + source.name + " is not a WAD file.\"",
+                  ": " + Refuses(source, found.state),
               std::nullopt, true);
         break;
       case SourceState::kNoColormap:
         f.Add(Code::kNoColormap, at,
-              who +
-                  " has no lump named COLORMAP: radeziz refuses the run with \"COLORMAP not "
-                  "found in " +
-                  source.name + "\"",
-              std::nullopt, true);
+              who + " has no lump named COLORMAP: " + Refuses(source, found.state), std::nullopt,
+              true);
         break;
       case SourceState::kFailed:
         if (found.failed_in_directory) {
