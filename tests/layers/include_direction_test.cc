@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder and the folders it may include, besides itself. The programs on top (driver,
-// preview, check) may use every layer but not each other.
+// preview, check, gen) may use every layer but not each other.
 const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = [] {
     const std::vector<std::string> stack = {"platform", "base", "console", "files",
@@ -28,8 +28,11 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     // of files.
     allowed["base"] = {};
     allowed["console"] = {"platform"};
-    for (const char* program : {"driver", "preview", "check"}) {
+    // The colour science stands on wad/'s palette and map types, beside mix and output.
+    allowed["colour"] = std::set<std::string>(stack.begin(), stack.begin() + 6);
+    for (const char* program : {"driver", "preview", "check", "gen"}) {
       allowed[program] = std::set<std::string>(stack.begin(), stack.end());
+      allowed[program].insert("colour");
     }
     return allowed;
   }();

@@ -1,0 +1,26 @@
+// The map rule rendered in the plainest way, cell by cell against every candidate, for the
+// tests to hold the generator and the program against.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "colour/map_rule.h"
+#include "colour/match_space.h"
+
+namespace radeziz::colour {
+
+using TestPalette = std::array<std::uint8_t, kPaletteSize>;
+
+// The nearest of `candidates` to `target`, every one compared; lowest index on ties.
+int NearestByFullScan(const MatchSpace& space, const RgbValue& target);
+
+// The whole map of `rule` (not monotone), cell by cell.
+std::array<std::uint8_t, kColormapSize> RenderDirectly(const TestPalette& palette,
+                                                       const MapRule& rule);
+
+// A palette of pseudo-random colours from `seed`, with runs of identical colours and greys.
+TestPalette MixedPalette(unsigned seed);
+
+}  // namespace radeziz::colour
