@@ -98,7 +98,7 @@ PredictedRun PredictRun(FileReader& files, std::string_view script_name,
           run.phase = RunPhase::kRules;
           ReadMappingRules(*script, kScriptFileNumber, table, console, run.wad_list, run.grid);
           run.phase = RunPhase::kComposition;
-          MixedColormap colormap{};
+          Colormap colormap{};
           ComposeColormap(run.grid, run.wad_list, table, console, colormap);
           run.archive = BuildOutputArchive(colormap, kRadezizBanner);
           run.kind = OutcomeKind::kComplete;

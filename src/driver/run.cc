@@ -42,7 +42,7 @@ struct RunState {
   std::optional<ScriptReader> script;
   WadList wad_list;
   SourceGrid grid;
-  MixedColormap colormap{};
+  Colormap colormap{};
   RunContext context;  // what a diagnostic needs to know of the run so far
 };
 

@@ -62,7 +62,7 @@ class SourceRegion {
 }  // namespace
 
 void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
-                     Console& console, MixedColormap& colormap) {
+                     Console& console, Colormap& colormap) {
   console.PrintText("Reading COLORMAP data...", false);
   std::vector<std::optional<SourceRegion>> regions(wad_list.size());
   for (int table = 0; table < kTableCount; ++table) {

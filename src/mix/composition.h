@@ -1,4 +1,4 @@
-// Composition: the MixedColormap is made from the SourceGrid, each cell either its identity
+// Composition: the colour map is made from the SourceGrid, each cell either its identity
 // value or the byte at the same table and colour of its source's COLORMAP lump.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "mix/source_grid.h"
-#include "wad/colormap_format.h"
+#include "wad/colormap.h"
 #include "wad/source_archives.h"
 
 namespace radeziz {
@@ -14,14 +14,11 @@ namespace radeziz {
 class Console;
 class FileTable;
 
-// Table t, colour c is byte t * 256 + c, as in a COLORMAP lump.
-using MixedColormap = std::array<std::uint8_t, kColormapSize>;
-
 // Prints "Reading COLORMAP data...", fills `colormap` and prints "Done.". Each source's lump
 // region is read with one call, when its first cell in table order needs it; cells beyond the
 // end of the source file are 0. A cell whose position falls below 1 fails with
 // kBadRecordNumber.
 void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
-                     Console& console, MixedColormap& colormap);
+                     Console& console, Colormap& colormap);
 
 }  // namespace radeziz

@@ -9,8 +9,7 @@ std::string CreditText(std::string_view banner) {
   return "This lump was created by " + std::string(banner);
 }
 
-std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
-                                             std::string_view banner) {
+std::vector<std::uint8_t> BuildOutputArchive(const Colormap& colormap, std::string_view banner) {
   std::string credit = CreditText(banner);
   // The two sums are 16-bit values widened to their 32-bit fields.
   auto credit_length = static_cast<std::int16_t>(credit.size());
@@ -38,7 +37,7 @@ std::vector<std::uint8_t> BuildOutputArchive(const MixedColormap& colormap,
   return archive;
 }
 
-void SaveWad(FileWriter& files, std::string_view file_name, const MixedColormap& colormap,
+void SaveWad(FileWriter& files, std::string_view file_name, const Colormap& colormap,
              std::string_view banner) {
   ReplaceFile(files, PathInCurrentDirectory(files, file_name),
               BuildOutputArchive(colormap, banner));

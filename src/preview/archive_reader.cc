@@ -5,7 +5,7 @@
 
 #include "files/file_name.h"
 #include "preview/preview_failure.h"
-#include "preview/wad_directory.h"
+#include "wad/wad_directory.h"
 
 namespace radeziz::preview {
 namespace {
@@ -24,6 +24,17 @@ bool IsFolder(FileReader& reader, const std::string& name) {
   }
 }
 
+// The checked directory reader (wad/) fails with a whole sentence for the user; the preview
+// gives it as its refusal.
+template <typename Call>
+auto Checked(Call call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const RunFailure& failure) {
+    Refuse(failure.detail.explanation);
+  }
+}
+
 }  // namespace
 
 ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name)
@@ -39,11 +50,12 @@ ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, s
   }
   size_ = files_.SizeWhenOpened(number_);
   if (size_ < 0) Refuse("cannot read " + Quoted(name_) + ": not a regular file");
-  CheckArchiveSize(size_, name_);
+  Checked([&] { CheckArchiveSize(size_, name_); });
 
   std::array<std::uint8_t, kWadHeaderSize> header;
   ReadAt(0, header);
-  const DirectoryPlace place = LocateDirectory(WadHeader::Decode(header), size_, name_);
+  const DirectoryPlace place =
+      Checked([&] { return LocateDirectory(WadHeader::Decode(header), size_, name_); });
   // Bounded by the file's size, checked above.
   std::vector<std::uint8_t> directory(place.bytes());
   ReadAt(place.offset, directory);
@@ -68,14 +80,16 @@ void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 bool ArchiveReader::HasLump(std::string_view lump) const {
-  const auto wanted = FieldOf<kLumpNameSize>(lump);
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&wanted](const LumpEntry& entry) { return entry.name == wanted; });
+                     [lump](const LumpEntry& entry) { return entry.HasName(lump); });
 }
 
 std::vector<std::uint8_t> ArchiveReader::ReadLumpStart(std::string_view lump, std::size_t needed) {
-  const LumpEntry& entry = FindLump(entries_, lump, name_);
-  CheckLumpExtent(entry, size_, needed, "the " + std::string(lump) + " lump", name_);
+  const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
+    const LumpEntry& found = FindLump(entries_, lump, name_);
+    CheckLumpExtent(found, size_, needed, "the " + std::string(lump) + " lump", name_);
+    return found;
+  });
   std::vector<std::uint8_t> bytes(needed);
   ReadAt(entry.data_offset, bytes);
   return bytes;
@@ -96,9 +110,12 @@ Palette ArchiveReader::ReadPalette() {
 }
 
 Flat ArchiveReader::ReadFlat(std::string_view flat) {
-  const LumpEntry& entry = FindFlat(entries_, flat, name_);
   const std::string what = "the flat " + std::string(flat);
-  CheckLumpExtent(entry, size_, 0, what, name_);
+  const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
+    const LumpEntry& found = FindFlat(entries_, flat, name_);
+    CheckLumpExtent(found, size_, 0, what, name_);
+    return found;
+  });
   if (entry.lump_size != static_cast<std::int32_t>(kFlatSize)) {
     Refuse(what + " of " + Quoted(name_) + " has " + std::to_string(entry.lump_size) +
            " bytes; a flat has " + std::to_string(kFlatSize) + " (64 x 64)");

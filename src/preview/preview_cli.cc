@@ -10,6 +10,7 @@
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
 #include "preview/preview_failure.h"
+#include "wad/wad_records.h"
 
 namespace radeziz::preview {
 namespace {
@@ -68,13 +69,6 @@ bool IsLumpName(const std::string& text) {
   return true;
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // What a run reads, and the archives it came from.
 struct Inputs {
   Colormap map;
@@ -111,7 +105,7 @@ Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
     inputs.archives.push_back({compare.name(), compare.identity()});
   }
   if (options.flat) {
-    inputs.flat_name = UpperCase(*options.flat);
+    inputs.flat_name = LumpNameInCapitals(*options.flat);
     inputs.flat = palette_archive.ReadFlat(inputs.flat_name);
   }
   return inputs;

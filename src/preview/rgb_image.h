@@ -5,14 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace radeziz::preview {
+#include "wad/palette.h"
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+namespace radeziz::preview {
 
 class RgbImage {
  public:

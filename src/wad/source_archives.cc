@@ -1,7 +1,6 @@
 #include "wad/source_archives.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +45,11 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     // are zero, so it never matches); after it, the scan ends.
     for (std::int64_t offset = 0; offset < got; offset += kEntry) {
       const std::uint8_t* bytes = piece.data() + offset;
-      if (std::memcmp(bytes + kLumpNameOffset, "COLORMAP", kLumpNameSize) != 0) continue;
+      if (!LumpNameMatches(
+              std::span<const std::uint8_t, kLumpNameSize>(bytes + kLumpNameOffset, kLumpNameSize),
+              "COLORMAP")) {
+        continue;
+      }
       return LumpEntry::Decode(
           std::span<const std::uint8_t, kLumpEntrySize>(bytes, kLumpEntrySize));
     }

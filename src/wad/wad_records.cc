@@ -48,6 +48,35 @@ std::array<std::uint8_t, kLumpEntrySize> LumpEntry::Encode() const {
   return bytes;
 }
 
-bool LumpEntry::HasName(std::string_view literal) const { return FieldEquals(name, literal); }
+bool LumpEntry::HasName(std::string_view wanted) const { return LumpNameMatches(name, wanted); }
+
+namespace {
+
+std::uint8_t UpperCaseLetter(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field, std::string_view name,
+                     LetterCase letter_case) {
+  if (name.size() > kLumpNameSize) return false;
+  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
+    std::uint8_t wanted = i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0;
+    std::uint8_t held = field[i];
+    if (letter_case == LetterCase::kIgnored) {
+      wanted = UpperCaseLetter(wanted);
+      held = UpperCaseLetter(held);
+    }
+    if (held != wanted) return false;
+  }
+  return true;
+}
+
+std::string LumpNameInCapitals(std::string_view name) {
+  std::string capitals(name);
+  for (char& c : capitals) c = static_cast<char>(UpperCaseLetter(static_cast<std::uint8_t>(c)));
+  return capitals;
+}
 
 }  // namespace radeziz

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace radeziz {
@@ -62,8 +63,21 @@ struct LumpEntry {
 
   static LumpEntry Decode(std::span<const std::uint8_t, kLumpEntrySize> bytes);
   std::array<std::uint8_t, kLumpEntrySize> Encode() const;
-  bool HasName(std::string_view literal) const;
+  bool HasName(std::string_view name) const;
 };
+
+// Whether lump names are compared byte for byte (as the game finds COLORMAP and PLAYPAL) or
+// with a..z and A..Z as the same letters (as the game finds a flat).
+enum class LetterCase { kExact, kIgnored };
+
+// The one lump-name match: an 8-byte name field holds `name` when its bytes are those of
+// `name` followed by zero bytes to the end of the field. A name longer than the field matches
+// nothing; "COLORMA " and "COLORMA" are different names.
+bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field, std::string_view name,
+                     LetterCase letter_case = LetterCase::kExact);
+
+// `name` with its letters a..z made capitals, as lump names are written.
+std::string LumpNameInCapitals(std::string_view name);
 
 // A fixed-width text field equals a literal only with the same length and the same bytes.
 bool FieldEquals(std::span<const std::uint8_t> field, std::string_view literal);

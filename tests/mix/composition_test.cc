@@ -79,7 +79,7 @@ class Composer {
   FakeTerminal terminal_;
   FileTable files_{fake_};
   WadList wad_list_;
-  MixedColormap map_{};
+  Colormap map_{};
 };
 
 const std::string kDone = "Reading COLORMAP data...Done.\r\n";

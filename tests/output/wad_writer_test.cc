@@ -27,20 +27,20 @@ using testing::LoggedCall;
 
 constexpr char kPath[] = "/work/RadEZIz.WAD";
 
-MixedColormap SomeMap() {
-  MixedColormap map{};
+Colormap SomeMap() {
+  Colormap map{};
   for (std::size_t k = 0; k < map.size(); ++k) map[k] = static_cast<std::uint8_t>(255 - k % 251);
   return map;
 }
 
 std::vector<std::uint8_t> OldArchive() { return std::vector<std::uint8_t>(20000, 0xEE); }
 
-std::optional<FailureNumber> Save(FakeFileSystem& fake, const MixedColormap& map) {
+std::optional<FailureNumber> Save(FakeFileSystem& fake, const Colormap& map) {
   return FailureOf([&] { SaveWad(fake, kOutputArchiveName, map, kBanner); });
 }
 
 TEST(WadWriterTest, ArchiveLayout) {
-  MixedColormap map = SomeMap();
+  Colormap map = SomeMap();
   std::vector<std::uint8_t> archive = BuildOutputArchive(map, kBanner);
   EXPECT_EQ(archive.size(), 8796u);
   EXPECT_EQ(archive, ExpectedOutputArchive(map));
@@ -49,7 +49,7 @@ TEST(WadWriterTest, ArchiveLayout) {
 
 TEST(WadWriterTest, NewArchive) {
   FakeFileSystem fake;
-  MixedColormap map = SomeMap();
+  Colormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
   EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
@@ -72,7 +72,7 @@ TEST(WadWriterTest, LongerOldArchiveIsReplacedAndKeepsItsPermissions) {
   FakeFileSystem fake;
   fake.AddFile(kPath, OldArchive());
   fake.Find(kPath)->permissions = 0600;
-  MixedColormap map = SomeMap();
+  Colormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
   EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
@@ -83,7 +83,7 @@ TEST(WadWriterTest, LeftOverTemporaryIsPassedBy) {
   FakeFileSystem fake;
   const std::string left_over = std::string(kPath) + ".tmp4242-0";
   fake.AddFile(left_over, "earlier");
-  MixedColormap map = SomeMap();
+  Colormap map = SomeMap();
   EXPECT_EQ(Save(fake, map), std::nullopt);
   EXPECT_EQ(fake.FileNames(), (std::vector<std::string>{kPath, left_over}));
   EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
@@ -203,7 +203,7 @@ TEST_P(LockedDirectoryTest, RewritesInPlaceOrFails) {
   FakeFileSystem fake;
   if (test_case.has_old_archive) fake.AddFile(kPath, OldArchive());
   fake.Plan({.call = FileCall::kCreateNew, .error = test_case.refusal});
-  MixedColormap map = SomeMap();
+  Colormap map = SomeMap();
 
   EXPECT_EQ(Save(fake, map), test_case.failure);
 

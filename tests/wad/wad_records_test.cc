@@ -89,6 +89,29 @@ TEST(WadRecordsTest, LumpNameMustMatchExactly) {
   }
 }
 
+TEST(WadRecordsTest, LumpNameMatchPadsWithZerosAndMayIgnoreLetterCase) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string field;  // exactly eight
+    std::string name;
+    bool exact;
+    bool ignoring_case;
+  };
+  const std::vector<Case> cases = {
+      {"F_START\0"s, "F_START", true, true},    {"f_start\0"s, "F_START", false, true},
+      {"F_START "s, "F_START", false, false},   {"FLOOR0_1"s, "floor0_1", false, true},
+      {"FLOOR0_1"s, "FLOOR0_1X", false, false}, {"\0\0\0\0\0\0\0\0"s, "", true, true},
+      {"F_START\0"s, "F_STAR", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + " / " + c.name);
+    const std::array<std::uint8_t, 8> field = BytesOf<8>(c.field);
+    EXPECT_EQ(LumpNameMatches(field, c.name), c.exact);
+    EXPECT_EQ(LumpNameMatches(field, c.name, LetterCase::kIgnored), c.ignoring_case);
+  }
+  EXPECT_EQ(LumpNameInCapitals("floor0_1"), "FLOOR0_1");
+}
+
 TEST(WadRecordsTest, FieldEqualsNeedsTheSameLength) {
   const std::array<std::uint8_t, 7> seven = BytesOf<7>("COLORMA");
   EXPECT_TRUE(FieldEquals(seven, "COLORMA"));

@@ -1,6 +1,6 @@
 // The directory checks and look-ups, without files: which entry counts, and each refusal's
 // whole message.
-#include "preview/wad_directory.h"
+#include "wad/wad_directory.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "gtest/gtest.h"
-#include "preview/preview_failure.h"
 
-namespace radeziz::preview {
+namespace radeziz {
 namespace {
 
 constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
@@ -24,12 +24,14 @@ LumpEntry Entry(const std::string& name, std::int32_t offset = 12, std::int32_t 
   return entry;
 }
 
-// The message of the refusal that `call` makes, or "" when it makes none.
+// The explanation of the failure that `call` makes, or "" when it makes none. Every failure
+// names the archive in its detail too.
 std::string RefusalOf(const std::function<void()>& call) {
   try {
     call();
-  } catch (const PreviewFailure& failure) {
-    return failure.message;
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.detail.file_name.empty(), false);
+    return failure.detail.explanation;
   }
   return "";
 }
@@ -191,4 +193,4 @@ TEST(WadDirectoryTest, DecodesEveryWholeEntry) {
 }
 
 }  // namespace
-}  // namespace radeziz::preview
+}  // namespace radeziz

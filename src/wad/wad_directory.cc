@@ -1,25 +1,23 @@
-#include "preview/wad_directory.h"
+#include "wad/wad_directory.h"
 
 #include <algorithm>
 
-#include "preview/preview_failure.h"
+#include <utility>
 
-namespace radeziz::preview {
+namespace radeziz {
 namespace {
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// An archive's name as the explanations show it: in single quotes.
+std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
-bool SameNameIgnoringCase(const std::array<std::uint8_t, kLumpNameSize>& field,
-                          std::string_view name) {
-  const auto wanted = FieldOf<kLumpNameSize>(name);
-  return std::equal(field.begin(), field.end(), wanted.begin(), [](std::uint8_t a, std::uint8_t b) {
-    return UpperCase(static_cast<char>(a)) == UpperCase(static_cast<char>(b));
-  });
+[[noreturn]] void FailOver(FailureNumber number, std::string_view archive,
+                           std::string explanation) {
+  FailureDetail detail = FailureDetail::Explaining(std::move(explanation));
+  detail.file_name = std::string(archive);
+  Fail(number, std::move(detail));
 }
 
-bool Named(const LumpEntry& entry, std::string_view name) {
-  return entry.name == FieldOf<kLumpNameSize>(name);
-}
+bool Named(const LumpEntry& entry, std::string_view name) { return entry.HasName(name); }
 
 bool IsFlatStart(const LumpEntry& entry) {
   return Named(entry, "F_START") || Named(entry, "FF_START");
@@ -31,7 +29,8 @@ bool IsFlatEnd(const LumpEntry& entry) { return Named(entry, "F_END") || Named(e
 
 void CheckArchiveSize(std::int64_t file_size, std::string_view archive) {
   if (file_size < static_cast<std::int64_t>(kWadHeaderSize)) {
-    Refuse(Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
+    FailOver(FailureNumber::kBadFileMode, archive,
+             Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
            " bytes, a header needs " + std::to_string(kWadHeaderSize));
   }
 }
@@ -39,16 +38,19 @@ void CheckArchiveSize(std::int64_t file_size, std::string_view archive) {
 DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
                                std::string_view archive) {
   if (!header.IsWadArchive()) {
-    Refuse(Quoted(archive) + " is not a WAD archive: it does not start with PWAD or IWAD");
+    FailOver(FailureNumber::kBadFileMode, archive,
+             Quoted(archive) + " is not a WAD archive: it does not start with PWAD or IWAD");
   }
   DirectoryPlace place{header.directory_offset, header.lump_count};
   if (place.count < 0) {
-    Refuse(Quoted(archive) + " has a negative lump count (" + std::to_string(place.count) + ")");
+    FailOver(FailureNumber::kBadRecordNumber, archive,
+             Quoted(archive) + " has a negative lump count (" + std::to_string(place.count) + ")");
   }
   // 64-bit arithmetic: a 32-bit count times 16 plus a 32-bit offset cannot overflow it.
   const std::int64_t end = place.offset + place.count * static_cast<std::int64_t>(kLumpEntrySize);
   if (place.offset < 0 || end > file_size) {
-    Refuse("the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
+    FailOver(FailureNumber::kBadRecordNumber, archive,
+             "the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
            ", " + std::to_string(place.count) + " entries) points outside the file (" +
            std::to_string(file_size) + " bytes)");
   }
@@ -66,11 +68,10 @@ std::vector<LumpEntry> DecodeDirectory(std::span<const std::uint8_t> bytes) {
 
 const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_view name,
                           std::string_view archive) {
-  const auto wanted = FieldOf<kLumpNameSize>(name);
   for (const LumpEntry& entry : entries) {
-    if (entry.name == wanted) return entry;
+    if (entry.HasName(name)) return entry;
   }
-  Refuse(Quoted(archive) + " has no " + std::string(name) + " lump");
+  FailOver(FailureNumber::kFileNotFound, archive, Quoted(archive) + " has no " + std::string(name) + " lump");
 }
 
 const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_view name,
@@ -82,16 +83,18 @@ const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_vie
       among_flats = true;
     } else if (IsFlatEnd(entry)) {
       among_flats = false;
-    } else if (SameNameIgnoringCase(entry.name, name)) {
+    } else if (LumpNameMatches(entry.name, name, LetterCase::kIgnored)) {
       if (among_flats) return entry;
       seen_elsewhere = true;
     }
   }
   if (seen_elsewhere) {
-    Refuse(Quoted(archive) + " has a lump " + std::string(name) +
+    FailOver(FailureNumber::kFileNotFound, archive,
+             Quoted(archive) + " has a lump " + std::string(name) +
            ", but not between F_START and F_END, where flats are");
   }
-  Refuse(Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
+  FailOver(FailureNumber::kFileNotFound, archive,
+           Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
 }
 
 void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t needed,
@@ -99,14 +102,16 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
   const std::int64_t offset = entry.data_offset;
   const std::int64_t size = entry.lump_size;
   if (offset < 0 || size < 0 || offset + size > file_size) {
-    Refuse(what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
+    FailOver(FailureNumber::kBadRecordNumber, archive,
+             what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
            std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
            " bytes)");
   }
   if (size < static_cast<std::int64_t>(needed)) {
-    Refuse(what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
+    FailOver(FailureNumber::kInputPastEndOfFile, archive,
+             what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
            std::to_string(needed) + " are needed");
   }
 }
 
-}  // namespace radeziz::preview
+}  // namespace radeziz
