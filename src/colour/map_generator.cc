@@ -46,9 +46,9 @@ std::size_t Cell(int table, int colour) {
 
 }  // namespace
 
-ColormapBytes GenerateColormap(PaletteView palette, const MapRule& rule, unsigned threads) {
+Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned threads) {
   const MatchSpace space(palette, rule.metric, rule.candidates);
-  ColormapBytes map{};
+  Colormap map{};
 
   // Columns to work out: one per distinct colour that is not kept; kept columns are their own
   // index in every light table. `same_as` sends each column to the first of its colour.

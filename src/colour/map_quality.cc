@@ -4,8 +4,7 @@
 
 namespace radeziz::colour {
 
-MapQuality MeasureLightTables(PaletteView palette, std::span<const std::uint8_t, kColormapSize> map,
-                              const MapRule& rule) {
+MapQuality MeasureLightTables(PaletteView palette, const Colormap& map, const MapRule& rule) {
   const MatchSpace space(palette, rule.metric, AllIndices());
   MapQuality quality;
   for (int colour = 0; colour < kColourCount; ++colour) {

@@ -2,11 +2,9 @@
 // target, and the rises of lightness down the columns.
 #pragma once
 
-#include <span>
-
 #include "colour/map_rule.h"
 #include "colour/match_space.h"
-#include "wad/colormap_format.h"
+#include "wad/colormap.h"
 
 namespace radeziz::colour {
 
@@ -18,9 +16,8 @@ struct MapQuality {
   int rises = 0;     // cells whose colour is lighter (CIELAB L*) than the table above's
 };
 
-// Measures tables 0 to 31 of `map` (kColormapSize bytes) against the targets of `rule` for
+// Measures tables 0 to 31 of `map` against the targets of `rule` for
 // `palette`, in the rule's metric (squared for rgb). Columns of kept colours are left out.
-MapQuality MeasureLightTables(PaletteView palette, std::span<const std::uint8_t, kColormapSize> map,
-                              const MapRule& rule);
+MapQuality MeasureLightTables(PaletteView palette, const Colormap& map, const MapRule& rule);
 
 }  // namespace radeziz::colour

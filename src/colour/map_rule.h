@@ -17,10 +17,10 @@
 
 #include "colour/colour_spaces.h"
 #include "colour/match_space.h"
+#include "wad/colormap.h"
 
 namespace radeziz::colour {
 
-inline constexpr int kLightTableCount = 32;
 inline constexpr int kInvulnerabilityTable = 32;
 inline constexpr int kFadeTable = 33;
 

@@ -30,7 +30,8 @@ std::string_view MetricName(Metric metric);
 using IndexSet = std::bitset<kColourCount>;
 IndexSet AllIndices();
 
-// The palette's bytes: colour i is bytes 3i, 3i + 1, 3i + 2 (red, green, blue).
+// A palette's bytes (wad/palette.h's Palette, or a PLAYPAL lump's part): colour i is bytes
+// 3i, 3i + 1, 3i + 2 (red, green, blue).
 using PaletteView = std::span<const std::uint8_t, kPaletteSize>;
 
 RgbValue PaletteRgb(PaletteView palette, int index);

@@ -330,7 +330,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     // Checked before the map is made, so that a refusal costs nothing.
     const std::string path = CheckOutput(table, files, kOutputNumber, options->output,
                                          palette.identity, options->palette, options->force);
-    const colour::ColormapBytes map = colour::GenerateColormap(palette.palette, options->rule);
+    const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
     const std::vector<std::uint8_t> bytes =
         OutputBytes(options->output, options->lump, options->boom, map);
     WriteOutput(files, options->output, path, bytes);

@@ -37,7 +37,7 @@ bool IsLumpFileName(const std::string& name) {
 }
 
 std::vector<std::uint8_t> OutputBytes(const std::string& name, const std::string& lump, bool boom,
-                                      std::span<const std::uint8_t, kColormapSize> map) {
+                                      const Colormap& map) {
   if (IsLumpFileName(name)) return {map.begin(), map.end()};
   std::vector<NamedLump> lumps;
   if (boom) lumps.push_back({"C_START", {}});

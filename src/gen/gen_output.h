@@ -11,7 +11,7 @@
 
 #include "files/file_table.h"
 #include "platform/platform.h"
-#include "wad/colormap_format.h"
+#include "wad/colormap.h"
 
 namespace radeziz::gen {
 
@@ -24,7 +24,7 @@ bool IsLumpFileName(const std::string& name);
 
 // The bytes of the output file named `name`.
 std::vector<std::uint8_t> OutputBytes(const std::string& name, const std::string& lump, bool boom,
-                                      std::span<const std::uint8_t, kColormapSize> map);
+                                      const Colormap& map);
 
 // Resolves `name` by the shared name rules and checks it against the file `input` that was
 // read, as above; the existing file is opened for reading as file `number` of `table` and closed

@@ -5,6 +5,8 @@
 
 #include "base/failure.h"
 #include "files/file_table.h"
+#include "wad/palette.h"
+#include "wad/wad_directory.h"
 #include "wad/wad_records.h"
 
 namespace radeziz {
@@ -100,36 +102,18 @@ PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int numb
   const WadHeader header = WadHeader::Decode(header_bytes);
   if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header.IsWadArchive()) {
     result.from_archive = true;
-    const std::int64_t entries = header.lump_count;
-    const std::int64_t offset = header.directory_offset;
-    if (entries < 0 || offset < 0 ||
-        offset + entries * static_cast<std::int64_t>(kLumpEntrySize) > size) {
+    const DirectoryPlace place = LocateDirectory(header, size, name);
+    std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
+    ReadExactly(table, number, name, place.offset, directory);
+    const LumpEntry& entry = FindLump(DecodeDirectory(directory), "PLAYPAL", name);
+    CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
+    start = entry.data_offset;
+    length = entry.lump_size;
+    if (length % static_cast<std::int64_t>(kPaletteSize) != 0) {
       FailOn(FailureNumber::kBadRecordNumber, name,
-             Quoted(name) + " is a broken WAD archive: its directory lies outside the file");
-    }
-    std::vector<std::uint8_t> directory(static_cast<std::size_t>(entries) * kLumpEntrySize);
-    ReadExactly(table, number, name, offset, directory);
-    const auto wanted = FieldOf<kLumpNameSize>("PLAYPAL");
-    bool found = false;
-    for (std::size_t at = 0; at < directory.size() && !found; at += kLumpEntrySize) {
-      const LumpEntry entry = LumpEntry::Decode(
-          std::span<const std::uint8_t, kLumpEntrySize>(directory.data() + at, kLumpEntrySize));
-      if (entry.name != wanted) continue;
-      found = true;
-      start = entry.data_offset;
-      length = entry.lump_size;
-      if (start < 0 || length < 0 || start + length > size) {
-        FailOn(FailureNumber::kBadRecordNumber, name,
-               "the PLAYPAL lump of " + Quoted(name) + " lies outside the file");
-      }
-    }
-    if (!found) {
-      FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " has no PLAYPAL lump");
-    }
-    if (length < static_cast<std::int64_t>(kPaletteSize)) {
-      FailOn(FailureNumber::kInputPastEndOfFile, name,
              "the PLAYPAL lump of " + Quoted(name) + " has " + std::to_string(length) +
-                 " bytes, less than one palette of " + std::to_string(kPaletteSize));
+                 " bytes, not a whole number of " + std::to_string(kPaletteSize) +
+                 "-byte palettes");
     }
   } else if (size == 0 || size % static_cast<std::int64_t>(kPaletteSize) != 0) {
     FailOn(FailureNumber::kBadFileMode, name,
@@ -138,14 +122,16 @@ PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int numb
                std::to_string(kPaletteSize) + "-byte palettes");
   }
 
-  result.palette_count = static_cast<int>(length / static_cast<std::int64_t>(kPaletteSize));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
+  ReadExactly(table, number, name, start, bytes);
+  const PlaypalLump palettes(bytes);
+  result.palette_count = palettes.palette_count();
   if (index >= result.palette_count) {
     FailOn(FailureNumber::kSubscriptOutOfRange, name,
            Quoted(name) + " holds " + PaletteCount(result.palette_count) +
                ": there is no palette " + std::to_string(index) + " (they count from 0)");
   }
-  ReadExactly(table, number, name, start + static_cast<std::int64_t>(index) * kPaletteSize,
-              result.palette);
+  result.palette = palettes.palette(index);
   table.CloseFile(number);
   return result;
 }

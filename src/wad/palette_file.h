@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "wad/colormap_format.h"
+#include "wad/palette.h"
 
 namespace radeziz {
 
@@ -23,7 +23,7 @@ class FileTable;
 inline constexpr char kGameDataFolder[] = "/usr/share/games/doom";
 
 struct PaletteFile {
-  std::array<std::uint8_t, kPaletteSize> palette{};  // the palette asked for
+  Palette palette{};          // the palette asked for
   int palette_count = 0;      // how many whole palettes the file or lump holds
   bool from_archive = false;  // a WAD archive's PLAYPAL, or else a raw palette file
   std::string path;           // the file read, as resolved (for messages and identity)

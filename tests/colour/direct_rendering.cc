@@ -18,10 +18,9 @@ int NearestByFullScan(const MatchSpace& space, const RgbValue& target) {
   return best;
 }
 
-std::array<std::uint8_t, kColormapSize> RenderDirectly(const TestPalette& palette,
-                                                       const MapRule& rule) {
+Colormap RenderDirectly(const TestPalette& palette, const MapRule& rule) {
   const MatchSpace space(palette, rule.metric, rule.candidates);
-  std::array<std::uint8_t, kColormapSize> map{};
+  Colormap map{};
   for (int c = 0; c < kColourCount; ++c) {
     const RgbValue colour = PaletteRgb(palette, c);
     for (int table = 0; table < kLightTableCount; ++table) {

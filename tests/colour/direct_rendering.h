@@ -8,17 +8,18 @@
 
 #include "colour/map_rule.h"
 #include "colour/match_space.h"
+#include "wad/colormap.h"
+#include "wad/palette.h"
 
 namespace radeziz::colour {
 
-using TestPalette = std::array<std::uint8_t, kPaletteSize>;
+using TestPalette = Palette;
 
 // The nearest of `candidates` to `target`, every one compared; lowest index on ties.
 int NearestByFullScan(const MatchSpace& space, const RgbValue& target);
 
 // The whole map of `rule` (not monotone), cell by cell.
-std::array<std::uint8_t, kColormapSize> RenderDirectly(const TestPalette& palette,
-                                                       const MapRule& rule);
+Colormap RenderDirectly(const TestPalette& palette, const MapRule& rule);
 
 // A palette of pseudo-random colours from `seed`, with runs of identical colours and greys.
 TestPalette MixedPalette(unsigned seed);

@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> ReadLump(const std::string& path, std::
 
 struct GameMaps {
   TestPalette palette{};
-  ColormapBytes shipped{};
+  Colormap shipped{};
 };
 
 std::optional<GameMaps> ReadGame(const std::string& iwad) {
@@ -64,7 +64,7 @@ TEST(FreedoomMapsTest, TheReferenceRuleGivesEachShippedMapByteForByte) {
     const std::optional<GameMaps> game = ReadGame(iwad);
     if (!game) continue;
     ++found;
-    const ColormapBytes made = GenerateColormap(game->palette, MapRule{});
+    const Colormap made = GenerateColormap(game->palette, MapRule{});
     int differing = 0;
     for (std::size_t i = 0; i < made.size(); ++i) differing += made[i] != game->shipped[i];
     EXPECT_EQ(differing, 0) << iwad;
