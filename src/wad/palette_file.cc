@@ -32,8 +32,10 @@ void OpenPaletteFile(FileTable& table, Environment& environment, int number,
       try {
         if (table.OpenReadOnlyFile(there, number)) return;
       } catch (const RunFailure& failure) {
-        // A folder of the environment whose name the name rules refuse holds nothing.
-        if (failure.number != FailureNumber::kBadFileName &&
+        // A folder that does not exist, or whose name the name rules refuse, holds nothing;
+        // one that cannot be read is a failure, never a missing file.
+        if (failure.number != FailureNumber::kPathNotFound &&
+            failure.number != FailureNumber::kBadFileName &&
             failure.number != FailureNumber::kDeviceUnavailable) {
           throw;
         }
@@ -105,7 +107,8 @@ PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int numb
     const DirectoryPlace place = LocateDirectory(header, size, name);
     std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
     ReadExactly(table, number, name, place.offset, directory);
-    const LumpEntry& entry = FindLump(DecodeDirectory(directory), "PLAYPAL", name);
+    const std::vector<LumpEntry> entries = DecodeDirectory(directory);
+    const LumpEntry& entry = FindLump(entries, "PLAYPAL", name);
     CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
     start = entry.data_offset;
     length = entry.lump_size;
