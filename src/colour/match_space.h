@@ -59,8 +59,9 @@ class MatchSpace {
   double Distance(const MatchPoint& target, int index) const;
 
   // The candidate nearest to `target`; of equally near ones the lowest index. `distance`, when
-  // given, receives its distance.
-  int Nearest(const MatchPoint& target, double* distance = nullptr) const;
+  // given, receives its distance. `hint`, a candidate likely to be near (or -1), only makes
+  // the search faster.
+  int Nearest(const MatchPoint& target, double* distance = nullptr, int hint = -1) const;
 
   // The candidates in index order.
   const std::vector<int>& candidates() const { return candidates_; }
@@ -69,8 +70,8 @@ class MatchSpace {
   double Lightness(int index) const { return colours_[static_cast<std::size_t>(index)].lab.l; }
 
  private:
-  // The distance that a difference of `key_difference` on the ordering axis guarantees.
-  double Bound(double key_difference) const;
+  template <Metric kMetric>
+  int Search(const MatchPoint& target, int hint, double* distance) const;
 
   Metric metric_;
   std::vector<MatchPoint> colours_;  // all 256, by index
@@ -78,6 +79,7 @@ class MatchSpace {
   // The candidates by key, then by index, with their keys.
   std::vector<int> by_key_;
   std::vector<double> keys_;
+  std::vector<MatchPoint> key_points_;
 };
 
 }  // namespace radeziz::colour
