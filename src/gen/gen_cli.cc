@@ -263,7 +263,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       continue;
     }
     if (!TakesValue(name)) {
-      error = "unknown option " + Quoted(name);
+      const bool flag = name == "--force" || name == "--boom" || name == "--monotone";
+      error = flag ? "option " + name + " takes no value" : "unknown option " + Quoted(name);
       return std::nullopt;
     }
     std::string value;
