@@ -52,4 +52,17 @@ RgbValue InvulnerabilityTarget(int luma, const InvulnerabilityRamp& ramp) {
           ramp.a.b + (ramp.b.b - ramp.a.b) * y / 255};
 }
 
+std::optional<RgbValue> CellTarget(PaletteView palette, const MapRule& rule, int table,
+                                   int colour) {
+  if (table == kFadeTable) return rule.fade;
+  if (table == kInvulnerabilityTable) {
+    if (!rule.invulnerability) return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(colour) * 3;
+    return InvulnerabilityTarget(LumaOf(palette[at], palette[at + 1], palette[at + 2], rule.luma),
+                                 *rule.invulnerability);
+  }
+  if (rule.keep.test(static_cast<std::size_t>(colour))) return std::nullopt;
+  return LightTarget(PaletteRgb(palette, colour), rule, table);
+}
+
 }  // namespace radeziz::colour

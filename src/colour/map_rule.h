@@ -69,4 +69,9 @@ RgbValue LightTarget(const RgbValue& colour, const MapRule& rule, int table);
 // The target of table 32 for a colour of luma `luma`.
 RgbValue InvulnerabilityTarget(int luma, const InvulnerabilityRamp& ramp);
 
+// What any cell of the map aims at: the target of table `table` (0 to 33) for palette colour
+// `colour`, or nothing where the rule maps the colour to itself (a kept colour in tables 0 to
+// 31, table 32 without a ramp). Without --monotone the cell is the nearest candidate to it.
+std::optional<RgbValue> CellTarget(PaletteView palette, const MapRule& rule, int table, int colour);
+
 }  // namespace radeziz::colour

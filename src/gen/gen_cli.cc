@@ -1,6 +1,6 @@
 #include "gen/gen_cli.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "colour/map_generator.h"
@@ -91,13 +91,12 @@ std::optional<double> ParsePercent(const std::string& text) {
   const std::string whole = text.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
   if (whole.empty() && fraction.empty()) return std::nullopt;
-  double value = 0;
   for (char c : whole + fraction) {
     if (c < '0' || c > '9') return std::nullopt;
   }
   if (dot != std::string::npos && fraction.empty()) return std::nullopt;
-  // Read exactly as the decimal text says: the digits as one integer over a power of ten.
-  value = std::stod(whole.empty() ? "0" + text : text);
+  // Only digits and one dot are left: strtod gives the double nearest to the decimal.
+  const double value = std::strtod(text.c_str(), nullptr);
   if (value > 100) return std::nullopt;
   return value;
 }
@@ -287,10 +286,6 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   }
   if (!have_palette) {
     error = "no PALETTE given";
-    return std::nullopt;
-  }
-  if (options.rule.candidates.none()) {
-    error = "--from names no index";
     return std::nullopt;
   }
   return options;

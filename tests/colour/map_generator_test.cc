@@ -53,6 +53,21 @@ TEST(MapGeneratorTest, GivesTheRuleRenderedCellByCellWithOneThreadOrMany) {
   }
 }
 
+TEST(MapGeneratorTest, EveryCellIsTheNearestCandidateToItsTarget) {
+  const TestPalette palette = MixedPalette(5);
+  for (const RuleCase& c : RuleCases()) {
+    const Colormap map = GenerateColormap(palette, c.rule);
+    const MatchSpace space(palette, c.rule.metric, c.rule.candidates);
+    for (int table = 0; table < kTableCount; ++table) {
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        const std::optional<RgbValue> target = CellTarget(palette, c.rule, table, colour);
+        ASSERT_EQ(MapEntry(map, table, colour), target ? NearestByFullScan(space, *target) : colour)
+            << c.name << ", table " << table << ", colour " << colour;
+      }
+    }
+  }
+}
+
 // The least total of a monotone column, by the plainest recurrence: for each table and choice,
 // its distance plus the least total of the table above among the choices no darker.
 double LeastMonotoneTotal(const MatchSpace& space, const std::vector<MatchPoint>& targets) {
