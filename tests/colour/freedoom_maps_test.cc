@@ -12,7 +12,7 @@
 
 #include "colour/map_generator.h"
 #include "colour/map_quality.h"
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::colour {

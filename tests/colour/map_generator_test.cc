@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colour/map_quality.h"
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 
 namespace radeziz::colour {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/direct_rendering.h"
+#include "support/direct_rendering.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
 

@@ -1,4 +1,4 @@
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 
 #include <algorithm>
 #include <cmath>
