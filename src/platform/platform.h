@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -168,6 +169,15 @@ class BreakKey {
   virtual ~BreakKey() = default;
   virtual void SwitchOff() = 0;
   virtual void Restore() = 0;
+};
+
+// The process's environment variables, only ever read: where a program looks for game data
+// (DOOMWADDIR, DOOMWADPATH).
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The value of `name`; nothing when it is not set (set but empty is an empty value).
+  virtual std::optional<std::string> Variable(const std::string& name) = 0;
 };
 
 // The services one run uses, handed down from main.

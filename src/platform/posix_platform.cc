@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -344,6 +345,12 @@ std::string PosixFileSystem::CurrentDirectory() {
 }
 
 unsigned long PosixFileSystem::ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+std::optional<std::string> PosixEnvironment::Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
 
 namespace {
 

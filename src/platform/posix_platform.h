@@ -35,6 +35,11 @@ class PosixFileSystem : public FileSystem {
   std::string current_directory_;
 };
 
+class PosixEnvironment : public Environment {
+ public:
+  std::optional<std::string> Variable(const std::string& name) override;
+};
+
 class PosixTerminal : public Terminal {
  public:
   bool StandardOutputIsTerminal() override;

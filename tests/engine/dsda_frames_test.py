@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Colour maps made by radeziz, drawn by a real engine: dsda-doom's software renderer.
+"""Colour maps made by radeziz and radeziz-gen, drawn by a real engine: dsda-doom's software
+renderer.
 
-radeziz composes maps from the Freedoom IWADs; dsda-doom loads freedoom2.wad with a palette of
+radeziz composes maps from the Freedoom IWADs, and radeziz-gen makes a fog map from
+freedoom2.wad's palette (which the test renders by the reference rule too); dsda-doom loads freedoom2.wad with a palette of
 the test's own and one RadEZIz.WAD, plays a demo made here (the player standing still on MAP01),
 and dumps the last frame losslessly. Two probe maps tell for every pixel which light table and
 which texel the engine used: in probe A table t paints index t, probe B is the identity. With a
 palette of 256 distinct colours that makes every pixel of the map under test predictable as
 palette[map[table][texel]], and each frame must match that prediction in every pixel.
 
-    dsda_frames_test.py RADEZIZ_EXECUTABLE
+    dsda_frames_test.py RADEZIZ_EXECUTABLE RADEZIZ_GEN_EXECUTABLE
 
 Skips (status 77) where dsda-doom or the Freedoom IWADs are not installed, or dsda-doom cannot
 start; anything after the engine has started is checked.
@@ -47,6 +49,28 @@ IDENTITY_LIGHT_JOB = ([FREEDOOM2],
                       [(0, 33, 0, 255, 1), (IDENTITY_TABLE, IDENTITY_TABLE, 0, 255, 0)])
 
 DEMO_TICS = 35  # one second
+
+FOG = (0x20, 0x30, 0x40)  # the generated map's fade colour, --fade 203040
+
+
+def reference_map(palette, fade):
+    """The reference rule written out plainly: each cell the lowest index of the palette colours
+    nearest (squared RGB distance) to its unrounded target."""
+    colours = [tuple(palette[3 * i:3 * i + 3]) for i in range(COLOURS)]
+
+    def nearest(target):
+        distances = [sum((c - t) ** 2 for c, t in zip(colour, target)) for colour in colours]
+        return distances.index(min(distances))
+
+    cells = bytearray()
+    for table in range(32):
+        cells += bytes(nearest([c * (32 - table) / 32 + f * table / 32 for c, f in zip(colour, fade)])
+                       for colour in colours)
+    for r, g, b in colours:
+        luma = min(255, (2126 * r + 7152 * g + 722 * b + 5000) // 10000)
+        cells.append(nearest([255 + (0 - 255) * luma / 255] * 3))
+    cells += bytes([nearest(fade)]) * COLOURS
+    return bytes(cells)
 
 
 def still_demo(tics):
@@ -139,7 +163,7 @@ def draw(engine, folder, pwads):
 
 
 class EngineFramesTest(unittest.TestCase):
-    tool = engine = version = None
+    tool = gen = engine = version = None
 
     failed = False
 
@@ -173,6 +197,19 @@ class EngineFramesTest(unittest.TestCase):
                 raise AssertionError(error)
             cls.jobs[name] = (result.archive,
                               wad_jobs.compose([source_maps[path] for path in names], rules))
+
+        # A fog map made by radeziz-gen from freedoom2.wad's palette.
+        fog_folder = cls.scratch / "gen_fog"
+        fog_folder.mkdir()
+        made = subprocess.run([str(cls.gen), "--fade", "%02x%02x%02x" % FOG, str(FREEDOOM2),
+                               "-o", "fog.wad"], cwd=fog_folder, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        if made.returncode != 0:
+            raise AssertionError(f"radeziz-gen ended with status {made.returncode}: "
+                                 f"{made.stderr.decode()}")
+        fog_archive = (fog_folder / "fog.wad").read_bytes()
+        palette, _ = wad_jobs.read_lump(FREEDOOM2, "PLAYPAL")
+        cls.jobs["gen_fog"] = (fog_archive, reference_map(palette[:768], FOG))
 
         pwads = {"probe_tables": wad_jobs.pwad([("COLORMAP", PROBE_TABLES)]),
                  "probe_texels": wad_jobs.pwad([("COLORMAP", PROBE_TEXELS)])}
@@ -233,11 +270,12 @@ class EngineFramesTest(unittest.TestCase):
     def differing_pixels(self, frame, other):
         return sum(a != b for a, b in zip(frame.pixels(), other.pixels()))
 
-    def check_job(self, name):
+    def check_job(self, name, expected_archive=None):
         archive, composed = self.jobs[name]
         frame = self.frames[f"job_{name}"]
         self.check_prediction(frame, composed)
-        self.assertIsNone(wad_jobs.archive_difference(archive, wad_jobs.output_archive(composed)))
+        expected_archive = expected_archive or wad_jobs.output_archive(composed)
+        self.assertIsNone(wad_jobs.archive_difference(archive, expected_archive))
         changed = self.differing_pixels(frame, self.frames["iwad"])
         print(f"\n{name}: {changed} of {frame.width * frame.height} pixels differ from the "
               "frame with the IWAD's own COLORMAP", end=" ")
@@ -256,6 +294,10 @@ class EngineFramesTest(unittest.TestCase):
     def test_freedoom_mix(self):
         self.check_job("mix")
 
+    def test_generated_fog_map(self):
+        _, rendered = self.jobs["gen_fog"]
+        self.check_job("gen_fog", wad_jobs.pwad([("COLORMAP", rendered)]))
+
     def test_light_table_replaced_by_the_identity(self):
         changed = self.check_job("identity_light")
         drawn = self.tables.count(IDENTITY_TABLE)
@@ -264,9 +306,10 @@ class EngineFramesTest(unittest.TestCase):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} RADEZIZ_EXECUTABLE")
+    if len(sys.argv) != 3:
+        sys.exit(f"usage: {sys.argv[0]} RADEZIZ_EXECUTABLE RADEZIZ_GEN_EXECUTABLE")
     EngineFramesTest.tool = Path(sys.argv[1]).resolve()
+    EngineFramesTest.gen = Path(sys.argv[2]).resolve()
     engine = find_engine()
     wad_jobs.skip_unless(engine is not None,
                          "dsda-doom is not installed (Debian package dsda-doom)")

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder and the folders it may include, besides itself. The programs on top (driver,
-// check) may use every layer but not each other; the preview, which runs no job, only the
+// check, gen) may use every layer but not each other; the preview, which runs no job, only the
 // layers it reads archives and writes pictures with.
 const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = [] {
@@ -29,8 +29,11 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     // of files.
     allowed["base"] = {};
     allowed["console"] = {"platform"};
-    for (const char* program : {"driver", "check"}) {
+    // The colour science stands on wad/'s palette and map types, beside mix and output.
+    allowed["colour"] = std::set<std::string>(stack.begin(), stack.begin() + 6);
+    for (const char* program : {"driver", "check", "gen"}) {
       allowed[program] = std::set<std::string>(stack.begin(), stack.end());
+      allowed[program].insert("colour");
     }
     allowed["preview"] = {"platform", "base", "files", "wad"};
     return allowed;

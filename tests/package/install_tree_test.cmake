@@ -1,7 +1,7 @@
 # Installs the build in BUILD into a scratch prefix WORK/prefix and checks the installed files,
 # name by name; then runs the installed radeziz (and radeziz-preview when PREVIEW is true) on
 # the installed example, and asks man (when MAN is given) to find each installed page by name.
-# PREVIEW and CHECK say whether radeziz-preview and radeziz-check were built.
+# PREVIEW, CHECK and GEN say whether radeziz-preview, radeziz-check and radeziz-gen were built.
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -18,6 +18,9 @@ if(PREVIEW)
 endif()
 if(CHECK)
   list(APPEND programs radeziz-check)
+endif()
+if(GEN)
+  list(APPEND programs radeziz-gen)
 endif()
 set(expected
     share/doc/radeziz/README.md
@@ -54,6 +57,16 @@ if(PREVIEW)
   file(READ ${run}/mix.png signature LIMIT 8 HEX)
   if(NOT status EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "the installed radeziz-preview ended with status ${status}")
+  endif()
+endif()
+
+if(GEN)
+  # The installed generator on the palette of the installed example.
+  execute_process(COMMAND ${prefix}/bin/radeziz-gen base.wad --fade 203040 -o ${run}/fog.wad
+                  WORKING_DIRECTORY ${run} RESULT_VARIABLE status OUTPUT_QUIET)
+  file(SIZE ${run}/fog.wad size)
+  if(NOT status EQUAL 0 OR NOT size EQUAL 8732)
+    message(FATAL_ERROR "the installed radeziz-gen ended with status ${status}")
   endif()
 endif()
 

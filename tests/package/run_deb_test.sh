@@ -43,7 +43,7 @@ deb=${debs[0]}
 pass "built $(basename "$deb")"
 
 programs=(radeziz)
-for program in radeziz-preview radeziz-check; do
+for program in radeziz-preview radeziz-check radeziz-gen; do
   if [ -x "$build_dir/src/${program#radeziz-}/$program" ]; then programs+=("$program"); fi
 done
 
@@ -108,6 +108,15 @@ if [ -x /usr/bin/radeziz-check ]; then
   (cd "$work" && radeziz-check mix.hb >/dev/null) || status=$?
   [ "$status" = 0 ] || fail "radeziz-check mix.hb ended with status $status"
   pass "radeziz-check mix.hb: status 0"
+fi
+
+if [ -x /usr/bin/radeziz-gen ]; then
+  status=0
+  (cd "$work" && radeziz-gen base.wad --fade 203040 -o fog.wad >/dev/null) || status=$?
+  [ "$status" = 0 ] || fail "radeziz-gen base.wad ended with status $status"
+  size=$(stat -c %s "$work/fog.wad")
+  [ "$size" = 8732 ] || fail "fog.wad has $size bytes, not 8732"
+  pass "radeziz-gen base.wad --fade 203040: a PWAD of 8732 bytes"
 fi
 
 # man finds each installed page by name and renders it, and man -l reads the file itself.

@@ -164,6 +164,19 @@ class FakeBreakKey : public BreakKey {
   }
 };
 
+// Environment variables as a table; every look-up is counted.
+class FakeEnvironment : public Environment {
+ public:
+  std::map<std::string, std::string> variables;
+  std::vector<std::string> looked_up;
+  std::optional<std::string> Variable(const std::string& name) override {
+    looked_up.push_back(name);
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
 // The three fakes together, as one run uses them.
 struct FakePlatform {
   FakeFileSystem files;

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""radeziz-gen against bench/gen_floor.c, side by side, on Freedoom's palette.
+
+    python3 bench/gen_run.py
+
+It builds radeziz-gen with the `bench` preset (Release, static, in build/bench/) and gen_floor
+(`cc -O2`), then for every scenario runs both once and compares the lumps byte for byte (any
+difference stops it with status 1), and times both over alternating runs after warm-up runs,
+taking medians of the wall time; the peak memory (maximum resident set) comes from wait4.
+Needs freedoom2.wad (Debian's freedoom) and the Python standard library only.
+"""
+import argparse
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+PALETTE = Path("/usr/share/games/doom/freedoom2.wad")
+
+# key, label, radeziz-gen's options, gen_floor's words, the speed-up it must reach (or None)
+SCENARIOS = [
+    ("rgb", "the reference rule", [], ["rgb"], 3.0),
+    ("fog", "rgb, --fade 203040", ["--fade", "203040"], ["rgb", "203040"], None),
+    ("ciede2000", "--match ciede2000", ["--match", "ciede2000"], ["ciede2000"], 10.0),
+    ("ciede2000-monotone", "--match ciede2000 --monotone", ["--match", "ciede2000", "--monotone"],
+     ["ciede2000", "monotone"], 10.0),
+    ("oklab", "--match oklab", ["--match", "oklab"], ["oklab"], None),
+    ("rgb-monotone", "rgb --monotone", ["--monotone"], ["rgb", "monotone"], None),
+]
+MEMORY_LIMIT_KB = 16 * 1024
+
+
+def fail(message):
+    print("gen_run.py: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def build(scratch):
+    subprocess.run(["cmake", "--preset", "bench"], cwd=REPO, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "bench", "--target", "radeziz-gen"], cwd=REPO,
+                   check=True, stdout=subprocess.DEVNULL)
+    scratch.mkdir(parents=True, exist_ok=True)
+    floor = scratch / "gen_floor"
+    subprocess.run([os.environ.get("CC", "cc"), "-O2", "-o", str(floor),
+                    str(REPO / "bench" / "gen_floor.c"), "-lm"], check=True)
+    return REPO / "build" / "bench" / "src" / "gen" / "radeziz-gen", floor
+
+
+def run(argv, folder):
+    """One run without a terminal; returns the wall time in ms."""
+    null = os.open(os.devnull, os.O_RDWR)
+    os.chdir(folder)
+    try:
+        start = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, os.environ, setsid=True,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
+                                           (os.POSIX_SPAWN_DUP2, null, 1),
+                                           (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status = os.waitpid(pid, 0)
+        wall = (time.perf_counter_ns() - start) / 1e6
+    finally:
+        os.close(null)
+    if os.waitstatus_to_exitcode(status) != 0:
+        fail("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return wall
+
+
+def peak_memory(argv, folder):
+    """The peak resident memory of one run in KB, as GNU time tells it (a process started from
+    this one would count the memory of Python, which it starts as a copy of); None without it."""
+    if not Path("/usr/bin/time").exists():
+        return None
+    report = folder / "time.txt"
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(report), *argv], cwd=folder,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return int(report.read_text().split()[-1])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--warmup", type=int, default=2)
+    parser.add_argument("--scratch", default=str(REPO / "build" / "bench" / "gen-scenarios"))
+    parser.add_argument("--strict", action="store_true", help="status 2 when a target is missed")
+    args = parser.parse_args()
+    if not PALETTE.exists():
+        print("gen_run.py: %s is missing (apt-get install freedoom); nothing to measure" % PALETTE)
+        return 0
+    scratch = Path(args.scratch).resolve()
+    gen, floor = build(scratch)
+    print("Machine: nproc %d, %s, %s; palette %s" % (os.cpu_count(), platform.machine(),
+                                                     platform.release(), PALETTE))
+    print()
+    print("| scenario | radeziz-gen ms | gen_floor ms | speed-up | target | met | "
+          "radeziz-gen peak KB | gen_floor peak KB |")
+    print("|---|---:|---:|---:|---:|---|---:|---:|")
+    missed = False
+    for key, label, options, words, target in SCENARIOS:
+        folder = scratch / key
+        folder.mkdir(parents=True, exist_ok=True)
+        gen_argv = [str(gen), *options, str(PALETTE), "-o", "gen.lmp", "--force"]
+        floor_argv = [str(floor), str(PALETTE), "floor.lmp", *words]
+        run(gen_argv, folder)
+        run(floor_argv, folder)
+        if (folder / "gen.lmp").read_bytes() != (folder / "floor.lmp").read_bytes():
+            fail("radeziz-gen and gen_floor differ in %s: see gen.lmp and floor.lmp" % folder)
+        times = {"gen": [], "floor": []}
+        memory = {"gen": peak_memory(gen_argv, folder), "floor": peak_memory(floor_argv, folder)}
+        for _ in range(args.warmup):
+            run(gen_argv, folder)
+            run(floor_argv, folder)
+        for i in range(args.runs):
+            order = [("gen", gen_argv), ("floor", floor_argv)]
+            for name, argv in order if i % 2 == 0 else order[::-1]:
+                times[name].append(run(argv, folder))
+        g, f = statistics.median(times["gen"]), statistics.median(times["floor"])
+        speedup = f / g
+        met = "" if target is None else ("yes" if speedup >= target else "NO")
+        missed |= met == "NO" or (memory["gen"] or 0) > MEMORY_LIMIT_KB
+        print("| %s: %s | %.2f | %.2f | %.1f | %s | %s | %s | %s |" % (
+            key, label, g, f, speedup, "" if target is None else "%.0f" % target, met,
+            memory["gen"] or "n/a", memory["floor"] or "n/a"))
+    print()
+    print("targets met (the speed-ups above, and radeziz-gen under %d KB of memory in every "
+          "scenario): %s" % (MEMORY_LIMIT_KB, "no" if missed else "yes"))
+    return 2 if missed and args.strict else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,347 @@
+#include "gen/gen_cli.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "base/version.h"
+#include "colour/map_generator.h"
+#include "files/file_table.h"
+#include "gen/gen_output.h"
+#include "wad/palette_file.h"
+
+namespace radeziz::gen {
+namespace {
+
+using colour::Metric;
+using colour::RgbValue;
+
+constexpr char kUsageLine[] = "usage: radeziz-gen [OPTIONS] PALETTE";
+
+constexpr char kHelpText[] =
+    "Makes a COLORMAP lump (34 tables of 256 palette indices) from a palette.\n"
+    "\n"
+    "  PALETTE              a WAD archive with a PLAYPAL lump, or a raw palette file\n"
+    "                       of 768 bytes or a multiple; a name without a folder is\n"
+    "                       also looked for in $DOOMWADDIR, $DOOMWADPATH and\n"
+    "                       /usr/share/games/doom\n"
+    "  --palette-index N    the palette of the file to use (default 0)\n"
+    "  -o, --output FILE    where to write (default COLORMAP.wad); a name ending in\n"
+    "                       .lmp gets the bare 8704-byte lump, any other a PWAD\n"
+    "  --lump NAME          the lump's name (default COLORMAP)\n"
+    "  --boom               put the lump between C_START and C_END (Boom)\n"
+    "  --fade RRGGBB        the colour the light fades to (default 000000)\n"
+    "  --tint RRGGBB:P      first blend P percent (0 to 100) of a colour into all\n"
+    "  --keep LIST          indices that stay themselves in tables 0-31 (224-239)\n"
+    "  --from LIST          the only indices a cell may be given (0-191,208-223)\n"
+    "  --luma WEIGHTS       bt709 (default), bt601 or typo: the luma of table 32\n"
+    "  --invuln A-B|none    table 32 ramps from colour A at luma 0 to B at luma 255\n"
+    "                       (default FFFFFF-000000); none: the identity\n"
+    "  --match METRIC       rgb (default, the reference), ciede2000 or oklab\n"
+    "  --monotone           the lightness never rises down a column of tables\n"
+    "                       0-31: the columns of least total distance\n"
+    "  --force              replace FILE even if it is neither a WAD nor a lump\n"
+    "  --help, --version    print this text, or the version, and stop\n"
+    "\n"
+    "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"
+    "each colour c at c * (32 - i) / 32 + fade * i / 32 and takes the nearest\n"
+    "palette colour, the lowest index of equally near ones; table 33 is the colour\n"
+    "nearest to the fade colour.\n";
+
+constexpr int kPaletteNumber = 1;
+constexpr int kOutputNumber = 2;
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// RRGGBB in hexadecimal, with or without a leading #.
+std::optional<RgbValue> ParseColour(std::string text) {
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
+  if (text.size() != 6) return std::nullopt;
+  int channels[3];
+  for (int i = 0; i < 3; ++i) {
+    const int high = HexDigit(text[2 * i]);
+    const int low = HexDigit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    channels[i] = high * 16 + low;
+  }
+  return RgbValue{static_cast<double>(channels[0]), static_cast<double>(channels[1]),
+                  static_cast<double>(channels[2])};
+}
+
+// A whole number of at most `digits` decimal digits.
+std::optional<int> ParseWhole(const std::string& text, std::size_t digits = 3) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A percentage of 0 to 100 with decimals allowed ("37.5").
+std::optional<double> ParsePercent(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  for (char c : whole + fraction) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  if (dot != std::string::npos && fraction.empty()) return std::nullopt;
+  // Only digits and one dot are left: strtod gives the double nearest to the decimal.
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (value > 100) return std::nullopt;
+  return value;
+}
+
+// Indices and ranges of indices, 0 to 255, separated by commas: "0-191,208-223".
+std::optional<colour::IndexSet> ParseList(const std::string& text) {
+  colour::IndexSet set;
+  std::size_t start = 0;
+  if (text.empty()) return std::nullopt;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const std::optional<int> first = ParseWhole(item.substr(0, dash));
+    const std::optional<int> last =
+        dash == std::string::npos ? first : ParseWhole(item.substr(dash + 1));
+    if (!first || !last || *first > 255 || *last > 255 || *first > *last) return std::nullopt;
+    for (int i = *first; i <= *last; ++i) set.set(static_cast<std::size_t>(i));
+    start = comma + 1;
+  }
+  return set;
+}
+
+// 1 to 8 characters of A-Z, 0-9 and [ ] - _ \, lower-case letters taken as upper case.
+std::optional<std::string> ParseLumpName(std::string text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '[' || c == ']' ||
+                         c == '-' || c == '_' || c == '\\';
+    if (!allowed) return std::nullopt;
+  }
+  return text;
+}
+
+// Applies the value of one option to `options`; returns the usage error, empty when none.
+std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
+  colour::MapRule& rule = options.rule;
+  if (name == "--palette-index") {
+    const std::optional<int> index = ParseWhole(value, 4);
+    if (!index) return "--palette-index takes a whole number from 0, not " + Quoted(value);
+    options.palette_index = *index;
+  } else if (name == "-o" || name == "--output") {
+    if (value.empty()) return name + " needs a file name";
+    options.output = value;
+  } else if (name == "--lump") {
+    const std::optional<std::string> lump = ParseLumpName(value);
+    if (!lump) {
+      return "--lump takes 1 to 8 characters of A-Z, 0-9 and [ ] - _ \\, not " + Quoted(value);
+    }
+    options.lump = *lump;
+  } else if (name == "--fade") {
+    const std::optional<RgbValue> fade = ParseColour(value);
+    if (!fade) return "--fade takes a colour RRGGBB in hexadecimal, not " + Quoted(value);
+    rule.fade = *fade;
+  } else if (name == "--tint") {
+    const std::size_t colon = value.find(':');
+    const std::optional<RgbValue> tint = ParseColour(value.substr(0, colon));
+    if (!tint || colon == std::string::npos) {
+      return "--tint takes RRGGBB:P, a colour in hexadecimal and a percentage, not " +
+             Quoted(value);
+    }
+    const std::optional<double> percent = ParsePercent(value.substr(colon + 1));
+    if (!percent) {
+      return "--tint takes a percentage from 0 to 100 after the colon, not " +
+             Quoted(value.substr(colon + 1));
+    }
+    rule.tint = colour::Tint{*tint, *percent};
+  } else if (name == "--keep" || name == "--from") {
+    const std::optional<colour::IndexSet> list = ParseList(value);
+    if (!list) {
+      return name + " takes indices 0 to 255 and ranges, separated by commas (0-191,208), not " +
+             Quoted(value);
+    }
+    (name == "--keep" ? rule.keep : rule.candidates) = *list;
+  } else if (name == "--luma") {
+    static const std::map<std::string, colour::LumaWeights> kWeights = {
+        {"bt709", colour::LumaWeights::kBt709},
+        {"bt601", colour::LumaWeights::kBt601},
+        {"typo", colour::LumaWeights::kClassic}};
+    const auto found = kWeights.find(value);
+    if (found == kWeights.end()) return "--luma takes bt709, bt601 or typo, not " + Quoted(value);
+    rule.luma = found->second;
+  } else if (name == "--invuln") {
+    if (value == "none") {
+      rule.invulnerability.reset();
+      return "";
+    }
+    const std::size_t dash = value.find('-');
+    const std::optional<RgbValue> a = ParseColour(value.substr(0, dash));
+    const std::optional<RgbValue> b =
+        dash == std::string::npos ? std::nullopt : ParseColour(value.substr(dash + 1));
+    if (!a || !b) {
+      return "--invuln takes two colours RRGGBB-RRGGBB in hexadecimal, or none, not " +
+             Quoted(value);
+    }
+    rule.invulnerability = colour::InvulnerabilityRamp{*a, *b};
+  } else if (name == "--match") {
+    static const std::map<std::string, Metric> kMetrics = {
+        {"rgb", Metric::kRgb}, {"ciede2000", Metric::kCiede2000}, {"oklab", Metric::kOklab}};
+    const auto found = kMetrics.find(value);
+    if (found == kMetrics.end()) {
+      return "--match takes rgb, ciede2000 or oklab, not " + Quoted(value);
+    }
+    rule.metric = found->second;
+  }
+  return "";
+}
+
+bool TakesValue(const std::string& name) {
+  for (const char* option : {"--palette-index", "-o", "--output", "--lump", "--fade", "--tint",
+                             "--keep", "--from", "--luma", "--invuln", "--match"}) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+std::string Describe(const Options& options) {
+  std::string text = std::string(colour::MetricName(options.rule.metric));
+  if (options.rule.monotone) text += ", monotone";
+  return text;
+}
+
+}  // namespace
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  bool have_palette = false;
+  bool options_ended = false;
+  std::map<std::string, bool> given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (have_palette) {
+        error = "more than one PALETTE given: " + Quoted(options.palette) + " and " + Quoted(arg);
+        return std::nullopt;
+      }
+      options.palette = arg;
+      have_palette = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      return options;
+    }
+    if (arg == "--version") {
+      options.version = true;
+      return options;
+    }
+    // --name=VALUE; a short option has only the separate form.
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    if (equals == std::string::npos &&
+        (arg == "--force" || arg == "--boom" || arg == "--monotone")) {
+      bool& flag = arg == "--force"  ? options.force
+                   : arg == "--boom" ? options.boom
+                                     : options.rule.monotone;
+      flag = true;
+      continue;
+    }
+    if (!TakesValue(name)) {
+      const bool flag = name == "--force" || name == "--boom" || name == "--monotone";
+      error = flag ? "option " + name + " takes no value" : "unknown option " + Quoted(name);
+      return std::nullopt;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = "option " + name + " needs a value";
+      return std::nullopt;
+    }
+    const std::string canonical = name == "-o" ? "--output" : name;
+    if (given[canonical]) {
+      error = "option " + name + " given twice";
+      return std::nullopt;
+    }
+    given[canonical] = true;
+    error = ApplyValue(name, value, options);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (!have_palette) {
+    error = "no PALETTE given";
+    return std::nullopt;
+  }
+  return options;
+}
+
+int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment& environment,
+           std::ostream& out, std::ostream& err) {
+  std::string usage_error;
+  const std::optional<Options> options = ParseArguments(args, usage_error);
+  if (!options) {
+    err << kProgramName << ": " << usage_error << " (see " << kProgramName << " --help)\n";
+    return kExitUsage;
+  }
+  if (options->help) {
+    out << kUsageLine << "\n\n" << kHelpText;
+    return kExitSuccess;
+  }
+  if (options->version) {
+    out << "radeziz-gen " << kProgramVersion << "\n";
+    return kExitSuccess;
+  }
+
+  try {
+    FileTable table(files);
+    PaletteFile palette;
+    try {
+      palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
+                                options->palette_index);
+    } catch (const RunFailure& failure) {
+      err << kProgramName << ": "
+          << (failure.detail.explanation.empty()
+                  ? "cannot read " + Quoted(options->palette) + ": " +
+                        std::string(FailureMessage(failure.number))
+                  : failure.detail.explanation)
+          << '\n';
+      return kExitFailure;
+    }
+    // Checked before the map is made, so that a refusal costs nothing.
+    const std::string path = CheckOutput(table, files, kOutputNumber, options->output,
+                                         palette.identity, options->palette, options->force);
+    const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
+    const std::vector<std::uint8_t> bytes =
+        OutputBytes(options->output, options->lump, options->boom, map);
+    WriteOutput(files, options->output, path, bytes);
+    out << "wrote " << Quoted(options->output) << " ("
+        << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
+        << Describe(*options) << ", palette " << options->palette_index << " of "
+        << Quoted(options->palette) << ")\n";
+    return kExitSuccess;
+  } catch (const OutputRefusal& refusal) {
+    err << kProgramName << ": " << refusal.message << '\n';
+    return kExitFailure;
+  } catch (const RunFailure& failure) {
+    err << kProgramName << ": " << FailureMessage(failure.number) << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace radeziz::gen

@@ -1,0 +1,41 @@
+// The command line of radeziz-gen: arguments, messages and exit status.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "colour/map_rule.h"
+#include "platform/platform.h"
+
+namespace radeziz::gen {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // an input or the output failed; nothing written
+inline constexpr int kExitUsage = 2;    // bad usage; nothing read or written
+
+inline constexpr char kProgramName[] = "radeziz-gen";
+inline constexpr char kDefaultOutput[] = "COLORMAP.wad";
+
+struct Options {
+  std::string palette;
+  int palette_index = 0;
+  std::string output = kDefaultOutput;
+  std::string lump = "COLORMAP";  // in capitals
+  bool boom = false;
+  bool force = false;
+  colour::MapRule rule;
+  bool help = false;
+  bool version = false;
+};
+
+// On bad usage returns nothing and sets `error` to a one-line reason.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+
+// Runs the program on `args` (without the program name): writes the result line or the help
+// to `out`, a failure as one line on `err`, and returns the exit status.
+int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment& environment,
+           std::ostream& out, std::ostream& err);
+
+}  // namespace radeziz::gen

@@ -1,0 +1,21 @@
+// radeziz-gen: makes a COLORMAP lump from a palette.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gen/gen_cli.h"
+#include "platform/posix_platform.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  radeziz::PosixFileSystem files;
+  radeziz::PosixEnvironment environment;
+  // The texts are made in memory and handed to the platform, which alone writes.
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = radeziz::gen::RunGen(args, files, environment, out, err);
+  radeziz::PosixTerminal terminal;
+  terminal.WriteStandardOutput(out.view());
+  terminal.WriteStandardError(err.view());
+  return status;
+}

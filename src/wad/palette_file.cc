@@ -1,0 +1,142 @@
+#include "wad/palette_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/failure.h"
+#include "files/file_table.h"
+#include "wad/palette.h"
+#include "wad/wad_directory.h"
+#include "wad/wad_records.h"
+
+namespace radeziz {
+namespace {
+
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+
+[[noreturn]] void FailOn(FailureNumber number, const std::string& name, std::string explanation) {
+  FailureDetail detail = FailureDetail::Explaining(std::move(explanation));
+  detail.file_name = name;
+  Fail(number, std::move(detail));
+}
+
+bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
+// Opens `name` as written, else, for a name without a folder, in each search folder in turn.
+void OpenPaletteFile(FileTable& table, Environment& environment, int number,
+                     const std::string& name) {
+  if (table.OpenReadOnlyFile(name, number)) return;
+  if (!HasFolder(name)) {
+    for (const std::string& folder : PaletteSearchFolders(environment)) {
+      const std::string there = folder + "/" + name;
+      try {
+        if (table.OpenReadOnlyFile(there, number)) return;
+      } catch (const RunFailure& failure) {
+        // A folder that does not exist, or whose name the name rules refuse, holds nothing;
+        // one that cannot be read is a failure, never a missing file.
+        if (failure.number != FailureNumber::kPathNotFound &&
+            failure.number != FailureNumber::kBadFileName &&
+            failure.number != FailureNumber::kDeviceUnavailable) {
+          throw;
+        }
+      }
+    }
+    FailOn(FailureNumber::kFileNotFound, name,
+           "cannot open " + Quoted(name) + ": no such file here, in $DOOMWADDIR, $DOOMWADPATH or " +
+               kGameDataFolder);
+  }
+  FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
+}
+
+// Fills `bytes` from byte `offset` of the open file; a file that ends first has shrunk since it
+// was measured.
+void ReadExactly(FileTable& table, int number, const std::string& name, std::int64_t offset,
+                 std::span<std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (offset + 1 > kHighestPosition) {
+    FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
+  }
+  const std::size_t count = table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1));
+  if (count < bytes.size()) {
+    FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
+  }
+}
+
+std::string PaletteCount(std::int64_t count) {
+  return std::to_string(count) + (count == 1 ? " palette" : " palettes");
+}
+
+}  // namespace
+
+std::vector<std::string> PaletteSearchFolders(Environment& environment) {
+  std::vector<std::string> folders;
+  if (auto dir = environment.Variable("DOOMWADDIR"); dir && !dir->empty()) folders.push_back(*dir);
+  if (auto path = environment.Variable("DOOMWADPATH")) {
+    std::size_t start = 0;
+    while (start <= path->size()) {
+      const std::size_t colon = std::min(path->find(':', start), path->size());
+      if (colon > start) folders.push_back(path->substr(start, colon - start));
+      start = colon + 1;
+    }
+  }
+  folders.push_back(kGameDataFolder);
+  return folders;
+}
+
+PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int number,
+                            const std::string& name, int index) {
+  PaletteFile result;
+  OpenPaletteFile(table, environment, number, name);
+  result.path = table.LatestPath();
+  result.identity = table.Identity(number);
+  const std::int64_t size = table.SizeWhenOpened(number);
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
+  }
+
+  // Where the palettes lie: the PLAYPAL lump of an archive, or the whole file.
+  std::int64_t start = 0;
+  std::int64_t length = size;
+  std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) {
+    ReadExactly(table, number, name, 0, header_bytes);
+  }
+  const WadHeader header = WadHeader::Decode(header_bytes);
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header.IsWadArchive()) {
+    result.from_archive = true;
+    const DirectoryPlace place = LocateDirectory(header, size, name);
+    std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
+    ReadExactly(table, number, name, place.offset, directory);
+    const std::vector<LumpEntry> entries = DecodeDirectory(directory);
+    const LumpEntry& entry = FindLump(entries, "PLAYPAL", name);
+    CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
+    start = entry.data_offset;
+    length = entry.lump_size;
+    if (length % static_cast<std::int64_t>(kPaletteSize) != 0) {
+      FailOn(FailureNumber::kBadRecordNumber, name,
+             "the PLAYPAL lump of " + Quoted(name) + " has " + std::to_string(length) +
+                 " bytes, not a whole number of " + std::to_string(kPaletteSize) +
+                 "-byte palettes");
+    }
+  } else if (size == 0 || size % static_cast<std::int64_t>(kPaletteSize) != 0) {
+    FailOn(FailureNumber::kBadFileMode, name,
+           Quoted(name) + " is neither a WAD archive nor a palette file: its " +
+               std::to_string(size) + " bytes are not a whole number of " +
+               std::to_string(kPaletteSize) + "-byte palettes");
+  }
+
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
+  ReadExactly(table, number, name, start, bytes);
+  const PlaypalLump palettes(bytes);
+  result.palette_count = palettes.palette_count();
+  if (index >= result.palette_count) {
+    FailOn(FailureNumber::kSubscriptOutOfRange, name,
+           Quoted(name) + " holds " + PaletteCount(result.palette_count) +
+               ": there is no palette " + std::to_string(index) + " (they count from 0)");
+  }
+  result.palette = palettes.palette(index);
+  table.CloseFile(number);
+  return result;
+}
+
+}  // namespace radeziz

@@ -1,0 +1,435 @@
+// RunGen in process on the fake platform: the options against maps rendered cell by cell in
+// the test, the palette's search, and every refusal as one whole line with nothing written.
+#include "gen/gen_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/direct_rendering.h"
+#include "support/fake_platform.h"
+#include "support/wad_builder.h"
+
+namespace radeziz::gen {
+namespace {
+
+using colour::MapRule;
+using colour::RenderDirectly;
+using radeziz::testing::FakeEnvironment;
+using radeziz::testing::FakeFileSystem;
+using radeziz::testing::WadBuilder;
+
+using Bytes = std::vector<std::uint8_t>;
+using Snapshot = std::map<std::string, Bytes>;
+
+struct GenRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+GenRun RunOn(FakeFileSystem& files, FakeEnvironment& environment,
+             const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  GenRun run;
+  run.status = RunGen(args, files, environment, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+Snapshot Files(FakeFileSystem& files) {
+  Snapshot snapshot;
+  for (const std::string& name : files.FileNames()) snapshot[name] = files.Find(name)->bytes;
+  return snapshot;
+}
+
+const Palette& TestPalette() {
+  static const Palette palette = colour::MixedPalette(17);
+  return palette;
+}
+
+Bytes PaletteBytes(const Palette& palette, int copies = 1) {
+  Bytes bytes;
+  for (int i = 0; i < copies; ++i) bytes.insert(bytes.end(), palette.begin(), palette.end());
+  return bytes;
+}
+
+// A game archive: a few lumps, then PLAYPAL with two palettes (the second reversed).
+Bytes GameWad() {
+  Palette second = TestPalette();
+  std::reverse(second.begin(), second.end());
+  Bytes playpal = PaletteBytes(TestPalette());
+  playpal.insert(playpal.end(), second.begin(), second.end());
+  return WadBuilder("IWAD").Lump("DEMO1", Bytes(100, 7)).Lump("PLAYPAL", playpal).Build();
+}
+
+Bytes Archive(const Colormap& map, const std::string& lump = "COLORMAP", bool boom = false) {
+  WadBuilder builder;
+  if (boom) builder.Lump("C_START", {});
+  builder.Lump(lump, Bytes(map.begin(), map.end()));
+  if (boom) builder.Lump("C_END", {});
+  return builder.Build();
+}
+
+struct OptionCase {
+  std::string name;
+  std::vector<std::string> args;
+  MapRule rule;
+  std::string output = "/work/COLORMAP.wad";
+  std::string lump = "COLORMAP";
+  bool boom = false;
+  bool lmp = false;
+  int palette = 0;
+};
+
+colour::RgbValue Hex(int rgb) {
+  return {static_cast<double>(rgb >> 16), static_cast<double>((rgb >> 8) & 255),
+          static_cast<double>(rgb & 255)};
+}
+
+std::vector<OptionCase> OptionCases() {
+  std::vector<OptionCase> cases;
+  cases.push_back({"defaults", {"game.wad"}, MapRule{}});
+  MapRule fog;
+  fog.fade = Hex(0x203040);
+  cases.push_back({"fade", {"--fade", "203040", "game.wad"}, fog});
+  cases.push_back({"fade=", {"--fade=#203040", "game.wad"}, fog});
+  MapRule tint;
+  tint.tint = colour::Tint{Hex(0x0040FF), 37.5};
+  cases.push_back({"tint", {"--tint", "0040ff:37.5", "game.wad"}, tint});
+  MapRule keep;
+  for (int i = 224; i <= 239; ++i) keep.keep.set(i);
+  keep.keep.set(5);
+  cases.push_back({"keep", {"--keep=5,224-239", "game.wad"}, keep});
+  MapRule from;
+  from.candidates.reset();
+  for (int i = 0; i <= 191; ++i) from.candidates.set(i);
+  for (int i = 208; i <= 223; ++i) from.candidates.set(i);
+  cases.push_back({"from", {"--from", "0-191,208-223", "game.wad"}, from});
+  for (auto [text, weights] : {std::pair{"bt601", colour::LumaWeights::kBt601},
+                               std::pair{"typo", colour::LumaWeights::kClassic}}) {
+    MapRule luma;
+    luma.luma = weights;
+    cases.push_back({std::string("luma ") + text, {"--luma", text, "game.wad"}, luma});
+  }
+  MapRule ramp;
+  ramp.invulnerability = colour::InvulnerabilityRamp{Hex(0x000000), Hex(0xFFC828)};
+  cases.push_back({"invuln ramp", {"--invuln", "000000-ffc828", "game.wad"}, ramp});
+  MapRule none;
+  none.invulnerability.reset();
+  cases.push_back({"invuln none", {"--invuln=none", "game.wad"}, none});
+  OptionCase lump{"lump name", {"--lump", "fogmap_1", "game.wad"}, MapRule{}};
+  lump.lump = "FOGMAP_1";
+  cases.push_back(lump);
+  OptionCase boom{"boom", {"--boom", "-o", "fog.wad", "--fade", "203040", "game.wad"}, fog};
+  boom.output = "/work/fog.wad";
+  boom.boom = true;
+  cases.push_back(boom);
+  OptionCase lmp{"lmp", {"--output=out/Fog.LMP", "--fade", "203040", "game.wad"}, fog};
+  lmp.output = "/work/out/Fog.LMP";
+  lmp.lmp = true;
+  cases.push_back(lmp);
+  OptionCase second{"palette index", {"--palette-index", "1", "game.wad"}, MapRule{}};
+  second.palette = 1;
+  cases.push_back(second);
+  MapRule perceptual;
+  perceptual.metric = colour::Metric::kCiede2000;
+  cases.push_back({"ciede2000", {"--match", "ciede2000", "game.wad"}, perceptual});
+  MapRule oklab;
+  oklab.metric = colour::Metric::kOklab;
+  oklab.fade = Hex(0x102030);
+  cases.push_back({"oklab", {"--match=oklab", "--fade=102030", "game.wad"}, oklab});
+  return cases;
+}
+
+TEST(GenCliTest, EachOptionGivesTheMapOfTheRuleRenderedDirectly) {
+  for (const OptionCase& c : OptionCases()) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddDirectory("/work/out");
+    const GenRun run = RunOn(files, environment, c.args);
+    EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.name;
+    Palette palette = TestPalette();
+    if (c.palette == 1) std::reverse(palette.begin(), palette.end());
+    const Colormap expected = RenderDirectly(palette, c.rule);
+    const FakeFileSystem::File* written = files.Find(c.output);
+    ASSERT_NE(written, nullptr) << c.name;
+    if (c.lmp) {
+      EXPECT_EQ(written->bytes, Bytes(expected.begin(), expected.end())) << c.name;
+    } else {
+      EXPECT_EQ(written->bytes, Archive(expected, c.lump, c.boom)) << c.name;
+    }
+    EXPECT_EQ(Files(files).size(), 2u) << c.name;
+  }
+}
+
+TEST(GenCliTest, TellsWhatItWrote) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  EXPECT_EQ(RunOn(files, environment, {"game.wad", "--match", "ciede2000", "--monotone"}).out,
+            "wrote 'COLORMAP.wad' (lump COLORMAP, ciede2000, monotone, palette 0 of "
+            "'game.wad')\n");
+  EXPECT_EQ(RunOn(files, environment, {"game.wad", "-o", "c.lmp"}).out,
+            "wrote 'c.lmp' (the bare lump, rgb, palette 0 of 'game.wad')\n");
+}
+
+TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> environment;
+    std::string path;  // where the one copy of the palette lies
+  };
+  const Case cases[] = {
+      {"current folder, other letter case", {{"DOOMWADDIR", "/games"}}, "/work/PLAYPAL.LMP"},
+      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}, {"DOOMWADPATH", "/else"}}, "/games/playpal.lmp"},
+      {"DOOMWADPATH's second folder", {{"DOOMWADPATH", "/a::/b/c"}}, "/b/c/playpal.lmp"},
+      {"Debian's game data", {{"DOOMWADDIR", ""}}, "/usr/share/games/doom/playpal.lmp"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    environment.variables = c.environment;
+    files.AddDirectory("/a");
+    files.AddFile(c.path, PaletteBytes(TestPalette(), 3));
+    const GenRun run = RunOn(files, environment, {"playpal.lmp"});
+    EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
+    ASSERT_NE(files.Find("/work/COLORMAP.wad"), nullptr) << c.name;
+    EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
+              Archive(RenderDirectly(TestPalette(), MapRule{})))
+        << c.name;
+  }
+  // A name with a folder is only ever looked for there.
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/usr/share/games/doom/playpal.lmp", PaletteBytes(TestPalette()));
+  const GenRun run = RunOn(files, environment, {"./playpal.lmp"});
+  EXPECT_EQ(run.err, "radeziz-gen: cannot open './playpal.lmp': no such file\n");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(environment.looked_up.empty());
+}
+
+struct RefusalCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string err;
+  int status;
+};
+
+TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
+  const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
+  const RefusalCase cases[] = {
+      {"unknown option",
+       {"--fog", "game.wad"},
+       "radeziz-gen: unknown option '--fog' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"flag with a value",
+       {"--monotone=yes", "game.wad"},
+       "radeziz-gen: option --monotone takes no value (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"no palette",
+       {"--fade", "000000"},
+       "radeziz-gen: no PALETTE given (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"two palettes",
+       {"game.wad", "other.wad"},
+       "radeziz-gen: more than one PALETTE given: 'game.wad' and 'other.wad' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"from with no index",
+       {"--from=", "game.wad"},
+       "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"from backwards",
+       {"--from", "9-3", "game.wad"},
+       "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '9-3' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"keep past 255",
+       {"--keep", "250-256", "game.wad"},
+       "radeziz-gen: --keep takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '250-256' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"tint over 100",
+       {"--tint", "ff0000:100.5", "game.wad"},
+       "radeziz-gen: --tint takes a percentage from 0 to 100 after the colon, not '100.5' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"tint without percentage",
+       {"--tint=ff0000", "game.wad"},
+       "radeziz-gen: --tint takes RRGGBB:P, a colour in hexadecimal and a percentage, not "
+       "'ff0000' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"bad colour",
+       {"--fade", "20304", "game.wad"},
+       "radeziz-gen: --fade takes a colour RRGGBB in hexadecimal, not '20304' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"bad ramp",
+       {"--invuln", "ffffff", "game.wad"},
+       "radeziz-gen: --invuln takes two colours RRGGBB-RRGGBB in hexadecimal, or none, not "
+       "'ffffff' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"bad lump name",
+       {"--lump", "COLOR.MAP", "game.wad"},
+       "radeziz-gen: --lump takes 1 to 8 characters of A-Z, 0-9 and [ ] - _ \\, not 'COLOR.MAP' "
+       "(see radeziz-gen --help)\n",
+       kExitUsage},
+      {"long lump name",
+       {"--lump=COLORMAPS", "game.wad"},
+       "radeziz-gen: --lump takes 1 to 8 characters of A-Z, 0-9 and [ ] - _ \\, not 'COLORMAPS' "
+       "(see radeziz-gen --help)\n",
+       kExitUsage},
+      {"bad metric",
+       {"--match", "cie76", "game.wad"},
+       "radeziz-gen: --match takes rgb, ciede2000 or oklab, not 'cie76' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"bad luma",
+       {"--luma", "bt2020", "game.wad"},
+       "radeziz-gen: --luma takes bt709, bt601 or typo, not 'bt2020' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"value missing",
+       {"game.wad", "--fade"},
+       "radeziz-gen: option --fade needs a value (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"given twice",
+       {"-o", "a.wad", "--output=b.wad", "game.wad"},
+       "radeziz-gen: option --output given twice (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"missing palette",
+       {"nothing.wad"},
+       "radeziz-gen: cannot open 'nothing.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH "
+       "or /usr/share/games/doom\n",
+       kExitFailure},
+      {"no PLAYPAL", {"maps.wad"}, "radeziz-gen: 'maps.wad' has no PLAYPAL lump\n", kExitFailure},
+      {"700-byte palette",
+       {"short.lmp"},
+       "radeziz-gen: 'short.lmp' is neither a WAD archive nor a palette file: its 700 bytes are "
+       "not a whole number of 768-byte palettes\n",
+       kExitFailure},
+      {"short PLAYPAL",
+       {"shortpal.wad"},
+       "radeziz-gen: the PLAYPAL lump of 'shortpal.wad' has 700 bytes, 768 are needed\n",
+       kExitFailure},
+      {"broken directory",
+       {"broken.wad"},
+       "radeziz-gen: the directory of 'broken.wad' (offset 9999, 1 entries) points outside the "
+       "file (1024 bytes)\n",
+       kExitFailure},
+      {"palette index past",
+       {"--palette-index", "2", "game.wad"},
+       "radeziz-gen: 'game.wad' holds 2 palettes: there is no palette 2 (they count from 0)\n",
+       kExitFailure},
+      {"output another spelling",
+       {"game.wad", "-o", "./game.wad"},
+       "radeziz-gen: will not write over './game.wad': it is the palette file 'game.wad', which "
+       "is read here\n",
+       kExitFailure},
+      {"output of another kind",
+       {"game.wad", "-o", "notes.txt"},
+       "radeziz-gen: will not replace 'notes.txt': it is neither a WAD archive nor a colour map "
+       "lump; use --force to replace it\n",
+       kExitFailure},
+      {"output a folder",
+       {"game.wad", "-o", "out"},
+       "radeziz-gen: cannot write 'out': it is a folder\n",
+       kExitFailure},
+  };
+  for (const RefusalCase& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/maps.wad", WadBuilder().Lump("MAP01", Bytes(10, 1)).Build());
+    files.AddFile("/work/short.lmp", Bytes(700, 3));
+    files.AddFile("/work/shortpal.wad", WadBuilder().Lump("PLAYPAL", Bytes(700, 3)).Build());
+    Bytes broken = WadBuilder().Lump("PLAYPAL", PaletteBytes(TestPalette())).Build();
+    broken.resize(1024);
+    broken[8] = 0x0F;  // directory offset 9999
+    broken[9] = 0x27;
+    broken[10] = 0;
+    broken[11] = 0;
+    files.AddFile("/work/broken.wad", broken);
+    files.AddFile("/work/notes.txt", text);
+    files.AddDirectory("/work/out");
+    const Snapshot before = Files(files);
+    const GenRun run = RunOn(files, environment, c.args);
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(Files(files), before) << c.name;
+  }
+}
+
+TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  files.AddFile("/work/notes.txt", "hello\n");
+  EXPECT_EQ(RunOn(files, environment, {"game.wad", "-o", "notes.txt", "--force"}).status,
+            kExitSuccess);
+  EXPECT_EQ(files.Find("/work/notes.txt")->bytes,
+            Archive(RenderDirectly(TestPalette(), MapRule{})));
+  const GenRun run = RunOn(files, environment, {"game.wad", "-o", "game.wad", "--force"});
+  EXPECT_EQ(run.err,
+            "radeziz-gen: will not write over 'game.wad': it is the palette file 'game.wad', "
+            "which is read here\n");
+  EXPECT_EQ(files.Find("/work/game.wad")->bytes, GameWad());
+}
+
+TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
+  using radeziz::testing::Fault;
+  using radeziz::testing::FileCall;
+  struct Case {
+    Fault fault;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{.call = FileCall::kReadAt, .error = IoError::kIo},
+       "radeziz-gen: cannot read 'game.wad': Device I/O error\n"},
+      {{.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Disk full\n"},
+      {{.call = FileCall::kSync, .error = IoError::kIo},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+      {{.call = FileCall::kRename, .error = IoError::kIo},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/COLORMAP.wad", Archive(colour::RenderDirectly(TestPalette(), MapRule{})));
+    const Snapshot before = Files(files);
+    files.Plan(c.fault);
+    const GenRun run = RunOn(files, environment, {"--fade", "203040", "game.wad"});
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, kExitFailure) << c.err;
+    EXPECT_EQ(run.out, "") << c.err;
+    EXPECT_EQ(Files(files), before) << c.err;
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << c.err;
+  }
+}
+
+TEST(GenCliTest, HelpAndVersion) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  const GenRun version = RunOn(files, environment, {"--version"});
+  EXPECT_EQ(version.out, "radeziz-gen " RADEZIZ_VERSION "\n");
+  EXPECT_EQ(version.status, kExitSuccess);
+  const GenRun help = RunOn(files, environment, {"--help"});
+  EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "usage: radeziz-gen [OPTIONS] PALETTE");
+  EXPECT_EQ(help.status, kExitSuccess);
+  EXPECT_EQ(Files(files).size(), 0u);
+}
+
+}  // namespace
+}  // namespace radeziz::gen
