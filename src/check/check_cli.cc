@@ -103,6 +103,8 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostre
         } catch (const RunFailure& failure) {
           err << kProgramName << ": --fix: \"" << report.script_path
               << "\" cannot be written: " << FailureMessage(failure.number) << "\n";
+          if (auto left = LeftBehindText(failure.detail))
+            err << kProgramName << ": " << *left << "\n";
           return kCheckUsage;
         }
         report = CheckScript(files, options->script);

@@ -89,8 +89,12 @@ void WriteOutput(FileWriter& files, const OutputName& output, std::span<const st
   try {
     ReplaceFile(files, output.path, bytes);
   } catch (const RunFailure& failure) {
+    // The detail says which step failed, and whether the earlier picture may be part new.
+    const std::string& explanation = failure.detail.explanation;
     Refuse("cannot write " + Quoted(output.shown) + ": " +
-           std::string(FailureMessage(failure.number)));
+               std::string(FailureMessage(failure.number)) +
+               (explanation.empty() ? "" : "; " + explanation),
+           LeftBehindText(failure.detail).value_or(""));
   }
 }
 

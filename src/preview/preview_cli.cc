@@ -246,6 +246,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ost
     return kExitSuccess;
   } catch (const PreviewFailure& failure) {
     err << kProgramName << ": " << failure.message << '\n';
+    if (!failure.note.empty()) err << kProgramName << ": " << failure.note << '\n';
     return kExitFailure;
   }
 }
