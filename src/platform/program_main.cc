@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace radeziz {
@@ -26,12 +28,34 @@ void WriteError(std::string_view text) {
   }
 }
 
+// Memory set aside at the start and given back at the first allocation that fails, so that the
+// failure can travel up as std::bad_alloc: throwing and unwinding need a little memory too, and
+// without it the C++ runtime would end the process (SIGABRT).
+constexpr std::size_t kReserveSize = 64 * 1024;
+void* reserve = nullptr;
+
+void OnAllocationFailure() {
+  std::free(reserve);
+  reserve = nullptr;
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
 int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBody body, int argc,
                    char** argv) {
   Ignore(SIGXFSZ);
   Ignore(SIGPIPE);
+  reserve = std::malloc(kReserveSize);
+  if (reserve == nullptr) {
+    // Too little memory to do anything, and to fail in any other way: nothing has begun yet.
+    WriteError(program);
+    WriteError(": out of memory\n");
+    return out_of_memory_status;
+  }
+  // Touched, so that the pages are the program's own where memory is committed lazily.
+  std::memset(reserve, 0, kReserveSize);
+  std::set_new_handler(OnAllocationFailure);
   try {
     return body(argc, argv);
   } catch (const std::bad_alloc&) {
