@@ -55,14 +55,19 @@ int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBo
   }
   // Touched, so that the pages are the program's own where memory is committed lazily.
   std::memset(reserve, 0, kReserveSize);
-  std::set_new_handler(OnAllocationFailure);
+  const std::new_handler previous = std::set_new_handler(OnAllocationFailure);
+  int status;
   try {
-    return body(argc, argv);
+    status = body(argc, argv);
   } catch (const std::bad_alloc&) {
     WriteError(program);
     WriteError(": out of memory\n");
-    return out_of_memory_status;
+    status = out_of_memory_status;
   }
+  std::set_new_handler(previous);
+  std::free(reserve);
+  reserve = nullptr;
+  return status;
 }
 
 }  // namespace radeziz

@@ -10,7 +10,8 @@ namespace radeziz {
 namespace {
 
 // Runs RunProgramMain with `body` and gives back what it wrote on standard error; the test
-// process's signal dispositions and new-handler are put back afterwards.
+// process's signal dispositions are put back afterwards (its new-handler is put back by the
+// frame itself).
 struct Framed {
   int status;
   std::string error_output;
@@ -34,7 +35,7 @@ Framed Frame(ProgramBody body) {
   framed.pipe_ignored = now.sa_handler == SIG_IGN;
   ::sigaction(SIGXFSZ, &file_size, nullptr);
   ::sigaction(SIGPIPE, &pipe, nullptr);
-  std::set_new_handler(nullptr);
+  EXPECT_EQ(std::get_new_handler(), nullptr);
   return framed;
 }
 
