@@ -456,6 +456,15 @@ def first_pass_cases(scenario: Scenario, points: list, inputs: dict) -> list[Cas
                 injection = f"{point.name}:error={fault}{when}"
             label = f"{point.name}#{point.occurrence} ({point.role}) {fault}"
             cases.append(Case(scenario, label, (injection,), expectations(scenario, point, fault)))
+        if point.role == "stdout":
+            # A stream left non-blocking and full: the wait for it fails in turn.
+            for fault in ("EINVAL", "ENOMEM", "EINTR"):
+                injections = (f"write:error=EAGAIN:when={point.occurrence}",
+                              f"poll:error={fault}:when=1")
+                expects = ([Expect("same")] if fault == "EINTR" else
+                           [Expect("output-lost", fault)])
+                cases.append(Case(scenario, f"write#{point.occurrence} (stdout) EAGAIN + poll "
+                                  f"{fault}", injections, expects))
         if point.name == "brk" and call.value is not None:
             previous_break = hex(call.value)
     return cases
