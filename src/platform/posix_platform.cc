@@ -117,7 +117,7 @@ std::string SystemErrorText(IoError error) {
       break;
     case IoError::kNotSeekable:
       // The system's words ("Illegal seek") speak of a call the program never makes.
-      return "it cannot be read at a position (it is not a regular file)";
+      return "it cannot be read or written at a position (it is not a regular file)";
     case IoError::kOther:
       return "Unexpected system error";
   }

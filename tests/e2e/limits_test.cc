@@ -140,8 +140,9 @@ TEST(Limits, SourceOnAPipeIsNoRegularFile) {
   EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
-  EXPECT_EQ(result.error, "radeziz: cannot read source 1 'pipe.wad' (" + fifo +
-                              "): it cannot be read at a position (it is not a regular file)\n");
+  EXPECT_EQ(result.error,
+            "radeziz: cannot read source 1 'pipe.wad' (" + fifo +
+                "): it cannot be read or written at a position (it is not a regular file)\n");
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST_F(PosixFileSystemTest, PositionedReadOfAPipeSaysItIsNoRegularFile) {
   TransferResult read = files_.ReadAt(opened.handle, buffer, 0);
   EXPECT_EQ(read.error, IoError::kNotSeekable);
   EXPECT_EQ(SystemErrorText(read.error),
-            "it cannot be read at a position (it is not a regular file)");
+            "it cannot be read or written at a position (it is not a regular file)");
   files_.Close(opened.handle);
   ::close(writer);
 }
