@@ -1,5 +1,6 @@
 #include "driver/diagnostics.h"
 
+#include "files/atomic_file.h"
 #include "script/script_layout.h"
 #include "script/script_reader.h"
 #include "wad/colormap_format.h"
@@ -109,10 +110,9 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
 }
 
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
-  const FailureDetail& detail = failure.detail;
-  if (detail.left_behind.empty()) return std::nullopt;
-  return Prefix() + "the temporary file " + Quoted(detail.left_behind) +
-         " was left behind: " + detail.left_behind_text;
+  std::optional<std::string> text = LeftBehindText(failure.detail);
+  if (!text) return std::nullopt;
+  return Prefix() + *text;
 }
 
 std::string RefusalDiagnostic(int wad_number, const RunContext& context) {

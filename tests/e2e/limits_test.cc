@@ -120,5 +120,30 @@ TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {
   EXPECT_EQ(dir.Read("RadEZIz.WAD").size(), 8796u);
 }
 
+// A source on a named pipe cannot be read at a position: the line says so, in place of an
+// unexpected error.
+TEST(Limits, SourceOnAPipeIsNoRegularFile) {
+  ScratchDirectory dir;
+  dir.Write("job.hb", Script(1, "pipe.wad\r\n", "0,33,0,255,1\r\n"));
+  std::string fifo = (dir.path() / "pipe.wad").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  Child child({.directory = dir.path(), .arguments = {"job.hb"}});
+  // Held open until the tool is done, so that its open does not wait and nothing is written
+  // to a reader that has gone.
+  int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ChildResult result = child.Wait();
+  ::close(writer);
+
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(MaskLocations(result.output),
+            "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
+                Report("Path/File access error"));
+  EXPECT_EQ(result.error,
+            "radeziz: cannot read source 1 'pipe.wad' (" + fifo +
+                "): it cannot be read or written at a position (it is not a regular file)\n");
+}
+
 }  // namespace
 }  // namespace radeziz

@@ -117,6 +117,7 @@ struct PipeEnds {
   const int null_device = ::open("/dev/null", O_RDWR);
   auto end_of = [&](Stream stream, int pipe_end) {
     if (stream == Stream::kNull) return null_device;
+    if (stream == Stream::kFullDisk) return ::open("/dev/full", O_WRONLY);
     return stream == Stream::kTerminal ? terminal : pipe_end;
   };
   ::dup2(end_of(setup.input, pipes.input), STDIN_FILENO);

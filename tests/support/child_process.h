@@ -23,6 +23,8 @@ enum class Stream {
   // Output only: a pipe that does not block, drained only once it is full or the child has
   // ended, so that the child meets a full pipe.
   kFullPipe,
+  // Output only: /dev/full, where every write fails with "No space left on device".
+  kFullDisk,
 };
 
 // The exit status of a child that could not become ChildSetup::run_as_uid.

@@ -61,6 +61,11 @@ ERRORS = {
     "rename": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
                "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "ENOTEMPTY",
                "EPERM", "EROFS", "EXDEV"],
+    # The rename that takes a free name without replacing: EEXIST says a file took the name,
+    # EINVAL that the file system cannot do it (the hard link is made instead).
+    "renameat2": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
+                  "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM",
+                  "EROFS", "EXDEV"],
     "unlink": ["EACCES", "EBUSY", "EIO", "EISDIR", "ELOOP", "ENAMETOOLONG", "ENOENT", "ENOMEM",
                "ENOTDIR", "EPERM", "EROFS"],
     "ftruncate": ["EBADF", "EFBIG", "EINVAL", "EIO", "EPERM", "EROFS", "ETXTBSY"],
@@ -303,8 +308,8 @@ def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
     started = False
     for call in trace:
         counts[call.name] = counts.get(call.name, 0) + 1
-        # The program's first own call switches off the break key; all before is start-up.
-        if not started and call.name == "rt_sigaction" and "SIGINT" in call.args:
+        # The program's first own call sets a signal's disposition; all before is start-up.
+        if not started and call.name == "rt_sigaction":
             started = True
         if not started:
             start_up.append(call.name)
@@ -372,7 +377,8 @@ def classify(call: Call, fd_roles: dict[int, str]) -> str:
         return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
     if name == "write":
         return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "rename": "rename", "unlink": "unlink",
+    return {"fchmod": "chmod-temporary", "rename": "rename", "renameat2": "rename-free",
+            "unlink": "unlink",
             "ftruncate": "truncate-target", "fallocate": "reserve",
             "prlimit64": "size-limit"}.get(name, "other")
 
@@ -458,6 +464,8 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         return [report("Path/File access error")]  # the file is open: it is not missing
     if role == "reserve" and fault in ("EOPNOTSUPP", "ENOSYS"):
         return same  # the file system cannot set room aside; the write tells
+    if role == "rename-free" and fault == "EINVAL":
+        return same  # the file system cannot rename without replacing: a hard link instead
     if fault == "short":  # a write cut short: the disk or the size limit is full
         return [report("Disk full")]
     if role in ("truncate-target", "sync-target", "close-target"):
@@ -648,6 +656,11 @@ def first_pass_cases(scenario: Scenario, points: list[Point], sources: dict) -> 
 def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list[Case]:
     """Second faults on the clean-up calls that the failing run made and a clean run does not."""
     cases = []
+    # A run that is meant to complete has nothing to clean up. (Its one extra unlink, of the
+    # temporary name after a hard link stood in for the rename, is left out: where it fails,
+    # that name stays as a second name of the new file, unnamed.)
+    if all(e.kind == "same" for e in first.expects):
+        return cases
     seen: dict[str, int] = {}
     injected = {i.split(":")[0] for i in first.injections}
     for call in outcome.trace:
