@@ -67,6 +67,10 @@ struct CheckReport {
   std::string script_path;  // the file read
   bool script_is_plain_file = false;
   std::vector<std::uint8_t> bytes;
+  // The first read of the script that failed, so that `bytes` end before the file does, and
+  // whether it was one of the part that radeziz would not read. kNone when read whole.
+  IoError read_error = IoError::kNone;
+  bool rest_unreadable = false;
   TextPositions positions{{}};
   ScriptAnalysis analysis;
   std::vector<SourceReport> sources;

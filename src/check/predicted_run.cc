@@ -2,6 +2,8 @@
 
 #include "base/exit_status.h"
 #include "console/console.h"
+#include "files/atomic_file.h"
+#include "output/wad_writer.h"
 
 namespace radeziz::check {
 
@@ -62,40 +64,34 @@ std::string ShownAsLastLine(const std::string& line) {
   return end == std::string::npos ? line : line.substr(end + kLineEnd.size());
 }
 
-// The bytes of the plain file `path` from `offset` on, as far as the limit allows; reading
-// errors end it quietly, since the run itself never read these bytes.
-void ReadRest(FileReader& reader, const std::string& path, std::vector<std::uint8_t>& bytes,
-              std::size_t limit) {
-  OpenResult opened = reader.OpenForReading(path);
-  if (opened.error != IoError::kNone) return;
-  std::vector<std::uint8_t> block(64 * 1024);
-  for (;;) {
-    TransferResult read =
-        reader.ReadAt(opened.handle, block, static_cast<std::int64_t>(bytes.size()));
-    if (read.error != IoError::kNone || read.count == 0) break;
-    if (bytes.size() + read.count > limit) {
-      reader.Close(opened.handle);
-      throw ScriptTooLarge{limit};
-    }
-    bytes.insert(bytes.end(), block.begin(),
-                 block.begin() + static_cast<std::ptrdiff_t>(read.count));
+// Keeps the archive's bytes, and fails as the save would where that can be seen beforehand:
+// RadEZIz.WAD a folder or a file the user may not write, a folder that takes no new file.
+class PredictedSaveSink : public ArchiveSink {
+ public:
+  explicit PredictedSaveSink(FileReader& reader) : reader_(&reader) {}
+  void Save(const Colormap& colormap) override {
+    kept_.Save(colormap);
+    PredictReplaceFile(*reader_, PathInCurrentDirectory(*reader_, kOutputArchiveName));
   }
-  reader.Close(opened.handle);
-}
+  const std::vector<std::uint8_t>& bytes() const { return kept_.bytes(); }
+
+ private:
+  FileReader* reader_;
+  KeptArchiveSink kept_;
+};
 
 }  // namespace
 
 PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
                         std::size_t max_script_bytes) {
   PredictedRun run;
-  RecordingReader seen(reader);
+  RecordingReader seen(reader, max_script_bytes);
   MemoryTerminal terminal;
-  bool script_ended = false;
   {
     Console console(terminal, OutputTarget::kByteStream, kDefaultConsoleWidth);
     Job job(seen, console);
     PredictionObserver observer(seen, max_script_bytes);
-    KeptArchiveSink sink;
+    PredictedSaveSink sink(seen);
     run.job = job.Run(script_name, sink, observer);
     if (run.job.outcome == JobOutcome::kFailed) job.files().CloseAllFilesQuietly();
     console.Flush();
@@ -109,12 +105,15 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
       run.reader_offset = script->offset();
       run.reader_line_begin = script->line_begin();
     }
-    if (observer.script_bytes()) {
-      run.script_bytes = observer.script_bytes()->bytes();
-      script_ended = observer.script_bytes()->ended();
-    }
+    if (observer.script_bytes()) run.script_bytes = observer.script_bytes()->bytes();
     run.source_opens = observer.SourceOpens();
   }
+  // Every file is closed now, the script's rest read before its close.
+  if (seen.script_too_large()) throw ScriptTooLarge{max_script_bytes};
+  run.script_bytes.insert(run.script_bytes.end(), seen.script_rest().begin(),
+                          seen.script_rest().end());
+  run.script_read_error = seen.script_read_error();
+  run.script_rest_failed = seen.script_rest_failed();
   // The script is the first file opened; the letter-case fallback may have tried a name first.
   for (const RecordingReader::Open& open : seen.opens()) {
     if (open.error != IoError::kNone) continue;
@@ -123,9 +122,6 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
     break;
   }
   if (run.job.phase == JobPhase::kOpeningScript) run.script_path.clear();
-  if (!run.script_path.empty() && run.script_is_plain_file && !script_ended) {
-    ReadRest(reader, run.script_path, run.script_bytes, max_script_bytes);
-  }
   return run;
 }
 

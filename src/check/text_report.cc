@@ -214,7 +214,9 @@ std::string TextReport(const CheckReport& report) {
   std::string out = "radeziz-check " + Quoted(report.script) + "\n\n";
   if (report.fix) {
     const FixSummary& fix = *report.fix;
-    if (!fix.changed) {
+    if (!fix.kept_because.empty()) {
+      out += "Not fixed: " + fix.kept_because + "; the file was not touched\n\n";
+    } else if (!fix.changed) {
       out += "Fixed: nothing to change; the file was not touched\n\n";
     } else {
       std::string what;

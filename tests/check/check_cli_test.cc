@@ -173,7 +173,7 @@ TEST_F(CheckCliTest, FixLeavesAGoodScriptUntouched) {
   ProgramResult result = RunCheckTool(dir_.path(), {"--json", "--fix", "good.hb"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("\n  \"fix\": {\"changed\": false, \"line_ends\": 0, "
-                            "\"byte_order_mark\": false},\n"),
+                            "\"byte_order_mark\": false, \"kept_because\": null},\n"),
             std::string::npos)
       << result.out;
   struct stat after {};
@@ -196,7 +196,9 @@ TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
   ProgramResult locked = RunCheckTool(dir_.path(), {"--fix", "target.hb"}, kNobody);
   EXPECT_EQ(locked.status, 3);
   EXPECT_EQ(locked.err, "radeziz-check: --fix: \"" + (dir_.path() / "target.hb").string() +
-                            "\" cannot be written: Path/File access error\n");
+                            "\" cannot be written: cannot replace '" +
+                            (dir_.path() / "target.hb").string() +
+                            "': you may not write it (it is left as it is)\n");
   EXPECT_EQ(Text("target.hb"), "0\n0, 0, 0, 0, 0\n");
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.hb"));
 }
