@@ -58,6 +58,7 @@ struct Outcome {
   std::string message;  // the refusal line, or the failure's message
   std::optional<FailureNumber> failure;
   std::optional<std::size_t> diagnostic;  // the finding where the run ends
+  bool at_save = false;                   // it ends at the save, past every line
   std::vector<std::uint8_t> archive;      // a complete run's archive
 };
 

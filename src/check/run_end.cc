@@ -67,6 +67,7 @@ void MarkRunEnd(Findings& findings, const PredictedRun& run) {
                        FailsWith(*number) + ": " + failure.detail.explanation,
                    number);
       outcome.diagnostic = report.diagnostics.size() - 1;
+      outcome.at_save = true;
       return;
     }
     if (*number == FailureNumber::kInputPastEndOfFile) {

@@ -192,7 +192,9 @@ std::string OutcomeText(const CheckReport& report) {
   const Outcome& outcome = report.outcome;
   std::string status = "exit status " + std::to_string(outcome.status);
   std::string where;
-  if (outcome.diagnostic) {
+  if (outcome.at_save) {
+    where = " when it saves " + std::string(kOutputArchiveName);
+  } else if (outcome.diagnostic) {
     const Diagnostic& end = report.diagnostics[*outcome.diagnostic];
     where = " at line " + std::to_string(end.at.line);
   }

@@ -147,6 +147,11 @@ std::vector<CheckCase> Cases() {
       {"RuleOutsideGrid", "1\r\nbase.wad\r\n0, 35, 0, 255, 1\r\n", {kBase}, kCheckRunEnds},
       {"NoSuchSource", "1\r\nbase.wad\r\n0, 33, 0, 255, 2\r\n", {kBase}, kCheckRunEnds},
       {"LineTooLong", "1\r\n" + std::string(40000, 'a') + "\r\n" + kRule, {}, kCheckRunEnds},
+      // The save, foreseen: a folder holds the archive's name.
+      {"ArchiveNameIsAFolder",
+       "1\r\nbase.wad\r\n" + kRule,
+       {kBase, {"RadEZIz.WAD/old.wad", NightWad()}},
+       kCheckRunEnds},
   };
 }
 
