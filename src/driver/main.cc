@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "driver/usage.h"
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
   radeziz::PosixBreakKey break_key;
   radeziz::Platform platform{files, terminal, break_key};
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (auto request = radeziz::RequestOf(arguments); request != radeziz::CommandLineRequest::kRun) {
+    return radeziz::AnswerRequest(request, terminal);
+  }
   return radeziz::Run(platform, arguments);
 }

@@ -39,6 +39,7 @@ class PosixTerminal : public Terminal {
  public:
   bool StandardOutputIsTerminal() override;
   bool StandardInputIsTerminal() override;
+  bool LeadsForegroundJob() override;
   int Width() override;
   void WriteStandardOutput(std::span<const char> bytes) override;
   void WriteStandardError(std::span<const char> bytes) override;

@@ -124,6 +124,7 @@ class FakeTerminal : public Terminal {
  public:
   bool stdout_is_terminal = false;
   bool stdin_is_terminal = false;
+  bool leads_foreground_job = true;
   int width = 80;
   std::string output;
   std::string error_output;  // everything written to standard error
@@ -136,6 +137,7 @@ class FakeTerminal : public Terminal {
 
   bool StandardOutputIsTerminal() override { return stdout_is_terminal; }
   bool StandardInputIsTerminal() override { return stdin_is_terminal; }
+  bool LeadsForegroundJob() override { return leads_foreground_job; }
   int Width() override { return width; }
   void WriteStandardOutput(std::span<const char> bytes) override {
     ++write_calls;
