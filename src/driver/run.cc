@@ -75,7 +75,7 @@ RunOutcome DoRun(Platform& platform, RunState& run, const std::vector<std::strin
     return RunOutcome::kRefused;
   }
   for (int wad = 1; wad <= wad_count; ++wad) {
-    if (auto warning = ShortColormapWarning(wad, run.wad_list)) console.WriteErrorLine(*warning);
+    if (auto warning = ShortColormapWarning(wad, run.context)) console.WriteErrorLine(*warning);
   }
   run.context.phase = RunPhase::kRules;
   ReadMappingRules(script, kScriptFileNumber, run.files, console, run.wad_list, run.grid);
@@ -91,21 +91,21 @@ RunOutcome DoRun(Platform& platform, RunState& run, const std::vector<std::strin
 }
 
 // Says on standard error why a source was refused, and what may be behind it.
-void ExplainRefusal(RunState& run) {
+void ExplainRefusal(RunState& run, FileReader& files) {
   for (std::size_t wad = 1; wad < run.wad_list.size(); ++wad) {
     SourceState state = run.wad_list[wad].state;
     if (state == SourceState::kLocated || state == SourceState::kNotReached) continue;
-    run.console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), run.context));
+    run.console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), run.context, files));
   }
   if (auto hint = LineEndHint(run.context)) run.console.WriteErrorLine(*hint);
 }
 
 // The end of every run that does not fail.
-int EndRun(RunState& run, RunOutcome outcome) {
+int EndRun(RunState& run, RunOutcome outcome, FileReader& files) {
   run.files.CloseAllFiles();
   run.console.Flush();
   if (outcome == RunOutcome::kRefused) {
-    ExplainRefusal(run);
+    ExplainRefusal(run, files);
     return kExitRefused;
   }
   return kExitComplete;
@@ -120,7 +120,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
     RunState run(platform);
     try {
       try {
-        status = EndRun(run, DoRun(platform, run, arguments));
+        status = EndRun(run, DoRun(platform, run, arguments), platform.files);
       } catch (const std::bad_alloc&) {
         Fail(FailureNumber::kOutOfMemory);
       }

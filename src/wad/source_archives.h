@@ -37,6 +37,7 @@ struct WadListEntry {
   SourceState state = SourceState::kNotReached;
   std::string path{};
   std::int32_t colormap_size = 0;
+  std::uint64_t script_line = 0;  // the line of the script file that named it
 };
 
 // Entry 0 is the built-in identity table; entry w is source WAD w, open as file number w + 1.
