@@ -10,7 +10,9 @@ with bash -e in a scratch folder that holds the bundled example, with the built 
 on PATH and the installed example's folder read as the source tree's; a line that starts an
 engine is left out. Its standard output must be the one below, and a block's archive must hold
 the colour map that its script describes. Blocks on Freedoom's IWADs are skipped where Debian's
-freedoom is not installed; when nothing could run the test exits 77 (skipped).
+freedoom is not installed; when nothing could run the test exits 77 (skipped). Every line-end
+command shown must be safe to run twice, and the name of the file written must be told where a
+Linux user looks first.
 """
 import argparse
 import os
@@ -183,6 +185,26 @@ def check_line_end_commands(source, scratch):
     return failures
 
 
+def check_file_name_told(source):
+    """Where a Linux user looks first, the name of the file written is told in its letter case:
+    the top of the README's quick start and radeziz(1)'s FILES (the usage text has its own
+    test)."""
+    failures = []
+    with open(os.path.join(source, 'README.md'), encoding='utf-8') as file:
+        readme = file.read()
+    quick_start = readme[readme.index('## Quick start'):]
+    first_paragraph = quick_start.split('\n\n')[1]
+    if '`-file RadEZIz.WAD`' not in first_paragraph:
+        failures.append('the quick start does not begin with the name of the file written')
+    with open(os.path.join(source, 'man', 'radeziz.1'), encoding='utf-8') as file:
+        page = roff_to_text(file.read())
+    files = page[page.index('.SH FILES'):]
+    files = files[:files.index('\n.SH ', 1)]
+    if '-file RadEZIz.WAD' not in files or '-file RADEZIZ.WAD' not in files:
+        failures.append('radeziz(1) FILES does not say how an engine finds RadEZIz.WAD')
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--source', required=True)
@@ -210,6 +232,7 @@ def main():
                 failures.append(f'{where} shows another transcript:\n{shown}')
 
         failures += check_line_end_commands(args.source, scratch)
+        failures += check_file_name_told(args.source)
         for page, expected in EXPECTED.items():
             blocks = example_blocks(os.path.join(args.source, 'man', page))
             if len(blocks) != len(expected):
