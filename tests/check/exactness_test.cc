@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,8 +96,14 @@ RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
   if (fs::exists(directory / "RadEZIz.WAD")) {
     end.archive_sha256 = Sha256Hex(ReadFile(directory / "RadEZIz.WAD"));
   }
-  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): ");
-  if (std::regex_search(run.err, match, kPlace)) end.line = std::stoull(match[1].str());
+  // The line where the run ends; a warning about a source before it names that source's line.
+  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): (?!warning: )");
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, match, kPlace)) continue;
+    end.line = std::stoull(match[1].str());
+    break;
+  }
   return end;
 }
 
