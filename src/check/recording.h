@@ -150,6 +150,7 @@ class MemoryTerminal : public Terminal {
 
   bool StandardOutputIsTerminal() override { return false; }
   bool StandardInputIsTerminal() override { return false; }
+  bool LeadsForegroundJob() override { return false; }
   int Width() override { return 0; }
   IoError WriteStandardOutput(std::span<const char> bytes) override {
     output_.append(bytes.begin(), bytes.end());

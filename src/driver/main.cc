@@ -4,6 +4,7 @@
 #include "base/exit_status.h"
 #include "driver/diagnostics.h"
 #include "driver/run.h"
+#include "driver/usage.h"
 #include "platform/posix_platform.h"
 #include "platform/program_main.h"
 
@@ -15,6 +16,9 @@ int RadezizMain(int argc, char** argv) {
   radeziz::PosixBreakKey break_key;
   radeziz::Platform platform{files, terminal, break_key};
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (auto request = radeziz::RequestOf(arguments); request != radeziz::CommandLineRequest::kRun) {
+    return radeziz::AnswerRequest(request, terminal);
+  }
   return radeziz::Run(platform, arguments);
 }
 

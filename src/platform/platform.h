@@ -165,6 +165,11 @@ class Terminal {
 
   virtual bool StandardOutputIsTerminal() = 0;
   virtual bool StandardInputIsTerminal() = 0;
+  // Whether this process leads the foreground process group of the terminal on standard
+  // input: a job that a person started at an interactive shell. A command that make, a
+  // script, xargs or a pipeline runs does not (its group is led by another process), nor does
+  // a job in the background.
+  virtual bool LeadsForegroundJob() = 0;
   // Columns of the user's terminal; 0 when no width can be read.
   virtual int Width() = 0;
   // Writes all of `bytes` to standard output, waiting where the stream is full; the error when

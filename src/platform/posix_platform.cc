@@ -408,6 +408,11 @@ bool PosixTerminal::StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO
 
 bool PosixTerminal::StandardInputIsTerminal() { return IsTerminal(STDIN_FILENO); }
 
+bool PosixTerminal::LeadsForegroundJob() {
+  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground == ::getpgrp() && foreground == ::getpid();
+}
+
 int PosixTerminal::Width() {
   // The user's terminal may be on any of the standard streams, or only the controlling one.
   for (int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {

@@ -47,6 +47,7 @@ class PosixTerminal : public Terminal {
  public:
   bool StandardOutputIsTerminal() override;
   bool StandardInputIsTerminal() override;
+  bool LeadsForegroundJob() override;
   int Width() override;
   IoError WriteStandardOutput(std::span<const char> bytes) override;
   IoError WriteStandardError(std::span<const char> bytes) override;

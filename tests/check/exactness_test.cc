@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,8 +140,14 @@ RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
     const std::vector<std::uint8_t> archive = ReadFile(directory / "RadEZIz.WAD");
     if (archive != kEarlierArchive) end.archive_sha256 = Sha256Hex(archive);
   }
-  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): ");
-  if (std::regex_search(run.err, match, kPlace)) end.line = std::stoull(match[1].str());
+  // The line where the run ends; a warning about a source before it names that source's line.
+  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): (?!warning: )");
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, match, kPlace)) continue;
+    end.line = std::stoull(match[1].str());
+    break;
+  }
   return end;
 }
 

@@ -125,6 +125,14 @@ TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
         return earlier ? fake.files.Find("/work/RadEZIz.WAD")->bytes == kEarlierArchive : !written;
       };
 
+      // Every line about a source names the script line that named it, whatever the phase.
+      const std::string source_place = calls[index].path == "/work/a.wad"   ? "job.hb:2: "
+                                       : calls[index].path == "/work/b.wad" ? "job.hb:3: "
+                                                                            : "";
+      EXPECT_TRUE(outcome.error_output.empty() ||
+                  outcome.error_output.starts_with("radeziz: " + source_place))
+          << what << "\n"
+          << outcome.error_output;
       bool missing_source = calls[index].call == FileCall::kOpen &&
                             calls[index].path != "/work/job.hb" && fault.error == IoError::kNoEntry;
       if (missing_source) {

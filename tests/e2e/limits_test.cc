@@ -54,8 +54,8 @@ TEST(Limits, TooManyOpenFilesFailsWhenTheFirstSourceDoesNotFit) {
       "COLORMAP found in s3.wad at 12 \r\n\r\n" +
       Report("Too many files");
   EXPECT_EQ(MaskLocations(result.output), expected);
-  EXPECT_EQ(result.error, "radeziz: cannot open source 4 's4.wad' (" + dir.path().string() +
-                              "/s4.wad): Too many open files\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:5: cannot open source 4 's4.wad' (" +
+                              dir.path().string() + "/s4.wad): Too many open files\n");
   EXPECT_FALSE(dir.Exists("RadEZIz.WAD"));
 }
 
@@ -68,8 +68,8 @@ TEST(Limits, SourceThatIsADirectoryIsRefusedAccess) {
   EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
-  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'folder.wad' (" + dir.path().string() +
-                              "/folder.wad): Is a directory\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:2: cannot open source 1 'folder.wad' (" +
+                              dir.path().string() + "/folder.wad): Is a directory\n");
 }
 
 TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
@@ -86,8 +86,8 @@ TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
   EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
-  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'secret.wad' (" + dir.path().string() +
-                              "/secret.wad): Permission denied\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:2: cannot open source 1 'secret.wad' (" +
+                              dir.path().string() + "/secret.wad): Permission denied\n");
 }
 
 TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {
@@ -141,7 +141,7 @@ TEST(Limits, SourceOnAPipeIsNoRegularFile) {
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
   EXPECT_EQ(result.error,
-            "radeziz: cannot read source 1 'pipe.wad' (" + fifo +
+            "radeziz: job.hb:2: cannot read source 1 'pipe.wad' (" + fifo +
                 "): it cannot be read or written at a position (it is not a regular file)\n");
 }
 

@@ -143,6 +143,24 @@ struct PipeEnds {
       ::_exit(kCannotSwitchUser);
     }
   }
+  if (setup.job != TerminalJob::kForegroundLeader) {
+    // This process stays the session's leader and leads the foreground group; the program
+    // runs in a child, in that group or in a group of its own.
+    const pid_t program = ::fork();
+    if (program < 0) ::_exit(126);
+    if (program > 0) {
+      int status = 0;
+      while (::waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) ::_exit(126);
+      }
+      if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        ::raise(WTERMSIG(status));
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+    if (setup.job == TerminalJob::kBackground) ::setpgid(0, 0);
+  }
   if (setup.body) {
     const std::string text = setup.body();
     ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);

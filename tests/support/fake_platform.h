@@ -143,6 +143,7 @@ class FakeTerminal : public Terminal {
  public:
   bool stdout_is_terminal = false;
   bool stdin_is_terminal = false;
+  bool leads_foreground_job = true;
   int width = 80;
   std::string output;
   std::string error_output;  // everything written to standard error
@@ -155,6 +156,7 @@ class FakeTerminal : public Terminal {
 
   bool StandardOutputIsTerminal() override { return stdout_is_terminal; }
   bool StandardInputIsTerminal() override { return stdin_is_terminal; }
+  bool LeadsForegroundJob() override { return leads_foreground_job; }
   int Width() override { return width; }
   // Planned failures of the writes: the text of a failing write is lost whole.
   IoError output_error = IoError::kNone;

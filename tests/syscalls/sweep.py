@@ -307,6 +307,9 @@ def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
     fd_roles: dict[int, str] = {}
     written = {1: 0, 2: 0}
     started = False
+    # Standard output is written once a run's phases are over (the console keeps it until
+    # then): a folder listed after that is listed for the names offered after a refusal.
+    printed = False
     for call in trace:
         counts[call.name] = counts.get(call.name, 0) + 1
         # The program's first own call sets a signal's disposition; all before is start-up.
@@ -316,6 +319,9 @@ def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
             start_up.append(call.name)
             continue
         role = classify(call, fd_roles)
+        if printed and role == "list":
+            role = "hint-list"
+        printed = printed or role == "stdout"
         point = Point(call.name, counts[call.name], role, call)
         if role in ("stdout", "stderr"):
             fd = 1 if role == "stdout" else 2
@@ -441,6 +447,10 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         return same + ([report("Path not found")] if fault in ("ENOENT", "ENOTDIR") else [])
     if role == "letter-case":
         return same + [report(message_for(fault))]
+    if role == "hint-list":
+        # After a refusal, the folder of a missing source is listed for the names near its
+        # name; a listing that fails offers none, and the refusal stands.
+        return same
     if role == "list":
         # A folder gone in the meantime holds no match in another letter case; one that
         # cannot be read is a failure, never a missing file.
