@@ -244,12 +244,10 @@ void PredictReplaceFile(FileReader& reader, const std::string& path) {
   const FileStatus existing = reader.Status(path);
   FailIfUnreplaceable(existing, path);
   // An existing file that may be written is rewritten in place where no temporary file can
-  // be made; only a refusal of the folder is foreseen, any other answer is left to the save.
+  // be made. A folder that cannot even be looked at will not take the temporary file either.
   if (existing.kind == FileKind::kRegular) return;
   const IoError access = reader.CreateAccess(DirectoryOf(path));
-  if (access == IoError::kAccessDenied || access == IoError::kReadOnlyFileSystem) {
-    FailToCreateTemporary(access, path);
-  }
+  if (access != IoError::kNone) FailToCreateTemporary(access, path);
 }
 
 }  // namespace radeziz

@@ -32,7 +32,8 @@ std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_nam
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Fails as ReplaceFile(path) would for what can be seen without writing anything: a look at
-// the target and an access check of its folder, through the read side. A full disk, an I/O
+// the target and an access check of its folder, through the read side (a folder that cannot be
+// checked fails as its refusal would). A full disk, an I/O
 // error or a file that changes meanwhile are not foreseen.
 void PredictReplaceFile(FileReader& reader, const std::string& path);
 
