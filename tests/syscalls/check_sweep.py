@@ -258,7 +258,8 @@ JOB_READS = ("open-source", "read-source", "fstat", "close-read", "letter-case",
 
 @dataclasses.dataclass
 class Expect:
-    kind: str  # "same", "failure", "predicted", "output-lost", "output-short", "out-of-memory"
+    # "same", "failure", "predicted", "survey", "output-lost", "output-short", "out-of-memory"
+    kind: str
     cause: str = ""  # an errno name whose words the line must hold; "" for any
     messages: tuple = ()  # for "predicted": the failure messages radeziz may end with
     part_new: bool = False  # an in-place rewrite may leave the script part new
@@ -315,7 +316,10 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
             # The file is open: whatever the error says, it is not missing.
             messages.add("Path/File access error")
             failure = [dataclasses.replace(failure[0], cause="")]
-        return same + [Expect("predicted", cause, messages=tuple(messages))] + failure
+        # A source the run never comes to is looked at by the checker alone: a fault there
+        # changes only what the report tells of that source.
+        survey = [Expect("survey", cause, messages=tuple(messages))]
+        return same + [Expect("predicted", cause, messages=tuple(messages))] + survey + failure
     if fault == "short":
         return [dataclasses.replace(failure[0], cause="ENOSPC")]
     return failure
@@ -403,9 +407,23 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         if kind == "failed" and expect.messages and not any(m in message
                                                             for m in expect.messages):
             return f"the outcome {kind}: {message!r}"
-        if kind not in ("failed", "refused"):
+        # Only a source said to be missing is refused.
+        if kind != "failed" and not (kind == "refused" and expect.cause in ("ENOENT", "ENOTDIR")):
             return f"the outcome {kind}: {message!r}"
         return check_folder(outcome, ref, False, False)
+    if expect.kind == "survey":
+        if outcome.status != clean.status or outcome.stderr or outcome.files != clean.files:
+            return f"status {outcome.status}, standard error {outcome.stderr!r}"
+        if predicted_outcome(outcome.stdout) != predicted_outcome(clean.stdout) or \
+                outcome_section(outcome.stdout) != outcome_section(clean.stdout):
+            return f"the outcome {outcome_section(outcome.stdout)!r}"
+        before = set(clean.stdout.split(b"\n"))
+        new_lines = [l.decode(errors="replace") for l in outcome.stdout.split(b"\n")
+                     if l not in before]
+        words = set(expect.messages) | {"names no file", sweep.text_for(expect.cause or "EIO")}
+        if not any(w in l for l in new_lines for w in words):
+            return f"the report does not tell the fault: {new_lines[:3]!r}"
+        return ""
     lines = outcome.stderr.decode(errors="replace").split("\n")
     if outcome.status != 3 or outcome.stdout or lines[-1] != "" or len(lines) < 2:
         return f"status {outcome.status}, output {outcome.stdout[-300:]!r} {outcome.stderr!r}"
@@ -432,6 +450,12 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         return "a temporary file left unnamed: " + describe(outcome.files, ref)
     part_new = expect.part_new and "part new and part old" in lines[0]
     return check_folder(outcome, ref, part_new, expect.left_behind is not None or expect.may_leave)
+
+
+def outcome_section(stdout: bytes) -> bytes:
+    """The report's last section, the outcome and the counts aside: its first line."""
+    at = stdout.rfind(b"\nOutcome\n")
+    return stdout[at:].split(b"\n")[2] if at >= 0 else b""
 
 
 def predicted_outcome(stdout: bytes) -> tuple | None:
