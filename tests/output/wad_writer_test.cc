@@ -197,6 +197,11 @@ TEST(WadWriterTest, PredictionOfTheSaveAgreesWithTheSave) {
     c.set_up(saved);
     EXPECT_EQ(Save(saved, SomeMap()), c.failure) << c.name;
   }
+  // A folder that cannot be looked at will not take the temporary file either.
+  FakeFileSystem unreadable;
+  unreadable.Plan({.call = FileCall::kCreateAccess, .error = IoError::kIo});
+  EXPECT_EQ(FailureOf([&] { PredictReplaceFile(unreadable, kPath); }),
+            FailureNumber::kDeviceIoError);
 }
 
 struct FaultCase {
