@@ -4,6 +4,7 @@
 
 #include "check/findings.h"
 #include "check/predicted_run.h"
+#include "check/root_causes.h"
 #include "job/job.h"
 #include "mix/source_grid.h"
 #include "wad/wad_list.h"
@@ -77,13 +78,16 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     AddRuleFindings(findings);
   }
   MarkRunEnd(findings, run);
+  MarkConsequences(report);
 
-  // In the order of the script; the run's end keeps its mark through the sort.
+  // The root causes first, then in the order of the script; the run's end keeps its mark
+  // through the sort.
   std::vector<std::size_t> order(report.diagnostics.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Diagnostic& x = report.diagnostics[a];
     const Diagnostic& y = report.diagnostics[b];
+    if (IsRootCause(x.code) != IsRootCause(y.code)) return IsRootCause(x.code);
     return x.offset != y.offset ? x.offset < y.offset : x.code < y.code;
   });
   std::vector<Diagnostic> sorted;

@@ -32,6 +32,8 @@ struct Diagnostic {
   // Errors: the failure radeziz ends with here, or a refusal.
   std::optional<FailureNumber> failure;
   bool refusal = false;
+  // The root causes (root_causes.h) it follows from, if any.
+  std::vector<Code> caused_by;
 };
 
 struct SourceReport {
@@ -72,7 +74,8 @@ struct CheckReport {
   std::vector<SourceReport> sources;
   std::vector<RuleReport> rules;
   Coverage coverage;
-  std::vector<Diagnostic> diagnostics;  // in the order of the script
+  // The root causes first, then the others in the order of the script.
+  std::vector<Diagnostic> diagnostics;
   Outcome outcome;
   int errors = 0;
   int warnings = 0;

@@ -17,18 +17,23 @@ namespace radeziz::check {
 namespace {
 
 constexpr char kHelp[] =
-    "Reads a radeziz control script exactly as radeziz would, opens its sources read only and\n"
-    "writes nothing; prints the script as read, the sources, the rules, where every cell of the\n"
-    "colour map comes from, the traps and flags as SCRIPT:LINE:COLUMN: lines, and the outcome\n"
-    "that radeziz would have. Run it where radeziz would run: names are taken from there.\n"
+    "Reads a radeziz control script exactly as radeziz would, opens its sources\n"
+    "read only and writes nothing; prints the script as read, the sources, the\n"
+    "rules, where every cell of the colour map comes from, the traps and flags as\n"
+    "SCRIPT:LINE:COLUMN: lines, and the outcome that radeziz would have. Run it\n"
+    "where radeziz would run: names are taken from there. SCRIPT - reads standard\n"
+    "input.\n"
     "\n"
-    "  --json     the same facts as one JSON document\n"
-    "  --fix      write SCRIPT again with CR LF line ends and no byte-order mark, then check it\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  --json       the same facts as one JSON document\n"
+    "  --brief, -q  only the findings and the outcome\n"
+    "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
+    "               then check it\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
     "\n"
-    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with warnings;\n"
-    "2 radeziz would refuse the run or fail; 3 bad usage, or a script that cannot be checked.\n";
+    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with\n"
+    "warnings; 2 radeziz would refuse the run or fail; 3 bad usage, or a script that\n"
+    "cannot be checked.\n";
 
 }  // namespace
 
@@ -43,12 +48,18 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.json = true;
     } else if (!options_end && arg == "--fix") {
       options.fix = true;
+    } else if (!options_end && (arg == "--brief" || arg == "-q")) {
+      options.brief = true;
     } else if (!options_end && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!options_end && arg == "--version") {
       options.version = true;
     } else if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      error = "unknown option " + arg;
+      // A flag given a value (--json=yes) is no other option.
+      const std::string name = arg.substr(0, arg.find('='));
+      error = name != arg && (name == "--json" || name == "--fix" || name == "--brief")
+                  ? "option " + name + " takes no value"
+                  : "unknown option " + arg;
       return std::nullopt;
     } else if (have_script) {
       error = "one SCRIPT only (radeziz takes one name; quote a name with blanks)";
@@ -65,6 +76,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   }
   if (CommandLineText({options.script}).empty()) {
     error = "the SCRIPT name is empty";
+    return std::nullopt;
+  }
+  if (options.json && options.brief) {
+    error = "--brief shortens the text report; --json gives the whole document";
+    return std::nullopt;
+  }
+  if (options.fix && options.script == kStandardInputScript) {
+    error = "--fix rewrites a file: it cannot take standard input (-)";
     return std::nullopt;
   }
   return options;
@@ -88,7 +107,10 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
   }
 
   try {
-    CheckReport report = CheckScript(file_system, options->script);
+    // Standard input is read as radeziz would read it under the name /dev/stdin.
+    const std::string script =
+        options->script == kStandardInputScript ? kStandardInputPath : options->script;
+    CheckReport report = CheckScript(file_system, script);
     std::optional<FixSummary> fix;
     if (options->fix && report.opened) {
       if (!report.script_is_plain_file ||
@@ -106,11 +128,13 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
                      "\" cannot be written: " + std::string(FailureMessage(failure.number)),
                  LeftBehindText(failure.detail).value_or(""));
         }
-        report = CheckScript(file_system, options->script);
+        report = CheckScript(file_system, script);
       }
       report.fix = fix;
     }
-    out << (options->json ? JsonReport(report) : TextReport(report));
+    out << (options->json    ? JsonReport(report)
+            : options->brief ? TextReport(report, ReportLength::kBrief)
+                             : TextReport(report));
     return report.exit_status;
   } catch (const ScriptTooLarge& too_large) {
     Refuse("\"" + options->script + "\" holds more than " +

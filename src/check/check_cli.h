@@ -1,4 +1,4 @@
-// The command line of radeziz-check: radeziz-check [--json] [--fix] SCRIPT.
+// The command line of radeziz-check: radeziz-check [--json | --brief] [--fix] SCRIPT.
 #pragma once
 
 #include <optional>
@@ -11,12 +11,15 @@
 namespace radeziz::check {
 
 inline constexpr char kProgramName[] = "radeziz-check";
-inline constexpr char kUsageLine[] = "usage: radeziz-check [--json] [--fix] SCRIPT";
+inline constexpr char kUsageLine[] = "usage: radeziz-check [--json | --brief] [--fix] SCRIPT";
+// The SCRIPT that stands for standard input.
+inline constexpr char kStandardInputScript[] = "-";
 
 struct Options {
   std::string script;
   bool json = false;
   bool fix = false;
+  bool brief = false;  // only the findings and the outcome
   bool help = false;
   bool version = false;
 };

@@ -229,6 +229,11 @@ std::string Diagnostics(const CheckReport& report) {
         .Add("offset", static_cast<long long>(d.offset));
     m.Text("message", d.message);
     m.Bool("ends_run", report.outcome.diagnostic == i);
+    std::string causes;
+    for (Code cause : d.caused_by) {
+      causes += (causes.empty() ? "" : ", ") + JsonString(CodeName(cause));
+    }
+    m.Add("caused_by", "[" + causes + "]");
     items.push_back(m.Done());
   }
   return Array(items, "  ");

@@ -15,8 +15,8 @@ inline constexpr int kExitFailure = 2;
 
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
-    "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE] [--flat NAME]\n"
-    "                       [--scale N] [-o FILE.png] [--force]";
+    "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE]\n"
+    "                       [--flat NAME] [--scale N] [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;

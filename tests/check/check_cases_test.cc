@@ -64,6 +64,14 @@ std::vector<CheckCase> Cases() {
        kCheckClean},
       // Traps of the script format.
       {"LineFeedsOnly", "1\nbase.wad\n0, 33, 0, 255, 1\n", {kBase}, kCheckRunEnds},
+      // The line feed joins 4000 and 0 into a number too large: its finding stands before the
+      // feed in the file, and after it in the list.
+      {"LineFeedInARule", "1\r\nbase.wad\r\n0, 33, 0, 4000\n0, 1\r\n", {kBase}, kCheckRunEnds},
+      // The lines before the feed read as meant: their finding stands on its own.
+      {"LineFeedAfterAFinding",
+       "1\r\nbase.wad\r\n0, 33, 0, 0xFF, 1\r\n5, 4, 0\n255, 0\r\n",
+       {kBase},
+       kCheckRunEnds},
       {"ByteOrderMark",
        "\xEF\xBB\xBF"
        "1\r\nbase.wad\r\n" +

@@ -147,5 +147,26 @@ TEST(JsonReportTest, TheDocumentHasItsDocumentedShape) {
   EXPECT_EQ(doc["exit_status"].Number(), 2);
 }
 
+// A root cause comes first in the document too, and the findings it explains name it.
+TEST(JsonReportTest, FindingsNameTheRootCauseTheyFollowFrom) {
+  using radeziz::testing::PatternColormap;
+  using radeziz::testing::WadBuilder;
+  radeziz::testing::FakeFileSystem files;
+  files.AddFile("/work/job.hb", std::string("1\r\nbase.wad\r\n0, 33, 0, 4000\n0, 1\r\n"));
+  files.AddFile("/work/base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+  std::string error;
+  std::optional<testing::JsonValue> parsed =
+      testing::ParseJson(JsonReport(CheckScript(files, "job.hb")), error);
+  ASSERT_TRUE(parsed) << error;
+  const std::vector<testing::JsonValue>& found = (*parsed)["diagnostics"].Array();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0]["code"].String(), "RZ101");
+  EXPECT_EQ(found[0]["caused_by"].Array().size(), 0u);
+  EXPECT_EQ(found[1]["code"].String(), "RZ020");
+  ASSERT_EQ(found[1]["caused_by"].Array().size(), 1u);
+  EXPECT_EQ(found[1]["caused_by"].Array()[0].String(), "RZ101");
+  EXPECT_TRUE(found[1]["ends_run"].Bool());
+}
+
 }  // namespace
 }  // namespace radeziz::check

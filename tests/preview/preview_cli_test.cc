@@ -443,6 +443,11 @@ TEST_F(PreviewCliTest, HelpDescribesEveryOptionOfTheUsage) {
     EXPECT_NE(run.out.find(option), std::string::npos) << "no line for" << option;
   }
   EXPECT_EQ(Files(files_).size(), 2u);
+  // It fits a terminal of 80 columns.
+  for (std::size_t begin = 0, end; begin < run.out.size(); begin = end + 1) {
+    end = run.out.find('\n', begin);
+    EXPECT_LE(end - begin, 80u) << run.out.substr(begin, end - begin);
+  }
 }
 
 TEST_F(PreviewCliTest, VersionIsOneLine) {
