@@ -52,13 +52,13 @@ TEST(BitmapFontTest, TextRunningOffThePictureIsCut) {
 // lower differs in many pixels as it stands, and in few at its best alignment.
 int PixelsApart(char a, char b) {
   const auto set = [](char c, int x, int y) {
-    return x >= 0 && x < kGlyphWidth && y >= 0 && y < kGlyphHeight && GlyphPixel(c, x, y);
+    return x >= 0 && x < kGlyphWidth && y >= 0 && y < kGlyphRows && GlyphPixel(c, x, y);
   };
   int least = kGlyphWidth * kGlyphHeight;
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dy = -1; dy <= 1; ++dy) {
       int apart = 0;
-      for (int y = -1; y <= kGlyphHeight; ++y) {
+      for (int y = -1; y <= kGlyphRows; ++y) {
         for (int x = -1; x <= kGlyphWidth; ++x) {
           apart += set(a, x, y) != set(b, x - dx, y - dy) ? 1 : 0;
         }
@@ -70,7 +70,7 @@ int PixelsApart(char a, char b) {
 }
 
 bool SameGlyph(char a, char b) {
-  for (int y = 0; y < kGlyphHeight; ++y) {
+  for (int y = 0; y < kGlyphRows; ++y) {
     for (int x = 0; x < kGlyphWidth; ++x) {
       if (GlyphPixel(a, x, y) != GlyphPixel(b, x, y)) return false;
     }
@@ -91,12 +91,12 @@ TEST(BitmapFontTest, EveryPrintableCharacterHasItsOwnShape) {
 }
 
 TEST(BitmapFontTest, CharactersEasyToMistakeAreThreePixelsApart) {
-  const char* const kConfusable[] = {"g9", "gq", "gy", "9q", "0O", "0D", "DO", "OQ", "1l", "1I",
-                                     "lI", "il", "ij", "5S", "8B", "2Z", "6b", "6G", "CG", "7T",
-                                     "uv", "co", "ce", "ao"};
+  const char* const kConfusable[] = {"g9", "gq", "gy", "9q", "0O", "0D", "DO", "OQ",
+                                     "1l", "1I", "lI", "il", "ij", "5S", "8B", "2Z",
+                                     "6b", "6G", "CG", "7T", "uv", "co", "ce", "ao"};
   for (const char* pair : kConfusable) {
-    EXPECT_GE(PixelsApart(pair[0], pair[1]), 3) << "'" << pair[0] << "' looks like '" << pair[1]
-                                                << "'";
+    EXPECT_GE(PixelsApart(pair[0], pair[1]), 3)
+        << "'" << pair[0] << "' looks like '" << pair[1] << "'";
   }
 }
 
@@ -115,6 +115,16 @@ TEST(BitmapFontTest, SmallLettersAreLowerThanDigitsAndCapitals) {
   }
   for (char c : std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
     EXPECT_FALSE(RowIsEmpty(c, 0)) << "'" << c << "' does not reach the top row";
+  }
+}
+
+// The tails of g, j, p, q and y hang below the line, where nothing else is drawn: a 'g' is a
+// bowl on the line with its tail below it, a '9' a bowl above its tail, all above the line.
+TEST(BitmapFontTest, OnlyTheTailedLettersReachBelowTheLine) {
+  for (char c = ' '; c <= '~'; ++c) {
+    const bool below = !RowIsEmpty(c, kGlyphHeight) || !RowIsEmpty(c, kGlyphHeight + 1);
+    EXPECT_EQ(below, std::string_view("gjpqy").find(c) != std::string_view::npos)
+        << "'" << c << "'";
   }
 }
 
