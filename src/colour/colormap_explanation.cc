@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
 
 #include "colour/map_generator.h"
 
@@ -12,6 +14,10 @@ namespace {
 
 // The rules are the reference rule's (squared RGB distance), so the search is always in RGB.
 constexpr Metric kMetric = Metric::kRgb;
+// The fade search's first round looks at every this many-th colour.
+constexpr int kFadeSampleStride = 16;
+// At most this many rounds of refining the fade's first estimate.
+constexpr int kFadeRefineRounds = 6;
 // The light tables the fade is estimated from: the darker ones, where it weighs most.
 constexpr int kFirstFadeEstimateTable = 8;
 
@@ -60,13 +66,14 @@ int ChannelValue(const Rgb& x, int channel) {
 }
 
 // Counts the cells of light tables 31 down to 1 in which `map` differs from what `rule` gives
-// (table 0 is the same whatever the fade), stopping once the count passes `limit`. The map's
-// own cell is the search's hint: where the rule fits, it is the answer.
+// (table 0 is the same whatever the fade), stopping once the count passes `limit`; of every
+// `stride`-th colour only. The map's own cell is the search's hint: where the rule fits, it is
+// the answer.
 int FadeCellsOff(const Palette& palette, const MatchSpace& space, const MapRule& rule,
-                 const Colormap& map, int limit) {
+                 const Colormap& map, int limit, int stride = 1) {
   int off = 0;
   for (int table = kLightTableCount - 1; table >= 1; --table) {
-    for (int colour = 0; colour < kColourCount; ++colour) {
+    for (int colour = 0; colour < kColourCount; colour += stride) {
       if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
       const int cell = map[Cell(table, colour)];
       const RgbValue target = LightTarget(PaletteRgb(palette, colour), rule, table);
@@ -134,14 +141,25 @@ Rgb EstimateFade(const Palette& palette, const Colormap& map, const IndexSet& ke
 
 // Moves `point` (channels of 0 to 255, in groups of three: colours) while that lowers
 // `cost_of(point, limit)`, which may stop counting once it passes `limit`: along each channel
-// by steps of 16 down to 1, then to any neighbour of one colour in all three channels at once,
+// by each of `steps` in turn, then to any neighbour of one colour in all three channels at once,
 // for the plateaus that single steps cannot leave. Returns the lowest cost found.
 template <std::size_t kChannels, typename CostOf>
-int Descend(std::array<int, kChannels>& point, int cost, const CostOf& cost_of) {
+int Descend(std::array<int, kChannels>& point, int cost, std::initializer_list<int> steps,
+            const CostOf& cost_of) {
+  // The points tried, with what their try showed: the cost, or that it passed the limit.
+  struct Tried {
+    int cost;
+    bool whole;
+  };
+  std::map<std::array<int, kChannels>, Tried> tried;
   auto consider = [&](std::array<int, kChannels> next) {
     for (int& channel : next) channel = std::clamp(channel, 0, 255);
     if (next == point || cost == 0) return false;
-    const int next_cost = cost_of(next, cost - 1);
+    const auto known = tried.find(next);
+    if (known != tried.end() && known->second.cost >= cost) return false;
+    const int next_cost =
+        known != tried.end() && known->second.whole ? known->second.cost : cost_of(next, cost - 1);
+    tried[next] = {next_cost, next_cost <= cost - 1};
     if (next_cost >= cost) return false;
     point = next;
     cost = next_cost;
@@ -149,7 +167,7 @@ int Descend(std::array<int, kChannels>& point, int cost, const CostOf& cost_of) 
   };
   for (bool moved = true; moved;) {
     moved = false;
-    for (int step : {16, 8, 4, 2, 1}) {
+    for (int step : steps) {
       for (bool stepped = true; stepped;) {
         stepped = false;
         for (std::size_t channel = 0; channel < kChannels; ++channel) {
@@ -181,27 +199,72 @@ Rgb RgbOfPoint(const int* point) {
           static_cast<std::uint8_t>(point[2])};
 }
 
+// The estimate moved towards the fade whose regenerated cells have the map's colours on
+// average: the palette's gaps pull the rule's choices and the map's alike, so comparing the two
+// cancels that pull where comparing the map with the exact targets does not. A few rounds over
+// a sample of the cells.
+Rgb RefineFade(const Palette& palette, const MatchSpace& space, MapRule rule, const Colormap& map,
+               Rgb estimate) {
+  RgbValue fade = ValueOf(estimate);
+  for (int round = 0; round < kFadeRefineRounds; ++round) {
+    rule.fade = fade;
+    std::array<double, 3> shift{};
+    double weight = 0;
+    for (int table = kFirstFadeEstimateTable; table < kLightTableCount; ++table) {
+      const double share = table / 32.0;
+      for (int colour = 0; colour < kColourCount; colour += kFadeSampleStride / 2) {
+        if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
+        const int cell = map[Cell(table, colour)];
+        const RgbValue target = LightTarget(PaletteRgb(palette, colour), rule, table);
+        const int made = space.Nearest(space.PointOf(target), nullptr, cell);
+        const Rgb want = PaletteColour(palette, cell);
+        const Rgb got = PaletteColour(palette, made);
+        for (int channel = 0; channel < 3; ++channel) {
+          shift[static_cast<std::size_t>(channel)] +=
+              share * (ChannelValue(want, channel) - ChannelValue(got, channel));
+        }
+        weight += share * share;
+      }
+    }
+    if (weight == 0) break;
+    const RgbValue moved = {std::clamp(fade.r + shift[0] / weight, 0.0, 255.0),
+                            std::clamp(fade.g + shift[1] / weight, 0.0, 255.0),
+                            std::clamp(fade.b + shift[2] / weight, 0.0, 255.0)};
+    const bool settled = SquaredRgbDistance(moved, fade) < 0.25;
+    fade = moved;
+    if (settled) break;
+  }
+  return RoundedRgb(fade);
+}
+
 // The fade colour other than black with which the rule differs from the map in the fewest
 // light cells, looked for from `estimate` and from table 33's colour (which the rule makes the
 // nearest to the fade); nothing where none differs in at most half of black's `black_off`.
 std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                               const Colormap& map, Rgb estimate, int black_off) {
+  // First over every sixteenth colour, where each try costs a sixteenth (near the answer nearly
+  // every cell fits, so a try can seldom stop early), then over all from the best found.
+  int stride = kFadeSampleStride;
   auto cost_of = [&](const std::array<int, 3>& point, int limit) {
-    if (point == std::array<int, 3>{}) return black_off;
+    if (point == std::array<int, 3>{}) return kColourCount * kLightTableCount;
     rule.fade = ValueOf(RgbOfPoint(point.data()));
-    return FadeCellsOff(palette, space, rule, map, limit);
+    return FadeCellsOff(palette, space, rule, map, limit, stride);
   };
   std::array<int, 3> best{};
-  int best_off = black_off;
-  for (const Rgb& start : {estimate, PaletteColour(palette, map[Cell(kFadeTable, 0)])}) {
+  int best_off = kColourCount * kLightTableCount;
+  for (const Rgb& start : {RefineFade(palette, space, rule, map, estimate),
+                           PaletteColour(palette, map[Cell(kFadeTable, 0)])}) {
     std::array<int, 3> point = PointOf(start);
-    const int off = Descend(point, cost_of(point, best_off - 1), cost_of);
+    const int off =
+        Descend(point, cost_of(point, kColourCount * kLightTableCount), {2, 1}, cost_of);
     if (off < best_off) {
       best = point;
       best_off = off;
     }
     if (best_off == 0) break;
   }
+  stride = 1;
+  best_off = Descend(best, cost_of(best, black_off), {1}, cost_of);
   // A fade that explains the map only a little better than black does is not the map's rule.
   if (best_off * 2 > black_off) return std::nullopt;
   return RgbOfPoint(best.data());
@@ -276,7 +339,7 @@ RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule
                   PaletteColour(palette, map[Cell(kInvulnerabilityTable, lightest)])}};
     for (const auto& [from, to] : starts) {
       std::array<int, 6> point = {from.r, from.g, from.b, to.r, to.g, to.b};
-      const int off = Descend(point, cost_of(point, 0), cost_of);
+      const int off = Descend(point, cost_of(point, 0), {16, 8, 4, 2, 1}, cost_of);
       if (off < best.off) {
         best = {luma, RgbOfPoint(point.data()), RgbOfPoint(point.data() + 3), off};
       }
