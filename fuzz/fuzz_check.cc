@@ -11,8 +11,8 @@
 #include "check/json_report.h"
 #include "check/text_report.h"
 #include "driver/run.h"
-#include "job_input.h"
 #include "support/fake_platform.h"
+#include "support/job_input.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string LastLine(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;
-  const std::vector<std::vector<std::uint8_t>> parts = fuzzing::SplitJobInput(data, size);
-  auto lay_out = [&parts](testing::FakeFileSystem& files) { fuzzing::LayOutJob(files, parts); };
+  const std::vector<std::vector<std::uint8_t>> parts = testing::SplitJobInput({data, size});
+  auto lay_out = [&parts](testing::FakeFileSystem& files) { testing::LayOutJob(files, parts); };
 
   testing::FakeFileSystem checked;
   lay_out(checked);
@@ -47,21 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const check::Outcome& outcome = report.outcome;
   if (status != outcome.status) __builtin_trap();
   const auto* archive = fake.files.Find("/work/RadEZIz.WAD");
-  if (outcome.kind == check::OutcomeKind::kComplete) {
+  if (outcome.kind == JobOutcome::kComplete) {
     if (archive == nullptr || archive->bytes != outcome.archive) __builtin_trap();
   } else if (archive != nullptr) {
     __builtin_trap();
   }
   const std::string& output = fake.terminal.output;
-  if (outcome.kind == check::OutcomeKind::kRefused && LastLine(output) != outcome.message) {
+  if (outcome.kind == JobOutcome::kRefused && LastLine(output) != outcome.message) {
     __builtin_trap();
   }
-  if (outcome.kind == check::OutcomeKind::kFailed) {
+  if (outcome.kind == JobOutcome::kFailed) {
     const std::string report_line = LastLine(output);
     if (report_line.rfind(outcome.message + " in module RADEZIZ ", 0) != 0) __builtin_trap();
   }
   // Where the run ends is one of the findings, and an error.
-  if (outcome.kind != check::OutcomeKind::kComplete &&
+  if (outcome.kind != JobOutcome::kComplete &&
       (!outcome.diagnostic ||
        check::InfoOf(report.diagnostics[*outcome.diagnostic].code).severity !=
            check::Severity::kError)) {

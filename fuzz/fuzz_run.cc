@@ -8,13 +8,13 @@
 
 #include "base/exit_status.h"
 #include "driver/run.h"
-#include "job_input.h"
 #include "support/fake_platform.h"
+#include "support/job_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;
   testing::FakePlatform fake;
-  fuzzing::LayOutJob(fake.files, fuzzing::SplitJobInput(data, size));
+  testing::LayOutJob(fake.files, testing::SplitJobInput({data, size}));
   Platform platform = fake.platform();
   int status = Run(platform, {"job.hb"});
   if (status != kExitComplete && status != kExitRefused && status != kExitFailed) __builtin_trap();

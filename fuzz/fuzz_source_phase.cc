@@ -8,11 +8,12 @@
 #include "base/failure.h"
 #include "console/console.h"
 #include "files/file_table.h"
+#include "job/source_phase.h"
 #include "script/script_reader.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/memory_source.h"
-#include "wad/source_archives.h"
+#include "wad/wad_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace radeziz;

@@ -53,7 +53,7 @@ struct RuleReport {
 };
 
 struct Outcome {
-  OutcomeKind kind = OutcomeKind::kFailed;
+  JobOutcome kind = JobOutcome::kFailed;
   int status = 0;       // radeziz's exit status
   std::string message;  // the refusal line, or the failure's message
   std::optional<FailureNumber> failure;
@@ -89,7 +89,7 @@ inline constexpr int kCheckUsage = 3;
 
 // Checks the script named by `argument` (as radeziz would take it as its one argument).
 // Throws ScriptTooLarge beyond `max_script_bytes`.
-CheckReport CheckScript(FileReader& files, std::string_view argument,
+CheckReport CheckScript(FileReader& reader, std::string_view argument,
                         std::size_t max_script_bytes = kMaxScriptBytes);
 
 }  // namespace radeziz::check

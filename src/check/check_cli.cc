@@ -3,6 +3,8 @@
 #include <new>
 
 #include "base/failure.h"
+#include "base/program_failure.h"
+#include "base/version.h"
 #include "check/check.h"
 #include "check/json_report.h"
 #include "check/recording.h"
@@ -61,63 +63,74 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "no SCRIPT given";
     return std::nullopt;
   }
-  if (ScriptNameOf(options.script).empty()) {
+  if (CommandLineText({options.script}).empty()) {
     error = "the SCRIPT name is empty";
     return std::nullopt;
   }
   return options;
 }
 
-int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
-             std::ostream& err) {
+namespace {
+
+// The checker's work for one command line; gives up with a ProgramFailure.
+int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
+                   std::ostream& out) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
-  if (!options) {
-    err << kProgramName << ": " << error << "\n" << kUsageLine << "\n";
-    return kCheckUsage;
-  }
+  if (!options) FailUsage(error);
   if (options->help) {
     out << kUsageLine << "\n\n" << kHelp;
     return kCheckClean;
   }
   if (options->version) {
-    out << kVersion << "\n";
+    out << kProgramName << " " << kProgramVersion << "\n";
     return kCheckClean;
   }
 
   try {
-    CheckReport report = CheckScript(files, options->script);
+    CheckReport report = CheckScript(file_system, options->script);
     std::optional<FixSummary> fix;
     if (options->fix && report.opened) {
       if (!report.script_is_plain_file ||
-          files.Status(report.script_path).kind == FileKind::kSymbolicLink) {
-        err << kProgramName << ": --fix: \"" << report.script_path
-            << "\" is no plain file (a symbolic link, a pipe or a device); nothing was written\n";
-        return kCheckUsage;
+          file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
+        Refuse("--fix: \"" + report.script_path +
+               "\" is no plain file (a symbolic link, a pipe or a device); nothing was written");
       }
       fix.emplace();
       std::vector<std::uint8_t> fixed = FixScript(report.bytes, *fix);
       if (fix->changed) {
         try {
-          ReplaceFile(files, report.script_path, fixed);
+          ReplaceFile(file_system, report.script_path, fixed);
         } catch (const RunFailure& failure) {
-          err << kProgramName << ": --fix: \"" << report.script_path
-              << "\" cannot be written: " << FailureMessage(failure.number) << "\n";
-          return kCheckUsage;
+          Refuse("--fix: \"" + report.script_path +
+                 "\" cannot be written: " + std::string(FailureMessage(failure.number)));
         }
-        report = CheckScript(files, options->script);
+        report = CheckScript(file_system, options->script);
       }
       report.fix = fix;
     }
     out << (options->json ? JsonReport(report) : TextReport(report));
     return report.exit_status;
   } catch (const ScriptTooLarge& too_large) {
-    err << kProgramName << ": \"" << options->script << "\" holds more than "
-        << too_large.limit / (1024 * 1024) << " MiB; radeziz-check reads no more than that\n";
+    Refuse("\"" + options->script + "\" holds more than " +
+           std::to_string(too_large.limit / (1024 * 1024)) +
+           " MiB; radeziz-check reads no more than that");
   } catch (const std::bad_alloc&) {
-    err << kProgramName << ": out of memory while checking \"" << options->script << "\"\n";
+    Refuse("out of memory while checking \"" + options->script + "\"");
   }
-  return kCheckUsage;
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
+             std::ostream& err) {
+  try {
+    return CheckAndReport(args, file_system, out);
+  } catch (const ProgramFailure& failure) {
+    err << kProgramName << ": " << failure.message << "\n";
+    if (failure.kind == ProgramFailure::Kind::kUsage) err << kUsageLine << "\n";
+    return kCheckUsage;
+  }
 }
 
 }  // namespace radeziz::check

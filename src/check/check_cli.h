@@ -11,7 +11,6 @@
 namespace radeziz::check {
 
 inline constexpr char kProgramName[] = "radeziz-check";
-inline constexpr char kVersion[] = "radeziz-check 1.0";
 inline constexpr char kUsageLine[] = "usage: radeziz-check [--json] [--fix] SCRIPT";
 
 struct Options {
@@ -29,7 +28,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 // errors and what keeps the check from being made to `err`. Returns the exit status: 0 the
 // run completes and nothing is flagged, 1 it completes with findings, 2 it would be refused
 // or fail, 3 bad usage or a script that cannot be checked.
-int RunCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
              std::ostream& err);
 
 }  // namespace radeziz::check

@@ -105,19 +105,21 @@ const char* StateName(SourceState state) {
       return "not_wad";
     case SourceState::kNoColormap:
       return "no_colormap";
-    case SourceState::kFails:
+    case SourceState::kFailed:
+    case SourceState::kNotReached:
       break;
   }
   return "fails";
 }
 
-const char* KindName(OutcomeKind kind) {
+const char* KindName(JobOutcome kind) {
   switch (kind) {
-    case OutcomeKind::kComplete:
+    case JobOutcome::kComplete:
+    case JobOutcome::kUsage:
       return "complete";
-    case OutcomeKind::kRefused:
+    case JobOutcome::kRefused:
       return "refused";
-    case OutcomeKind::kFailed:
+    case JobOutcome::kFailed:
       break;
   }
   return "failed";
@@ -242,10 +244,10 @@ std::string OutcomeObject(const CheckReport& report) {
   } else {
     m.Add("line", "null").Add("column", "null").Add("code", "null");
   }
-  m.Add("message", outcome.kind == OutcomeKind::kComplete ? "null" : JsonString(outcome.message));
+  m.Add("message", outcome.kind == JobOutcome::kComplete ? "null" : JsonString(outcome.message));
   m.Add("failure_number",
         outcome.failure ? std::to_string(static_cast<int>(*outcome.failure)) : "null");
-  if (outcome.kind == OutcomeKind::kComplete) {
+  if (outcome.kind == JobOutcome::kComplete) {
     m.Add("archive", Members()
                          .Text("name", kOutputArchiveName)
                          .Add("size", static_cast<long long>(outcome.archive.size()))

@@ -1,8 +1,7 @@
-// The run that radeziz would make of a script, made with its own phases: the script opened
-// and read by the file table and the script reader, the count converted, the source phase,
-// the rule phase and the composition, all against the read side of the file system. Only
-// the saving is left out; the archive's bytes are made but not written. A failure of the
-// saving itself (a full disk, say) lies outside the prediction.
+// The run that radeziz would make of a script: radeziz's own job, run against the read side of
+// the file system through a recording reader, with a console that writes into memory and a
+// sink that keeps the archive's bytes instead of saving them. A failure of the saving itself
+// (a full disk, say) lies outside the prediction.
 #pragma once
 
 #include <cstdint>
@@ -11,33 +10,22 @@
 #include <string_view>
 #include <vector>
 
-#include "base/failure.h"
-#include "mix/source_grid.h"
+#include "check/recording.h"
+#include "job/job.h"
 #include "platform/platform.h"
-#include "wad/source_archives.h"
 
 namespace radeziz::check {
 
-// What radeziz prints first and credits in its archive; tests hold it against the driver's.
-inline constexpr std::string_view kRadezizBanner = "Zidiradoduderizodiz COLORMAP editor 1.0";
-inline constexpr int kScriptFileNumber = 1;
-
-enum class OutcomeKind { kComplete, kRefused, kFailed };
-
-// The step of the run at which it ended.
-enum class RunPhase { kOpeningScript, kCount, kSources, kRules, kComposition, kClosing, kDone };
-
 struct PredictedRun {
-  OutcomeKind kind = OutcomeKind::kFailed;
-  RunPhase phase = RunPhase::kOpeningScript;
-  std::string refusal_line;             // the refusal's message line
-  std::optional<RunFailure> failure;    // the failure that ended the run
+  JobResult job;                        // what the job did
+  std::string refusal_line;             // kRefused: the refusal's line, as the transcript ends
   std::size_t script_lines_read = 0;    // script lines returned to the phases, comments aside
   std::uint64_t reader_offset = 0;      // where the script reader stood at the end
   std::uint64_t reader_line_begin = 0;  // where the line it read last, or was reading, began
   std::vector<std::uint8_t> archive;    // the archive's bytes after a complete run
-  WadList wad_list;
-  SourceGrid grid;
+  // The platform's opens for each source the job came to, WAD 1 first: the letter-case
+  // search may try a name before the one it opens.
+  std::vector<std::vector<RecordingReader::Open>> source_opens;
 
   // The script as the run read it, and, where it is a plain file, the rest of it.
   std::vector<std::uint8_t> script_bytes;
@@ -45,14 +33,11 @@ struct PredictedRun {
   bool script_is_plain_file = false;
 };
 
-// The exit status radeziz ends a run of this kind with.
-int PredictedStatus(OutcomeKind kind);
+// The exit status radeziz ends a job of this outcome with.
+int PredictedStatus(JobOutcome outcome);
 
-// The command line radeziz makes of one argument: the blanks at its start removed.
-std::string ScriptNameOf(std::string_view argument);
-
-// Runs the phases. Throws ScriptTooLarge for a script of more than `max_script_bytes`.
-PredictedRun PredictRun(FileReader& files, std::string_view script_name,
+// Runs the job. Throws ScriptTooLarge for a script of more than `max_script_bytes`.
+PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
                         std::size_t max_script_bytes);
 
 }  // namespace radeziz::check

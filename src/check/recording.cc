@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "script/script_layout.h"
+
 namespace radeziz::check {
 
 OpenResult RecordingReader::OpenForReading(const std::string& path) {
-  OpenResult result = files_->OpenForReading(path);
+  OpenResult result = reader_->OpenForReading(path);
   opens_.push_back({path, result.error, result.size});
   return result;
 }
@@ -27,7 +29,7 @@ std::size_t MemoryByteSource::ReadBlock(std::span<std::uint8_t> buffer) {
 }
 
 void LineLog::LineCollected(std::uint64_t begin, std::uint64_t end, std::string_view text) {
-  bool comment = !text.empty() && text.front() == '#';
+  bool comment = IsCommentLine(text);
   if (!comment) ++script_lines_;
   lines_.push_back({begin, end, std::string(text), comment});
 }

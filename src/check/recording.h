@@ -19,7 +19,7 @@ struct ScriptTooLarge {
   std::size_t limit;
 };
 
-// Passes every call on to `files` and keeps a list of the opens and their results.
+// Passes every call on to `reader` and keeps a list of the opens and their results.
 class RecordingReader : public FileReader {
  public:
   struct Open {
@@ -28,27 +28,27 @@ class RecordingReader : public FileReader {
     std::int64_t size;
   };
 
-  explicit RecordingReader(FileReader& files) : files_(&files) {}
+  explicit RecordingReader(FileReader& reader) : reader_(&reader) {}
 
   const std::vector<Open>& opens() const { return opens_; }
 
   OpenResult OpenForReading(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
-    return files_->Read(handle, buffer);
+    return reader_->Read(handle, buffer);
   }
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::int64_t offset) override {
-    return files_->ReadAt(handle, buffer, offset);
+    return reader_->ReadAt(handle, buffer, offset);
   }
-  IoError Close(FileHandle handle) override { return files_->Close(handle); }
-  FileStatus Status(const std::string& path) override { return files_->Status(path); }
+  IoError Close(FileHandle handle) override { return reader_->Close(handle); }
+  FileStatus Status(const std::string& path) override { return reader_->Status(path); }
   DirectoryListing ListDirectory(const std::string& path) override {
-    return files_->ListDirectory(path);
+    return reader_->ListDirectory(path);
   }
-  std::string CurrentDirectory() override { return files_->CurrentDirectory(); }
+  std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
 
  private:
-  FileReader* files_;
+  FileReader* reader_;
   std::vector<Open> opens_;
 };
 

@@ -3,7 +3,7 @@
 #include "check/recording.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/source_archives.h"
+#include "wad/wad_list.h"
 
 namespace radeziz::check {
 
@@ -17,7 +17,7 @@ class LineCollector : public ScriptLineObserver {
     line.begin = begin;
     line.end = end;
     line.text = text;
-    if (!text.empty() && text.front() == '#') line.role = LineRole::kComment;
+    if (IsCommentLine(text)) line.role = LineRole::kComment;
     lines_->push_back(std::move(line));
   }
 
@@ -52,9 +52,17 @@ ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes) {
   ScriptReader reader(source);
   LineCollector collector(analysis.lines);
   reader.set_observer(&collector);
-  // The next script line, as the run reads it; its index in analysis.lines.
+  // The next script line, as the run reads it, placed by the script's layout; its index in
+  // analysis.lines.
+  std::uint64_t script_lines = 0;
   auto read = [&]() -> std::size_t {
     reader.ReadScriptLine();
+    ScriptLine& line = analysis.lines.back();
+    const LinePlace place = PlaceOfScriptLine(script_lines++, analysis.wad_count.value_or(0));
+    line.role = place.role;
+    line.wad = place.wad;
+    line.rule = place.rule;
+    line.field = place.field;
     return analysis.lines.size() - 1;
   };
   // Converts line `index` as the run would; nothing when the conversion fails.
@@ -71,7 +79,6 @@ ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes) {
   try {
     std::size_t count_line = read();
     analysis.count_line = count_line;
-    analysis.lines[count_line].role = LineRole::kCount;
     std::optional<std::int16_t> count = convert(count_line);
     if (!count) {
       analysis.end = ScriptEnd::kCountFails;
@@ -82,22 +89,11 @@ ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes) {
       analysis.end = ScriptEnd::kCountOutOfRange;
       return analysis;
     }
-    for (int wad = 1; wad <= *count; ++wad) {
-      std::size_t index = read();
-      analysis.lines[index].role = LineRole::kName;
-      analysis.lines[index].wad = wad;
-      analysis.name_lines.push_back(index);
-    }
-    int rule_number = 0;
+    for (int wad = 1; wad <= *count; ++wad) analysis.name_lines.push_back(read());
     do {
-      ++rule_number;
       RuleLines rule;
       for (int field = 0; field < kRuleFields; ++field) {
         std::size_t index = read();
-        ScriptLine& line = analysis.lines[index];
-        line.role = LineRole::kRuleField;
-        line.rule = rule_number;
-        line.field = static_cast<RuleField>(field);
         analysis.partial_rule.push_back(index);
         rule.lines[static_cast<std::size_t>(field)] = index;
         convert(index);

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "script/script_layout.h"
 
 namespace radeziz::check {
-
-enum class LineRole { kComment, kCount, kName, kRuleField, kUnread };
-enum class RuleField { kFirstTable, kLastTable, kFirstColour, kLastColour, kSource };
-inline constexpr int kRuleFields = 5;
 
 struct ScriptLine {
   std::uint64_t begin = 0;  // the offset of its first byte, blanks before it skipped

@@ -91,7 +91,8 @@ void SourcesSection(const CheckReport& report, std::string& out) {
       case SourceState::kNoColormap:
         out += where + ", " + found.identification + ", " + size + ": no COLORMAP entry";
         break;
-      case SourceState::kFails:
+      case SourceState::kFailed:
+      case SourceState::kNotReached:
         out += (found.path.empty() ? std::string() : where + ": ") + "fails with " +
                std::string(FailureMessage(*found.failure));
         if (found.failed_in_directory) {
@@ -196,13 +197,14 @@ std::string OutcomeText(const CheckReport& report) {
     where = " at line " + std::to_string(end.at.line);
   }
   switch (outcome.kind) {
-    case OutcomeKind::kComplete:
+    case JobOutcome::kComplete:
+    case JobOutcome::kUsage:
       return "complete: radeziz writes " + std::string(kOutputArchiveName) + ", " +
              std::to_string(outcome.archive.size()) + " bytes, SHA-256 " +
              Sha256Hex(outcome.archive) + "; " + status;
-    case OutcomeKind::kRefused:
+    case JobOutcome::kRefused:
       return "refused" + where + ": \"" + outcome.message + "\"; nothing is written; " + status;
-    case OutcomeKind::kFailed:
+    case JobOutcome::kFailed:
       break;
   }
   return "fails" + where + ": " + outcome.message + "; nothing is written; " + status;

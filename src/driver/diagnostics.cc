@@ -1,5 +1,6 @@
 #include "driver/diagnostics.h"
 
+#include "script/script_layout.h"
 #include "script/script_reader.h"
 #include "wad/colormap_format.h"
 
@@ -16,7 +17,7 @@ std::string Prefix() { return std::string(kProgramName) + ": "; }
 std::string PlacePrefix(const RunContext& context, std::uint64_t line = 0) {
   if (context.script == nullptr) return Prefix();
   if (line == 0) line = context.script->LineNumber();
-  return Prefix() + context.script_name + ":" + std::to_string(line) + ": ";
+  return Prefix() + context.result.script_name + ":" + std::to_string(line) + ": ";
 }
 
 // How the run names the numbered file: number 1 is the script, w + 1 is source w.
@@ -26,20 +27,22 @@ std::string FileRole(int file_number) {
 }
 
 int WadCount(const RunContext& context) {
-  return context.wad_list == nullptr ? 0 : static_cast<int>(context.wad_list->size()) - 1;
+  const WadList& wad_list = context.result.wad_list;
+  return wad_list.empty() ? 0 : static_cast<int>(wad_list.size()) - 1;
 }
 
 // Why the script ended too early, from how many script lines it gave.
 std::string EndOfScriptExplanation(const RunContext& context) {
   std::uint64_t lines = context.script == nullptr ? 0 : context.script->LinesReturned();
-  switch (context.phase) {
-    case RunPhase::kSources:
+  switch (context.result.phase) {
+    case JobPhase::kSources:
       return "the script ends before WAD name " + std::to_string(lines) + " of " +
              std::to_string(WadCount(context));
-    case RunPhase::kRules: {
-      std::uint64_t in_rules = lines - 1 - static_cast<std::uint64_t>(WadCount(context));
-      std::string rule = std::to_string(in_rules / 5 + 1);
-      std::uint64_t field = in_rules % 5;
+    case JobPhase::kRules: {
+      // The line it failed to read is script line `lines`, counting from 0.
+      const LinePlace place = PlaceOfScriptLine(lines, WadCount(context));
+      std::string rule = std::to_string(place.rule);
+      const auto field = static_cast<int>(place.field);
       if (field == 0) {
         return "the script ends where rule " + rule +
                " would begin: a blank or comment line after the last rule starts another rule";
@@ -60,13 +63,13 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
   if (detail.file_number != 0) {
     std::string name = detail.file_name;
     auto wad = static_cast<std::size_t>(detail.file_number - 1);
-    if (name.empty() && context.wad_list != nullptr && wad < context.wad_list->size()) {
-      name = (*context.wad_list)[wad].name;
+    if (name.empty() && wad < context.result.wad_list.size()) {
+      name = context.result.wad_list[wad].name;
     }
     std::string subject = FileRole(detail.file_number) + " " + Quoted(name);
     if (!detail.explanation.empty()) {
       // A source's name comes from a script line: a name the rules refuse is that line's fault.
-      bool named_by_script = detail.file_number > 1 && context.phase == RunPhase::kSources &&
+      bool named_by_script = detail.file_number > 1 && context.result.phase == JobPhase::kSources &&
                              (failure.number == FailureNumber::kBadFileName ||
                               failure.number == FailureNumber::kBadFileNameOrNumber ||
                               failure.number == FailureNumber::kDeviceUnavailable);
@@ -113,7 +116,7 @@ std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
 }
 
 std::string RefusalDiagnostic(int wad_number, const RunContext& context) {
-  const WadListEntry& source = (*context.wad_list)[static_cast<std::size_t>(wad_number)];
+  const WadListEntry& source = context.result.wad_list[static_cast<std::size_t>(wad_number)];
   std::string subject =
       "source " + std::to_string(wad_number) + " " + Quoted(source.name) + " (" + source.path + ")";
   switch (source.state) {
@@ -136,10 +139,10 @@ std::optional<std::string> LineEndHint(const RunContext& context) {
       context.script->SawCarriageReturn()) {
     return std::nullopt;
   }
-  return Prefix() + context.script_name +
+  return Prefix() + context.result.script_name +
          ": note: the script has Unix line ends (line feeds without carriage returns), so it "
          "reads as one line; convert it with: sed -i 's/\\r*$/\\r/' " +
-         context.script_name;
+         context.result.script_name;
 }
 
 std::optional<std::string> ShortColormapWarning(int wad_number, const WadList& wad_list) {

@@ -9,23 +9,19 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "wad/source_archives.h"
+#include "job/job.h"
+#include "wad/wad_list.h"
 
 namespace radeziz {
 
-class ScriptReader;
-
 inline constexpr std::string_view kProgramName = "radeziz";
 
-// The phases of a run, as far as a diagnostic needs them.
-enum class RunPhase { kStart, kCount, kSources, kRules, kComposition, kSaving };
-
-// What the run knew when it ended early.
+// What the run knew when it ended early: the job's result so far and its script reader.
 struct RunContext {
-  std::string script_name;  // as written on the command line
-  RunPhase phase = RunPhase::kStart;
+  const JobResult& result;
   const ScriptReader* script = nullptr;  // once the script is open
-  const WadList* wad_list = nullptr;
+
+  static RunContext Of(const Job& job) { return RunContext{job.result(), job.script()}; }
 };
 
 // The diagnostic line for a failure, without a line end.

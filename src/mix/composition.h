@@ -7,7 +7,7 @@
 
 #include "mix/source_grid.h"
 #include "wad/colormap.h"
-#include "wad/source_archives.h"
+#include "wad/wad_list.h"
 
 namespace radeziz {
 

@@ -19,7 +19,7 @@ namespace radeziz::preview {
 class ArchiveReader {
  public:
   // Opens the archive `name`, as the user wrote it, under file `number` of `files`, and reads
-  // its directory. Refuses (PreviewFailure, naming `name`) a file that cannot be opened or
+  // its directory. Refuses (ProgramFailure, naming `name`) a file that cannot be opened or
   // read, one that is not a WAD archive, and a directory that lies outside the file.
   ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name);
 

@@ -13,9 +13,9 @@ namespace {
 std::string ForceHint() { return "; use --force to replace it"; }
 
 // Only read from: a failing close loses nothing.
-void CloseQuietly(FileTable& table, int number) {
+void CloseQuietly(FileTable& files, int number) {
   try {
-    table.CloseFile(number);
+    files.CloseFile(number);
   } catch (const RunFailure&) {
   }
 }
@@ -31,17 +31,17 @@ std::string DefaultOutputName(std::string_view archive) {
   return std::string(base) + ".png";
 }
 
-OutputName ResolveOutputName(FileReader& files, const std::string& shown) {
+OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
   try {
-    return {shown, ResolveFileName(shown, files.CurrentDirectory())};
+    return {shown, ResolveFileName(shown, reader.CurrentDirectory())};
   } catch (const RunFailure& failure) {
     Refuse("cannot write " + Quoted(shown) + ": " + std::string(FailureMessage(failure.number)));
   }
 }
 
-void CheckOutput(FileTable& table, FileReader& files, int number, const OutputName& output,
+void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,
                  const std::vector<InputArchive>& inputs, bool force) {
-  const FileStatus status = files.Status(output.path);
+  const FileStatus status = reader.Status(output.path);
   if (status.kind == FileKind::kMissing) return;
   if (status.kind == FileKind::kDirectory) {
     Refuse("cannot write " + Quoted(output.shown) + ": it is a folder");
@@ -59,13 +59,13 @@ void CheckOutput(FileTable& table, FileReader& files, int number, const OutputNa
   try {
     // The name exists as written, so the letter-case matching of the file table stays out of
     // it; a symbolic link is followed, to the file that a write through it would change.
-    if (!table.OpenReadOnlyFile(output.path, number)) return;  // a link to nothing
-    identity = table.Identity(number);
-    count = table.ReadRecord(number, start, 1);
+    if (!files.OpenReadOnlyFile(output.path, number)) return;  // a link to nothing
+    identity = files.Identity(number);
+    count = files.ReadRecord(number, start, 1);
   } catch (const RunFailure& failure) {
     unreadable = failure.number;
   }
-  CloseQuietly(table, number);
+  CloseQuietly(files, number);
 
   for (const InputArchive& input : inputs) {
     if (identity != FileIdentity{} && identity == input.identity) {
@@ -85,9 +85,10 @@ void CheckOutput(FileTable& table, FileReader& files, int number, const OutputNa
   }
 }
 
-void WriteOutput(FileWriter& files, const OutputName& output, std::span<const std::uint8_t> bytes) {
+void WriteOutput(FileWriter& writer, const OutputName& output,
+                 std::span<const std::uint8_t> bytes) {
   try {
-    ReplaceFile(files, output.path, bytes);
+    ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
     Refuse("cannot write " + Quoted(output.shown) + ": " +
            std::string(FailureMessage(failure.number)));

@@ -26,7 +26,7 @@ struct OutputName {
 std::string DefaultOutputName(std::string_view archive);
 
 // Resolves `shown` by the shared name rules; refuses a name they refuse.
-OutputName ResolveOutputName(FileReader& files, const std::string& shown);
+OutputName ResolveOutputName(FileReader& reader, const std::string& shown);
 
 // An archive the run has read, to be kept from being written over.
 struct InputArchive {
@@ -37,11 +37,11 @@ struct InputArchive {
 // Refuses when `output` names one of `inputs` (by the file's identity, so a link or another
 // spelling of the name counts), names a folder, or names an existing file that is not a PNG
 // picture or cannot be read to tell, unless `force`. The existing file is opened under file
-// number `number` of `table` to read its first bytes, and closed again.
-void CheckOutput(FileTable& table, FileReader& files, int number, const OutputName& output,
+// number `number` of `files` to read its first bytes, and closed again.
+void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,
                  const std::vector<InputArchive>& inputs, bool force);
 
 // Replaces the output file by `bytes` as an atomic file; refuses with the failure's message.
-void WriteOutput(FileWriter& files, const OutputName& output, std::span<const std::uint8_t> bytes);
+void WriteOutput(FileWriter& writer, const OutputName& output, std::span<const std::uint8_t> bytes);
 
 }  // namespace radeziz::preview

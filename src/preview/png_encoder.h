@@ -8,7 +8,7 @@
 
 namespace radeziz::preview {
 
-// Refuses (PreviewFailure) only when libpng cannot encode the picture, e.g. for lack of memory.
+// Refuses (ProgramFailure) only when libpng cannot encode the picture, e.g. for lack of memory.
 std::vector<std::uint8_t> EncodePng(const RgbImage& image);
 
 // Whether `bytes` begin with the 8-byte signature of every PNG file.

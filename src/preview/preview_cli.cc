@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/version.h"
 #include "files/file_table.h"
 #include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
@@ -41,8 +42,6 @@ constexpr char kHelpText[] =
     "is the same. With --flat, tile t is the flat drawn through table t, and with --compare\n"
     "the other map's tiles stand below.\n";
 
-constexpr char kVersionLine[] = "radeziz-preview " RADEZIZ_VERSION "\n";
-
 // The file numbers of the archives and of the existing output file.
 constexpr int kArchiveNumber = 1;
 constexpr int kPaletteNumber = 2;
@@ -80,15 +79,15 @@ struct Inputs {
   std::vector<InputArchive> archives;
 };
 
-Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
+Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader) {
   Inputs inputs;
-  ArchiveReader archive(table, files, kArchiveNumber, options.archive);
+  ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
   inputs.map = archive.ReadColormap();
   inputs.archives.push_back({archive.name(), archive.identity()});
 
   std::optional<ArchiveReader> separate_palette;
   if (options.palette_archive) {
-    separate_palette.emplace(table, files, kPaletteNumber, *options.palette_archive);
+    separate_palette.emplace(files, reader, kPaletteNumber, *options.palette_archive);
     inputs.archives.push_back({separate_palette->name(), separate_palette->identity()});
   } else if (!archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
@@ -100,7 +99,7 @@ Inputs ReadInputs(const Options& options, FileTable& table, FileReader& files) {
   inputs.palette = palette_archive.ReadPalette();
 
   if (options.compare_archive) {
-    ArchiveReader compare(table, files, kCompareNumber, *options.compare_archive);
+    ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
     inputs.archives.push_back({compare.name(), compare.identity()});
   }
@@ -203,32 +202,29 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   return options;
 }
 
-int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
                std::ostream& err) {
-  std::string usage_error;
-  const std::optional<Options> options = ParseArguments(args, usage_error);
-  if (!options) {
-    err << kProgramName << ": " << usage_error << " (see " << kProgramName << " --help)\n";
-    return kExitFailure;
-  }
-  if (options->help) {
-    out << kUsageLine << "\n\n" << kHelpText;
-    return kExitSuccess;
-  }
-  if (options->version) {
-    out << kVersionLine;
-    return kExitSuccess;
-  }
-
   try {
-    FileTable table(files);
-    const Inputs inputs = ReadInputs(*options, table, files);
+    std::string usage_error;
+    const std::optional<Options> options = ParseArguments(args, usage_error);
+    if (!options) FailUsage(usage_error);
+    if (options->help) {
+      out << kUsageLine << "\n\n" << kHelpText;
+      return kExitSuccess;
+    }
+    if (options->version) {
+      out << kProgramName << " " << kProgramVersion << "\n";
+      return kExitSuccess;
+    }
+
+    FileTable files(file_system);
+    const Inputs inputs = ReadInputs(*options, files, file_system);
     // Checked before anything is drawn, against every archive read.
-    const OutputName output =
-        ResolveOutputName(files, options->output.value_or(DefaultOutputName(options->archive)));
-    CheckOutput(table, files, kOutputNumber, output, inputs.archives, options->force);
+    const OutputName output = ResolveOutputName(
+        file_system, options->output.value_or(DefaultOutputName(options->archive)));
+    CheckOutput(files, file_system, kOutputNumber, output, inputs.archives, options->force);
     const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(files, output, EncodePng(image));
+    WriteOutput(file_system, output, EncodePng(image));
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
@@ -238,8 +234,10 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ost
     }
     out << '\n';
     return kExitSuccess;
-  } catch (const PreviewFailure& failure) {
-    err << kProgramName << ": " << failure.message << '\n';
+  } catch (const ProgramFailure& failure) {
+    err << kProgramName << ": " << failure.message;
+    if (failure.kind == ProgramFailure::Kind::kUsage) err << " (see " << kProgramName << " --help)";
+    err << '\n';
     return kExitFailure;
   }
 }

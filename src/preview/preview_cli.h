@@ -33,10 +33,10 @@ struct Options {
 // On bad usage returns nothing and sets `error` to a one-line reason.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
-// Runs the program on `args` (without the program name) with `files` as its file system: writes
-// the result line or the help to `out`, every failure as one line on `err`, and returns the
+// Runs the program on `args` (without the program name) with `file_system` as its file system:
+// writes the result line or the help to `out`, every failure as one line on `err`, and returns the
 // exit status.
-int RunPreview(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
                std::ostream& err);
 
 }  // namespace radeziz::preview

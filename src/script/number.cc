@@ -39,8 +39,20 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-// A number with a base prefix; `text` starts at the "&". Returns its value as a whole number.
-double BasedValue(std::string_view text, const CallSite& where) {
+bool IsTypeMark(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '@'; }
+
+// A number with a base prefix as written, from the "&" on.
+struct BasedNumber {
+  bool negative = false;
+  std::uint64_t digits = 0;  // the value of the digits; past kLargestBasedValue, too large
+  bool too_large = false;    // the digits grew past kLargestBasedValue
+  bool has_digits = false;
+  std::size_t end = 0;  // just past the last digit
+  char mark = '\0';     // the character right after the digits, '\0' at the end
+};
+
+BasedNumber ScanBased(std::string_view text) {
+  BasedNumber number;
   std::size_t at = 1;
   int base = 8;
   if (at < text.size() && (text[at] == 'H' || text[at] == 'h')) {
@@ -49,24 +61,33 @@ double BasedValue(std::string_view text, const CallSite& where) {
   } else if (at < text.size() && (text[at] == 'O' || text[at] == 'o')) {
     ++at;
   }
-  bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    negative = text[at] == '-';
+    number.negative = text[at] == '-';
     ++at;
   }
-  std::uint64_t digits = 0;
   for (int digit; at < text.size() && (digit = DigitValue(text[at], base)) >= 0; ++at) {
-    digits = digits * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-    if (digits > kLargestBasedValue) Fail(FailureNumber::kOverflow, where);
+    number.has_digits = true;
+    if (number.too_large) continue;
+    number.digits =
+        number.digits * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    if (number.digits > kLargestBasedValue) number.too_large = true;
   }
-  if (negative) {
+  number.end = at;
+  if (at < text.size()) number.mark = text[at];
+  return number;
+}
+
+// The value of a number with a base prefix, as a whole number.
+double BasedValue(const BasedNumber& number, const CallSite& where) {
+  if (number.too_large) Fail(FailureNumber::kOverflow, where);
+  const std::uint64_t digits = number.digits;
+  if (number.negative) {
     if (digits != 0) Fail(FailureNumber::kOverflow, where);
     return 0;
   }
-  const char mark = at < text.size() ? text[at] : '\0';
-  if (mark == '%') {
+  if (number.mark == '%') {
     if (digits > 0xFFFF) Fail(FailureNumber::kTypeMismatch, where);
-  } else if (mark == '&') {
+  } else if (number.mark == '&') {
     if (digits >= 0x80000000u) Fail(FailureNumber::kTypeMismatch, where);
     return static_cast<double>(digits);
   }
@@ -84,6 +105,8 @@ struct DecimalNumber {
   bool has_point = false;
   bool has_exponent = false;
   int digits_after_point = 0;  // as written
+  bool has_digits = false;     // digits before the exponent, a zero too
+  std::size_t end = 0;         // where the mark stands: past the number and the blanks after it
   char mark = '\0';            // the character right after the number, '\0' at the end
 };
 
@@ -104,6 +127,7 @@ DecimalNumber ScanDecimal(std::string_view text) {
   for (;; ++at) {
     skip_spaces();
     if (is_digit()) {
+      number.has_digits = true;
       const int digit = text[at] - '0';
       if (number.has_point) ++number.digits_after_point;
       if (significant < kSignificantDigits) {
@@ -137,6 +161,7 @@ DecimalNumber ScanDecimal(std::string_view text) {
     number.exponent += exponent_negative ? -written : written;
   }
   skip_spaces();
+  number.end = at;
   if (at < text.size()) number.mark = text[at];
   return number;
 }
@@ -221,7 +246,7 @@ std::optional<std::int16_t> PlainValue(std::string_view text) {
 std::int16_t ConvertedNumber(std::string_view text, const CallSite& where) {
   double value;
   if (!text.empty() && text.front() == '&') {
-    value = BasedValue(text, where);
+    value = BasedValue(ScanBased(text), where);
   } else {
     const DecimalNumber number = ScanDecimal(text);
     value = DecimalValue(number, where);
@@ -239,6 +264,34 @@ std::int16_t LineToNumber(std::string_view text, CallSite where) {
 
   if (const std::optional<std::int16_t> plain = PlainValue(text)) return *plain;
   return ConvertedNumber(text, where);
+}
+
+NumberExtent ScanNumberExtent(std::string_view text) {
+  NumberExtent extent;
+  std::size_t start = 0;
+  while (start < text.size() && IsLeadingSpace(text[start])) ++start;
+  const std::string_view window = text.substr(start, kNumberWindow);
+
+  std::size_t at = 0;
+  if (!window.empty() && window.front() == '&') {
+    const BasedNumber number = ScanBased(window);
+    extent.has_digits = number.has_digits;
+    at = number.end;
+  } else {
+    const DecimalNumber number = ScanDecimal(window);
+    extent.has_digits = number.has_digits;
+    at = number.end;
+  }
+  if (at < window.size() && IsTypeMark(window[at])) ++at;
+
+  // What follows is ignored: the rest of the window and anything beyond it.
+  const std::size_t number_end = at;
+  while (at < window.size() && (window[at] == ' ' || window[at] == '\t')) ++at;
+  if (start + at >= text.size()) return extent;
+  extent.ignored = start + at;
+  const std::size_t before = start + number_end;
+  extent.glued = at == number_end && (before == 0 || !IsDecimalSpace(text[before - 1]));
+  return extent;
 }
 
 }  // namespace radeziz

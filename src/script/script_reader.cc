@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "script/script_layout.h"
 
 namespace radeziz {
 namespace {
 
 constexpr int kEndOfData = -1;
-constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr std::size_t kLongestLine = 32767;
+constexpr std::size_t kLongestLine = kLongestScriptLine;
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -297,7 +297,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
   for (;;) {
     std::string_view line = CollectLine(where);
     if (observer_ != nullptr) observer_->LineCollected(line_begin_, offset(), line);
-    if (line.empty() || line.front() != '#') {
+    if (!IsCommentLine(line)) {
       ++lines_returned_;
       latest_text_ = line;
       return std::string(line);

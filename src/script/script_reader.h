@@ -15,6 +15,11 @@
 
 namespace radeziz {
 
+// The byte that ends the data of a script: nothing after it is read.
+inline constexpr std::uint8_t kEndOfFileMark = 26;
+// The most characters a script line may hold.
+inline constexpr std::size_t kLongestScriptLine = 32767;
+
 // Told of every line the reader collects, comment lines included: where it lies in the
 // script's bytes and its text after trimming. For programs that show what was read.
 class ScriptLineObserver {

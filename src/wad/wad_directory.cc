@@ -1,14 +1,20 @@
 #include "wad/wad_directory.h"
 
 #include <algorithm>
-
 #include <utility>
+
+#include "files/file_table.h"
 
 namespace radeziz {
 namespace {
 
 // An archive's name as the explanations show it: in single quotes.
-std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string Quoted(std::string_view name) {
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted.append(1, '\'').append(name).append(1, '\'');
+  return quoted;
+}
 
 [[noreturn]] void FailOver(FailureNumber number, std::string_view archive,
                            std::string explanation) {
@@ -31,7 +37,7 @@ void CheckArchiveSize(std::int64_t file_size, std::string_view archive) {
   if (file_size < static_cast<std::int64_t>(kWadHeaderSize)) {
     FailOver(FailureNumber::kBadFileMode, archive,
              Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
-           " bytes, a header needs " + std::to_string(kWadHeaderSize));
+                 " bytes, a header needs " + std::to_string(kWadHeaderSize));
   }
 }
 
@@ -51,8 +57,8 @@ DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
   if (place.offset < 0 || end > file_size) {
     FailOver(FailureNumber::kBadRecordNumber, archive,
              "the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
-           ", " + std::to_string(place.count) + " entries) points outside the file (" +
-           std::to_string(file_size) + " bytes)");
+                 ", " + std::to_string(place.count) + " entries) points outside the file (" +
+                 std::to_string(file_size) + " bytes)");
   }
   return place;
 }
@@ -71,19 +77,21 @@ const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_vie
   for (const LumpEntry& entry : entries) {
     if (entry.HasName(name)) return entry;
   }
-  FailOver(FailureNumber::kFileNotFound, archive, Quoted(archive) + " has no " + std::string(name) + " lump");
+  FailOver(FailureNumber::kFileNotFound, archive,
+           Quoted(archive) + " has no " + std::string(name) + " lump");
 }
 
 const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_view name,
                           std::string_view archive) {
   bool among_flats = false;
   bool seen_elsewhere = false;
+  const LumpName wanted(name);
   for (const LumpEntry& entry : entries) {
     if (IsFlatStart(entry)) {
       among_flats = true;
     } else if (IsFlatEnd(entry)) {
       among_flats = false;
-    } else if (LumpNameMatches(entry.name, name, LetterCase::kIgnored)) {
+    } else if (wanted.Matches(entry.name, LetterCase::kIgnored)) {
       if (among_flats) return entry;
       seen_elsewhere = true;
     }
@@ -91,7 +99,7 @@ const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_vie
   if (seen_elsewhere) {
     FailOver(FailureNumber::kFileNotFound, archive,
              Quoted(archive) + " has a lump " + std::string(name) +
-           ", but not between F_START and F_END, where flats are");
+                 ", but not between F_START and F_END, where flats are");
   }
   FailOver(FailureNumber::kFileNotFound, archive,
            Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
@@ -104,13 +112,66 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
   if (offset < 0 || size < 0 || offset + size > file_size) {
     FailOver(FailureNumber::kBadRecordNumber, archive,
              what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
-           std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
-           " bytes)");
+                 std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
+                 " bytes)");
   }
   if (size < static_cast<std::int64_t>(needed)) {
     FailOver(FailureNumber::kInputPastEndOfFile, archive,
              what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
-           std::to_string(needed) + " are needed");
+                 std::to_string(needed) + " are needed");
+  }
+}
+
+std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
+                                           std::int32_t directory_position) {
+  constexpr auto kEntry = static_cast<std::int64_t>(kLumpEntrySize);
+  // The size the file had when it was opened sets the block size, so that a small archive
+  // costs no large buffer, and ends the scan there without a read that would find nothing.
+  std::int64_t known_size = files.SizeWhenOpened(file_number);
+  auto block_size = static_cast<std::int64_t>(kDirectoryBlockSize);
+  if (known_size >= 0) {
+    std::int64_t rest = known_size - (std::int64_t{directory_position} - 1);
+    block_size =
+        std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, block_size);
+  }
+  if (directory_position < 1) {
+    FailureDetail detail = FailureDetail::Explaining(
+        "its directory offset " + std::to_string(std::int64_t{directory_position} - 1) +
+        " lies before the start of the file");
+    detail.file_number = file_number;
+    Fail(FailureNumber::kBadRecordNumber, std::move(detail));
+  }
+  const LumpName colormap("COLORMAP");
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
+  std::int64_t position = directory_position;
+  for (;;) {
+    // Never ask for bytes beyond the largest position; entry reads would stop there too.
+    std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
+    std::int64_t wanted =
+        room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
+    std::span<std::uint8_t> piece(block.data(), static_cast<std::size_t>(wanted));
+    auto got = static_cast<std::int64_t>(
+        files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
+    // An entry that reaches past the end of the file is still compared (its missing bytes
+    // are zero, so it never matches); after it, the scan ends.
+    for (std::int64_t offset = 0; offset < got; offset += kEntry) {
+      const std::uint8_t* bytes = piece.data() + offset;
+      if (!colormap.Matches(std::span<const std::uint8_t, kLumpNameSize>(bytes + kLumpNameOffset,
+                                                                         kLumpNameSize))) {
+        continue;
+      }
+      return LumpEntry::Decode(
+          std::span<const std::uint8_t, kLumpEntrySize>(bytes, kLumpEntrySize));
+    }
+    std::int64_t next = position + got;
+    if (got < wanted || next - 1 == known_size) return std::nullopt;
+    if (next > kHighestPosition) {
+      FailureDetail detail =
+          FailureDetail::Explaining("its directory runs past the largest file position");
+      detail.file_number = file_number;
+      Fail(FailureNumber::kBadRecordNumber, std::move(detail));
+    }
+    position = next;
   }
 }
 

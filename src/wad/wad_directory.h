@@ -4,13 +4,14 @@
 // a huge allocation. Each failure's explanation is a whole sentence for the user that names the
 // archive as `archive` says, in single quotes; its detail's file_name is `archive`.
 //
-// The source phase reads sources leniently instead (source_archives.h): it ignores the lump
-// count and fills short reads with zeros, as the original tool did. Both match names with
-// LumpNameMatches.
+// The source phase reads its sources leniently instead, with FindColormapEntry below: it
+// ignores the lump count, starts where the header says and fills short reads with zeros.
+// Both readings match names with LumpNameMatches.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@
 #include "wad/wad_records.h"
 
 namespace radeziz {
+
+class FileTable;
+
+// The lenient scan reads directories in blocks of at most this size (a whole number of
+// entries).
+inline constexpr std::size_t kDirectoryBlockSize = 1024 * 1024;
 
 struct DirectoryPlace {
   std::int64_t offset = 0;
@@ -54,5 +61,13 @@ const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_vie
 // the explanation, e.g. "the COLORMAP lump".
 void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t needed,
                      const std::string& what, std::string_view archive);
+
+// The lenient scan: walks the directory of the archive open as `file_number` from
+// `directory_position` on, 16 bytes per entry, and returns the first entry named COLORMAP, or
+// nothing when the file ends first. The lump count plays no part. Fails with
+// kBadRecordNumber (naming the file number) for a directory before the start of the file or
+// one that runs past the largest position.
+std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
+                                           std::int32_t directory_position);
 
 }  // namespace radeziz

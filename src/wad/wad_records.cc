@@ -58,19 +58,14 @@ std::uint8_t UpperCaseLetter(std::uint8_t c) {
 
 }  // namespace
 
-bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field, std::string_view name,
-                     LetterCase letter_case) {
-  if (name.size() > kLumpNameSize) return false;
-  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
-    std::uint8_t wanted = i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0;
-    std::uint8_t held = field[i];
-    if (letter_case == LetterCase::kIgnored) {
-      wanted = UpperCaseLetter(wanted);
-      held = UpperCaseLetter(held);
-    }
-    if (held != wanted) return false;
-  }
-  return true;
+LumpName::LumpName(std::string_view name) : too_long_(name.size() > kLumpNameSize) {
+  if (!too_long_) std::copy(name.begin(), name.end(), field_.begin());
+}
+
+bool LumpName::MatchesIgnoringCase(std::span<const std::uint8_t, kLumpNameSize> field) const {
+  return std::equal(field.begin(), field.end(), field_.begin(), [](std::uint8_t a, std::uint8_t b) {
+    return UpperCaseLetter(a) == UpperCaseLetter(b);
+  });
 }
 
 std::string LumpNameInCapitals(std::string_view name) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,11 +71,32 @@ struct LumpEntry {
 // with a..z and A..Z as the same letters (as the game finds a flat).
 enum class LetterCase { kExact, kIgnored };
 
-// The one lump-name match: an 8-byte name field holds `name` when its bytes are those of
-// `name` followed by zero bytes to the end of the field. A name longer than the field matches
-// nothing; "COLORMA " and "COLORMA" are different names.
-bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field, std::string_view name,
-                     LetterCase letter_case = LetterCase::kExact);
+// A lump name to look for, held as the 8-byte field it matches: the bytes of the name followed
+// by zero bytes to the end of the field. A name longer than the field matches nothing;
+// "COLORMA " and "COLORMA" are different names. This is the one lump-name match: the source
+// phase's scan, the checked directory reader and the flat look-up all use it.
+class LumpName {
+ public:
+  explicit LumpName(std::string_view name);
+  // Inline: the scan of a large directory asks this once per entry.
+  bool Matches(std::span<const std::uint8_t, kLumpNameSize> field,
+               LetterCase letter_case = LetterCase::kExact) const {
+    if (too_long_) return false;
+    if (letter_case == LetterCase::kIgnored) return MatchesIgnoringCase(field);
+    return std::memcmp(field.data(), field_.data(), kLumpNameSize) == 0;
+  }
+
+ private:
+  bool MatchesIgnoringCase(std::span<const std::uint8_t, kLumpNameSize> field) const;
+
+  std::array<std::uint8_t, kLumpNameSize> field_{};
+  bool too_long_ = false;
+};
+
+inline bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field,
+                            std::string_view name, LetterCase letter_case = LetterCase::kExact) {
+  return LumpName(name).Matches(field, letter_case);
+}
 
 // `name` with its letters a..z made capitals, as lump names are written.
 std::string LumpNameInCapitals(std::string_view name);

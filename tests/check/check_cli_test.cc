@@ -201,5 +201,28 @@ TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.hb"));
 }
 
+// A source named /dev/fd/3 is, in radeziz and in the checker's job alike, the script itself,
+// open at the lowest free descriptor: both refuse it as no WAD file, and the summary tells of
+// the file the job opened, not of another opening made later.
+TEST_F(CheckCliTest, DevFdSourceIsWhatTheJobOpened) {
+  dir_.Write("job.hb", std::string("1\r\n/dev/fd/3\r\n0, 33, 0, 255, 1\r\n"));
+  ProgramResult radeziz = testing::RunProgram(RADEZIZ_EXECUTABLE, dir_.path(), {"job.hb"});
+  ASSERT_EQ(radeziz.status, 1) << radeziz.out;
+  ProgramResult check = RunCheckTool(dir_.path(), {"job.hb"});
+  EXPECT_EQ(check.status, 2);
+  const std::size_t sources = check.out.find("\nSources\n");
+  const std::size_t rules = check.out.find("\nRules\n");
+  ASSERT_NE(sources, std::string::npos);
+  EXPECT_EQ(check.out.substr(sources, rules - sources),
+            "\nSources\n"
+            "  WAD 1 \"/dev/fd/3\", line 2\n"
+            "    \"/dev/fd/3\", 32 bytes, begins with \"1\\r\\n/\": no WAD file\n");
+  EXPECT_EQ(OutcomeOf(check.out),
+            "Outcome\n"
+            "  refused at line 2: \"File /dev/fd/3 is not a WAD file.\"; nothing is written; "
+            "exit status 1\n"
+            "  1 error, 0 warnings, 0 notes\n");
+}
+
 }  // namespace
 }  // namespace radeziz::check

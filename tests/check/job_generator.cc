@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "support/job_input.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::check::testing {
@@ -167,19 +168,12 @@ Job RandomJob(std::mt19937& random) {
 }
 
 Job JobFromFuzzInput(const std::vector<std::uint8_t>& input) {
-  std::vector<Bytes> parts(1);
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    if (parts.size() < 3 && i + 1 < input.size() && input[i] == 0xFF && input[i + 1] == 0xFE) {
-      parts.emplace_back();
-      ++i;
-      continue;
-    }
-    parts.back().push_back(input[i]);
-  }
-  parts.resize(3);
+  const std::vector<Bytes> parts = radeziz::testing::SplitJobInput(input);
   Job job;
   job.script = parts[0];
-  job.files = {{"a.wad", parts[1]}, {"b.wad", parts[2]}};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    job.files.emplace_back(radeziz::testing::kJobInputNames[i], parts[i]);
+  }
   return job;
 }
 

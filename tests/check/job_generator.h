@@ -18,8 +18,8 @@ struct Job {
 
 Job RandomJob(std::mt19937& random);
 
-// A job from a fuzz input: the script, then the archives a.wad and b.wad, cut apart at the
-// first two pairs of bytes 0xFF 0xFE (the layout of the fuzz corpora).
+// A job from a fuzz input, cut apart by support/job_input.h: the script, then the archives
+// a.wad and b.wad.
 Job JobFromFuzzInput(const std::vector<std::uint8_t>& input);
 
 }  // namespace radeziz::check::testing

@@ -15,11 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder and the folders it may include, besides itself. The programs on top (driver,
-// preview, check, gen) may use every layer but not each other.
+// check, gen) may use every layer but not each other; the preview, which runs no job, only the
+// layers it reads archives and writes pictures with.
 const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = [] {
-    const std::vector<std::string> stack = {"platform", "base", "console", "files",
-                                            "script",   "wad",  "mix",     "output"};
+    const std::vector<std::string> stack = {"platform", "base", "console", "files", "script",
+                                            "wad",      "mix",  "output",  "job"};
     std::map<std::string, std::set<std::string>> allowed;
     for (std::size_t i = 0; i < stack.size(); ++i) {
       allowed[stack[i]] = std::set<std::string>(stack.begin(), stack.begin() + i);
@@ -30,10 +31,11 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     allowed["console"] = {"platform"};
     // The colour science stands on wad/'s palette and map types, beside mix and output.
     allowed["colour"] = std::set<std::string>(stack.begin(), stack.begin() + 6);
-    for (const char* program : {"driver", "preview", "check", "gen"}) {
+    for (const char* program : {"driver", "check", "gen"}) {
       allowed[program] = std::set<std::string>(stack.begin(), stack.end());
       allowed[program].insert("colour");
     }
+    allowed["preview"] = {"platform", "base", "files", "wad"};
     return allowed;
   }();
   return kAllowed;

@@ -117,5 +117,38 @@ TEST(LineToNumberWindowTest, OnlyTheFirst128CharactersTakePart) {
   EXPECT_THROW(LineToNumber(std::string(123, '0') + "1.50%"), RunFailure);
 }
 
+TEST(NumberExtentTest, FindsTheTextTheConversionIgnores) {
+  struct Case {
+    const char* text;
+    bool has_digits;
+    std::size_t ignored;
+    bool glued;
+  };
+  constexpr std::size_t kNone = std::string_view::npos;
+  const Case kCases[] = {
+      {"12", true, kNone, false},    {"12 colours", true, 3, false},
+      {"0xFF", true, 1, true},       {"12colours", true, 2, true},
+      {"1 2", true, kNone, false},   {"12%", true, kNone, false},
+      {"12%x", true, 3, true},       {"12% of", true, 4, false},
+      {"1E2x", true, 3, true},       {"12E", true, kNone, false},
+      {"2.5.3", true, 3, true},      {"&H1F colours", true, 5, false},
+      {"&HFG", true, 3, true},       {"& H10", false, 2, false},
+      {"abc", false, 0, true},       {"-", false, kNone, false},
+      {"", false, kNone, false},     {"\t 7", true, kNone, false},
+      {"+3 tables", true, 3, false}, {"-7x", true, 2, true},
+  };
+  for (const Case& c : kCases) {
+    NumberExtent extent = ScanNumberExtent(c.text);
+    EXPECT_EQ(extent.has_digits, c.has_digits) << c.text;
+    EXPECT_EQ(extent.ignored, c.ignored) << c.text;
+    if (c.ignored != kNone) {
+      EXPECT_EQ(extent.glued, c.glued) << c.text;
+    }
+  }
+  // Beyond the first 128 characters nothing takes part.
+  std::string window = "1" + std::string(127, ' ') + "2";
+  EXPECT_EQ(ScanNumberExtent(window).ignored, 128u);
+}
+
 }  // namespace
 }  // namespace radeziz

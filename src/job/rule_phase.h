@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mix/source_grid.h"
-#include "wad/source_archives.h"
+#include "wad/wad_list.h"
 
 namespace radeziz {
 

@@ -1,4 +1,4 @@
-#include "wad/source_archives.h"
+#include "job/source_phase.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "support/fake_platform.h"
 #include "support/memory_source.h"
 #include "support/wad_builder.h"
+#include "wad/wad_directory.h"
 
 namespace radeziz {
 namespace {

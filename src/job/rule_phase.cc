@@ -1,4 +1,4 @@
-#include "mix/mapping_rules.h"
+#include "job/rule_phase.h"
 
 #include <string>
 #include <utility>

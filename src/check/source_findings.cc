@@ -1,0 +1,129 @@
+// The findings about the sources: what each one is, as the job found it.
+#include <algorithm>
+
+#include "check/findings.h"
+#include "files/file_table.h"
+#include "job/source_phase.h"
+#include "wad/colormap_format.h"
+#include "wad/wad_list.h"
+#include "wad/wad_records.h"
+
+namespace radeziz::check {
+
+namespace {
+
+void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint64_t at,
+                              const std::string& who) {
+  const SourceSurvey& found = source.survey;
+  if (found.colormap_size < kColormapSize) {
+    std::string from = found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
+    f.Add(Code::kShortColormap, at,
+          "the COLORMAP lump of " + who + " holds " + std::to_string(found.colormap_size) +
+              " bytes, fewer than " + Number(kColormapSize) + ": the cells" + from +
+              " take the bytes that follow it in the file");
+  }
+  const std::int64_t start = found.colormap_offset;
+  if (found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
+    std::int64_t inside = found.file_size - start;
+    f.Add(Code::kFileEndsInColormap, at,
+          inside <= 0 ? "the COLORMAP of " + who + " begins at offset " + std::to_string(start) +
+                            ", past the end of the file: every cell from it reads as 0"
+                      : who + " ends " + std::to_string(inside) +
+                            " bytes into its colour map: the cells from " +
+                            Cell(static_cast<int>(inside)) + " on read as 0");
+  }
+  if (found.by_letter_case) {
+    f.Add(Code::kLetterCase, at,
+          who + " was found as " + Quote(found.path) + " only by ignoring letter case");
+  }
+  const bool all_entered =
+      std::all_of(f.report().rules.begin(), f.report().rules.end(),
+                  [](const RuleReport& rule) { return rule.coverage.entered; });
+  if (!source.used && all_entered && f.report().analysis.end == ScriptEnd::kEnded) {
+    f.Add(Code::kUnusedSource, at, "no cell of the map comes from " + who);
+  }
+  if (source.used) {
+    // A cell at no valid position fails composition (the first such cell in table order).
+    const std::int64_t first_position = std::int64_t{WrappingAdd(found.colormap_offset, 1)};
+    for (int k = 0; k < kColormapSize; ++k) {
+      if (f.report().coverage.cell_sources[k] != source.wad) continue;
+      std::int64_t position = first_position + k;
+      if (position >= 1 && position <= kHighestPosition) continue;
+      f.Add(Code::kBadColormapStart, at,
+            who + " says its COLORMAP begins at offset " + std::to_string(found.colormap_offset) +
+                ", so " + Cell(k) + " lies at no position in a file: " +
+                RadezizFailsWith(FailureNumber::kBadRecordNumber) +
+                " while reading the COLORMAP data",
+            FailureNumber::kBadRecordNumber);
+      break;
+    }
+  }
+}
+
+// "radeziz refuses the run with" the line the source phase prints for this refusal.
+std::string Refuses(const SourceReport& source, SourceState state) {
+  WadListEntry entry;
+  entry.name = source.name;
+  entry.state = state;
+  return "radeziz refuses the run with \"" + RefusalLine(entry) + "\"";
+}
+
+void Sources(Findings& f) {
+  for (const SourceReport& source : f.report().sources) {
+    const ScriptLine& line = f.lines()[source.line];
+    const std::uint64_t at = f.LineOffset(line);
+    const SourceSurvey& found = source.survey;
+    const std::string who = Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
+    switch (found.state) {
+      case SourceState::kMissing:
+        f.Add(Code::kNotAWadFile, at, who + " names no file: " + Refuses(source, found.state),
+              std::nullopt, true);
+        break;
+      case SourceState::kNotWad:
+        f.Add(Code::kNotAWadFile, at,
+              who +
+                  (found.file_size == 0
+                       ? std::string(" is an empty file")
+                       : " begins with " + Quote(found.identification) + ", not PWAD or IWAD") +
+                  ": " + Refuses(source, found.state),
+              std::nullopt, true);
+        break;
+      case SourceState::kNoColormap:
+        f.Add(Code::kNoColormap, at,
+              who + " has no lump named COLORMAP: " + Refuses(source, found.state), std::nullopt,
+              true);
+        break;
+      case SourceState::kFailed:
+        if (found.failed_in_directory) {
+          f.Add(Code::kBadDirectory, at,
+                who + " says its directory begins at offset " +
+                    std::to_string(found.directory_offset) +
+                    ", which is no position in a file: " + RadezizFailsWith(*found.failure),
+                found.failure);
+        } else {
+          std::string why;
+          if (source.wad + 1 > kHighestFileNumber) {
+            why = " (WAD " + Number(WadOfFileNumber(kHighestFileNumber + 1)) +
+                  " and later have no file number)";
+          } else if (found.failure == FailureNumber::kBadFileName) {
+            why = " (the name rules refuse it)";
+          }
+          f.Add(Code::kSourceUnopenable, at,
+                who + " cannot be opened or read" + why + ": " + RadezizFailsWith(*found.failure),
+                found.failure);
+        }
+        break;
+      case SourceState::kLocated:
+        AddLocatedSourceFindings(f, source, at, who);
+        break;
+      case SourceState::kNotReached:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void AddSourceFindings(Findings& f) { Sources(f); }
+
+}  // namespace radeziz::check
