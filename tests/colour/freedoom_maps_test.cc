@@ -12,7 +12,7 @@
 
 #include "colour/map_generator.h"
 #include "colour/map_quality.h"
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::colour {
@@ -99,6 +99,19 @@ TEST(FreedoomMapsTest, PerceptualMatchesOnFreedoomsPalette) {
   const MapQuality monotone =
       MeasureLightTables(game->palette, GenerateColormap(game->palette, rule), rule);
   EXPECT_NEAR(monotone.total, 24952.58, 0.005);
+  // Column by column the least total there is, found here by the plainest recurrence (every
+  // 8th colour, to keep the test short).
+  const Colormap map = GenerateColormap(game->palette, rule);
+  const MatchSpace space(game->palette, rule.metric, rule.candidates);
+  for (int c = 0; c < kColourCount; c += 8) {
+    std::vector<MatchPoint> targets;
+    double total = 0;
+    for (int table = 0; table < kLightTableCount; ++table) {
+      targets.push_back(space.PointOf(LightTarget(PaletteRgb(game->palette, c), rule, table)));
+      total += space.Distance(targets.back(), MapEntry(map, table, c));
+    }
+    EXPECT_NEAR(total, LeastMonotoneTotal(space, targets), 1e-6) << "colour " << c;
+  }
   EXPECT_NEAR(monotone.mean, 3.046, 0.0005);
   EXPECT_EQ(monotone.rises, 0);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colour/map_quality.h"
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 
 namespace radeziz::colour {
 namespace {
@@ -66,27 +66,6 @@ TEST(MapGeneratorTest, EveryCellIsTheNearestCandidateToItsTarget) {
       }
     }
   }
-}
-
-// The least total of a monotone column, by the plainest recurrence: for each table and choice,
-// its distance plus the least total of the table above among the choices no darker.
-double LeastMonotoneTotal(const MatchSpace& space, const std::vector<MatchPoint>& targets) {
-  const std::vector<int>& candidates = space.candidates();
-  std::vector<double> above(candidates.size(), 0);
-  for (std::size_t t = 0; t < targets.size(); ++t) {
-    std::vector<double> here(candidates.size());
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      double least = t == 0 ? 0 : INFINITY;
-      for (std::size_t j = 0; t > 0 && j < candidates.size(); ++j) {
-        if (space.Lightness(candidates[j]) >= space.Lightness(candidates[k])) {
-          least = std::min(least, above[j]);
-        }
-      }
-      here[k] = least + space.Distance(targets[t], candidates[k]);
-    }
-    above = here;
-  }
-  return *std::min_element(above.begin(), above.end());
 }
 
 TEST(MapGeneratorTest, MonotoneColumnsNeverBrightenAndReachTheLeastTotal) {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 
 namespace radeziz::colour {
 namespace {

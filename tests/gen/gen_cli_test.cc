@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/direct_rendering.h"
+#include "support/direct_rendering.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
 
@@ -384,6 +384,39 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
             "radeziz-gen: will not write over 'game.wad': it is the palette file 'game.wad', "
             "which is read here\n");
   EXPECT_EQ(files.Find("/work/game.wad")->bytes, GameWad());
+}
+
+TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
+  using radeziz::testing::Fault;
+  using radeziz::testing::FileCall;
+  struct Case {
+    Fault fault;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{.call = FileCall::kReadAt, .error = IoError::kIo},
+       "radeziz-gen: cannot read 'game.wad': Device I/O error\n"},
+      {{.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Disk full\n"},
+      {{.call = FileCall::kSync, .error = IoError::kIo},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+      {{.call = FileCall::kRename, .error = IoError::kIo},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/COLORMAP.wad", Archive(colour::RenderDirectly(TestPalette(), MapRule{})));
+    const Snapshot before = Files(files);
+    files.Plan(c.fault);
+    const GenRun run = RunOn(files, environment, {"--fade", "203040", "game.wad"});
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, kExitFailure) << c.err;
+    EXPECT_EQ(run.out, "") << c.err;
+    EXPECT_EQ(Files(files), before) << c.err;
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << c.err;
+  }
 }
 
 TEST(GenCliTest, HelpAndVersion) {

@@ -21,6 +21,10 @@ int NearestByFullScan(const MatchSpace& space, const RgbValue& target);
 // The whole map of `rule` (not monotone), cell by cell.
 Colormap RenderDirectly(const TestPalette& palette, const MapRule& rule);
 
+// The least total distance of a column of `targets` (one a table) whose lightness never rises,
+// by the plainest recurrence over every pair of choices.
+double LeastMonotoneTotal(const MatchSpace& space, const std::vector<MatchPoint>& targets);
+
 // A palette of pseudo-random colours from `seed`, with runs of identical colours and greys.
 TestPalette MixedPalette(unsigned seed);
 
