@@ -1,7 +1,8 @@
 #include "check/map_file.h"
 
 #include <array>
-#include <cstdint>
+#include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@
 namespace radeziz::check {
 namespace {
 
+// Fills `bytes` from byte `offset` of the file; fails (Fail) where it cannot.
+using ReadAtFunction = std::function<void(std::int64_t offset, std::span<std::uint8_t> bytes)>;
+
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 [[noreturn]] void FailOn(FailureNumber number, const std::string& name, std::string explanation) {
@@ -21,35 +25,21 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
   Fail(number, std::move(detail));
 }
 
-// Fills `bytes` from byte `offset` of the open file; a file that ends first has shrunk since it
-// was measured.
-void ReadExactly(FileTable& table, int number, const std::string& name, std::int64_t offset,
-                 std::span<std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (offset + 1 > kHighestPosition) {
-    FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
-  }
-  const std::size_t count = table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1));
-  if (count < bytes.size()) {
-    FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
-  }
-}
-
-// An open file's directory, or nothing when it is no WAD archive.
-std::optional<std::vector<LumpEntry>> ReadDirectory(FileTable& table, int number,
+// The file's directory, or nothing when it is no WAD archive.
+std::optional<std::vector<LumpEntry>> ReadDirectory(const ReadAtFunction& read_at,
                                                     const std::string& name, std::int64_t size) {
   if (size < static_cast<std::int64_t>(kWadHeaderSize)) return std::nullopt;
   std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-  ReadExactly(table, number, name, 0, header_bytes);
+  read_at(0, header_bytes);
   const WadHeader header = WadHeader::Decode(header_bytes);
   if (!header.IsWadArchive()) return std::nullopt;
   const DirectoryPlace place = LocateDirectory(header, size, name);
   std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
-  ReadExactly(table, number, name, place.offset, directory);
+  read_at(place.offset, directory);
   return DecodeDirectory(directory);
 }
 
-ArchivePalette PaletteOf(FileTable& table, int number, const std::string& name, std::int64_t size,
+ArchivePalette PaletteOf(const ReadAtFunction& read_at, const std::string& name, std::int64_t size,
                          const std::vector<LumpEntry>& entries) {
   ArchivePalette result;
   const LumpEntry* playpal = nullptr;
@@ -60,18 +50,10 @@ ArchivePalette PaletteOf(FileTable& table, int number, const std::string& name, 
   if (playpal != nullptr) {
     CheckLumpExtent(*playpal, size, kPaletteSize, "the PLAYPAL lump", name);
     Palette palette{};
-    ReadExactly(table, number, name, playpal->data_offset, palette);
+    read_at(playpal->data_offset, palette);
     result.palette = palette;
   }
   return result;
-}
-
-std::int64_t OpenedSize(FileTable& table, int number, const std::string& name) {
-  const std::int64_t size = table.SizeWhenOpened(number);
-  if (size < 0) {
-    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
-  }
-  return size;
 }
 
 }  // namespace
@@ -82,11 +64,23 @@ MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
   }
   MapFile result;
   result.path = table.LatestPath();
-  const std::int64_t size = OpenedSize(table, number, name);
-  const std::optional<std::vector<LumpEntry>> entries = ReadDirectory(table, number, name, size);
+  const std::int64_t size = table.SizeWhenOpened(number);
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
+  }
+  const ReadAtFunction read_at = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    if (offset + 1 > kHighestPosition) {
+      FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
+    }
+    if (table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1)) < bytes.size()) {
+      FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
+    }
+  };
+  const std::optional<std::vector<LumpEntry>> entries = ReadDirectory(read_at, name, size);
   if (entries) {
     result.archive = true;
-    result.own = PaletteOf(table, number, name, size, *entries);
+    result.own = PaletteOf(read_at, name, size, *entries);
     const LumpEntry* colormap = nullptr;
     for (const LumpEntry& entry : *entries) {
       if (LumpNameMatches(entry.name, "COLORMAP")) {
@@ -99,9 +93,9 @@ MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
              "the WAD archive " + Quoted(name) + " holds no COLORMAP lump");
     }
     CheckLumpExtent(*colormap, size, kColormapSize, "the COLORMAP lump", name);
-    ReadExactly(table, number, name, colormap->data_offset, result.map);
+    read_at(colormap->data_offset, result.map);
   } else if (size == kColormapSize) {
-    ReadExactly(table, number, name, 0, result.map);
+    read_at(0, result.map);
   } else {
     FailOn(FailureNumber::kBadFileMode, name,
            Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
@@ -111,20 +105,26 @@ MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
   return result;
 }
 
-std::optional<ArchivePalette> ReadArchivePalette(FileTable& table, int number,
-                                                 const std::string& path) {
+std::optional<ArchivePalette> ReadArchivePalette(FileReader& reader, FileHandle handle,
+                                                 std::int64_t size, const std::string& path) {
+  if (size < 0) return std::nullopt;
+  const ReadAtFunction read_at = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const TransferResult read = reader.ReadAt(handle, bytes, offset);
+      if (read.error != IoError::kNone || read.count == 0) {
+        FailOn(FailureNumber::kInputPastEndOfFile, path, Quoted(path) + " could not be read");
+      }
+      bytes = bytes.subspan(read.count);
+      offset += static_cast<std::int64_t>(read.count);
+    }
+  };
   try {
-    if (!table.OpenReadOnlyFile(path, number)) return std::nullopt;
-    const std::int64_t size = OpenedSize(table, number, path);
-    const std::optional<std::vector<LumpEntry>> entries = ReadDirectory(table, number, path, size);
-    std::optional<ArchivePalette> result;
-    if (entries) result = PaletteOf(table, number, path, size, *entries);
-    table.CloseFile(number);
-    return result;
+    const std::optional<std::vector<LumpEntry>> entries = ReadDirectory(read_at, path, size);
+    if (!entries) return std::nullopt;
+    return PaletteOf(read_at, path, size, *entries);
   } catch (const RunFailure&) {
-    // The source phase reads sources leniently; what the checked reading refuses here tells
-    // nothing of the palette, and the run's own findings tell of the file.
-    table.CloseAllFilesQuietly();
+    // The source phase reads sources leniently; what the checked reading refuses tells nothing
+    // of the palette, and the run's own findings tell of the file.
     return std::nullopt;
   }
 }

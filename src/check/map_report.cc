@@ -1,5 +1,6 @@
 #include "check/map_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -257,11 +258,27 @@ std::string MapJsonReport(const MapReport& report) {
 }
 
 std::string MapShortText(const ColormapExplanation& explanation, std::string_view indent) {
+  // Custom tables run together, with the least and the most cells off their nearest kinds.
+  const auto key = [](const TableExplanation& table) {
+    return table.nearest ? std::string("custom") : TableText(table);
+  };
   std::string text = std::string(indent) + explanation.summary + "\n";
   for (std::size_t table = 0; table < explanation.tables.size();) {
-    const std::string line = TableText(explanation.tables[table]);
+    const TableExplanation& first = explanation.tables[table];
+    int least = first.form.cells_off;
+    int most = least;
     std::size_t end = table + 1;
-    while (end < explanation.tables.size() && TableText(explanation.tables[end]) == line) ++end;
+    for (; end < explanation.tables.size() && key(explanation.tables[end]) == key(first); ++end) {
+      least = std::min(least, explanation.tables[end].form.cells_off);
+      most = std::max(most, explanation.tables[end].form.cells_off);
+    }
+    std::string line = TableText(first);
+    if (first.nearest && end > table + 1) {
+      line = "custom: " +
+             (least == most ? std::to_string(least)
+                            : std::to_string(least) + " to " + std::to_string(most)) +
+             " cells off their nearest kinds";
+    }
     text += std::string(indent) + "  " +
             TablesText(static_cast<int>(table), static_cast<int>(end - 1)) + ": " + line + "\n";
     table = end;

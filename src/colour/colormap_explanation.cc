@@ -374,9 +374,10 @@ bool IsLightTable(int table) { return table < kLightTableCount; }
 
 // The table in the words of the summary: its form, with the cells off only where there are
 // some, and a custom table by its nearest kind alone, so that runs of them read as one.
-std::string SummaryPhrase(const TableExplanation& table) {
+std::string SummaryPhrase(const TableExplanation& table, bool custom_map) {
   if (table.form.kind == TableKind::kCustom) {
-    return "custom (nearest: " + std::string(TableKindName(table.nearest->kind)) + ")";
+    return custom_map ? "custom"
+                      : "custom (nearest: " + std::string(TableKindName(table.nearest->kind)) + ")";
   }
   if (table.form.kind == TableKind::kIdentity && table.form.cells_off == 0 &&
       IsLightTable(table.table)) {
@@ -403,14 +404,28 @@ std::string Summary(const ColormapExplanation& explanation, const Colormap& ligh
   last.index = light_map[Cell(kFadeTable, 0)];
 
   int light_like = 0;
+  int identities = 0;
   for (int table = 0; table < kLightTableCount; ++table) {
-    light_like += explanation.tables[static_cast<std::size_t>(table)].form.kind == light.kind;
+    const TableKind kind = explanation.tables[static_cast<std::size_t>(table)].form.kind;
+    light_like += kind == light.kind;
+    identities += kind == TableKind::kIdentity;
   }
-  const bool custom = light_like * 2 < kLightTableCount;
+  // A map of identity tables: every table is expected to be the identity.
+  const bool identity = identities * 2 > kLightTableCount;
+  if (identity) {
+    light.kind = TableKind::kIdentity;
+    light.fade = {};
+    first_light = light;
+    invuln = light;
+    last = light;
+  }
+  const bool custom = !identity && light_like * 2 < kLightTableCount;
 
   std::string base;
   if (custom) {
     base = "a custom map";
+  } else if (identity) {
+    base = "the identity map, which leaves every colour as it is";
   } else {
     base = fading ? "the map fading to " + RgbText(explanation.fade) + " for this palette"
                   : "the standard map for this palette";
@@ -432,13 +447,13 @@ std::string Summary(const ColormapExplanation& explanation, const Colormap& ligh
                                 : IsLightTable(table)            ? light
                                 : table == kInvulnerabilityTable ? invuln
                                                                  : last;
-    const std::string phrase = SummaryPhrase(first);
+    const std::string phrase = SummaryPhrase(first, custom);
     int end = table + 1;
-    while (end < kTableCount && IsLightTable(end) == IsLightTable(table) &&
-           SummaryPhrase(explanation.tables[static_cast<std::size_t>(end)]) == phrase) {
+    while (end < kTableCount &&
+           SummaryPhrase(explanation.tables[static_cast<std::size_t>(end)], custom) == phrase) {
       ++end;
     }
-    if (custom || !(first.form == expected)) {
+    if (custom ? first.form.kind != TableKind::kCustom : !(first.form == expected)) {
       const bool one = end - 1 == table;
       runs.push_back(TablesText(table, end - 1) + (custom ? "" : ",") +
                      (custom ? (one ? " is " : " are ") : (one ? " which is " : " which are ")) +

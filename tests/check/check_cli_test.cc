@@ -36,7 +36,10 @@ class CheckCliTest : public ::testing::Test {
   void SetUp() override {
     // An ordinary user may enter the folder, for the tests that drop to one.
     fs::permissions(dir_.path(), fs::perms::all);
-    dir_.Write("base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    dir_.Write("base.wad", WadBuilder()
+                               .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                               .Lump("COLORMAP", PatternColormap(1))
+                               .Build());
   }
   std::string Text(const std::string& name) {
     std::vector<std::uint8_t> bytes = dir_.Read(name);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "colour/map_generator.h"
-#include "direct_rendering.h"
+#include "support/direct_rendering.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_records.h"
 
