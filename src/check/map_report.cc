@@ -146,7 +146,9 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
   if (!e.fullbright.empty()) {
     report.findings.push_back(
         {Code::kFullbright, -1, -1,
-         ColoursText(e.fullbright) + " map to themselves in every light table (fullbright)"});
+         ColoursText(e.fullbright) +
+             (e.fullbright.size() == 1 ? " maps to itself" : " map to themselves") +
+             " in every light table (fullbright)"});
   }
   std::vector<int> kept;
   for (int i = 0; i < kColourCount; ++i) {
@@ -154,7 +156,8 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
   }
   if (!kept.empty()) {
     report.findings.push_back({Code::kKeptLost, -1, -1,
-                               ColoursText(kept) + " are kept fullbright" +
+                               ColoursText(kept) + (kept.size() == 1 ? " is" : " are") +
+                                   " kept fullbright" +
                                    (e.kept_not_candidates ? " and given to no other colour" : "") +
                                    ": a true-colour renderer that fades table 0 darkens them"});
   }

@@ -23,7 +23,9 @@ using testing::ProgramResult;
 using testing::RunCheckTool;
 
 constexpr int kNobody = 65534;
-const std::string kUsage = "usage: radeziz-check [--json] [--fix] SCRIPT\n";
+const std::string kUsage =
+    "usage: radeziz-check [--json] [--fix] SCRIPT\n"
+    "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
 
 // The last lines of a report: the outcome and the counts.
 std::string OutcomeOf(const std::string& report) {
