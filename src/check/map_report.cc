@@ -261,9 +261,10 @@ std::string MapJsonReport(const MapReport& report) {
 }
 
 std::string MapShortText(const ColormapExplanation& explanation, std::string_view indent) {
-  // Custom tables run together, with the least and the most cells off their nearest kinds.
+  // Tables of one form run together, with the least and the most cells off; custom tables
+  // whatever their nearest kinds.
   const auto key = [](const TableExplanation& table) {
-    return table.nearest ? std::string("custom") : TableText(table);
+    return table.nearest ? std::string("custom") : colour::DescribeForm(table.form);
   };
   std::string text = std::string(indent) + explanation.summary + "\n";
   for (std::size_t table = 0; table < explanation.tables.size();) {
@@ -276,11 +277,12 @@ std::string MapShortText(const ColormapExplanation& explanation, std::string_vie
       most = std::max(most, explanation.tables[end].form.cells_off);
     }
     std::string line = TableText(first);
-    if (first.nearest && end > table + 1) {
-      line = "custom: " +
-             (least == most ? std::to_string(least)
-                            : std::to_string(least) + " to " + std::to_string(most)) +
-             " cells off their nearest kinds";
+    if (end > table + 1) {
+      const std::string off =
+          least == most ? Cells(least)
+                        : std::to_string(least) + " to " + std::to_string(most) + " cells";
+      line = first.nearest ? "custom: " + off + " off their nearest kinds"
+                           : colour::DescribeForm(first.form) + ", " + off + " off";
     }
     text += std::string(indent) + "  " +
             TablesText(static_cast<int>(table), static_cast<int>(end - 1)) + ": " + line + "\n";

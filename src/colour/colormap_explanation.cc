@@ -372,20 +372,25 @@ std::string TablesText(int first, int last) {
 
 bool IsLightTable(int table) { return table < kLightTableCount; }
 
-// The table in the words of the summary: its form, with the cells off only where there are
-// some, and a custom table by its nearest kind alone, so that runs of them read as one.
-std::string SummaryPhrase(const TableExplanation& table, bool custom_map) {
-  if (table.form.kind == TableKind::kCustom) {
-    return custom_map ? "custom"
-                      : "custom (nearest: " + std::string(TableKindName(table.nearest->kind)) + ")";
-  }
-  if (table.form.kind == TableKind::kIdentity && table.form.cells_off == 0 &&
-      IsLightTable(table.table)) {
+// What makes tables read alike in the summary: their form, and whether some cells are off; a
+// custom table without its nearest kind.
+std::string SummaryKey(const TableExplanation& table) {
+  if (table.form.kind == TableKind::kCustom) return "custom";
+  return DescribeForm(table.form) + (table.form.cells_off > 0 ? " off" : "");
+}
+
+// A run of tables alike in words, with the least and the most cells off.
+std::string SummaryPhrase(const TableExplanation& table, int least_off, int most_off) {
+  if (table.form.kind == TableKind::kCustom) return "custom";
+  if (table.form.kind == TableKind::kIdentity && most_off == 0 && IsLightTable(table.table)) {
     return "the identity (fullbright)";
   }
   std::string text = DescribeForm(table.form);
-  if (table.form.cells_off > 0)
-    text += ", " + Plural(table.form.cells_off, "cell", "cells") + " off";
+  if (most_off > 0) {
+    text += least_off == most_off ? ", " + Plural(most_off, "cell", "cells") + " off"
+                                  : ", " + std::to_string(least_off) + " to " +
+                                        std::to_string(most_off) + " cells off";
+  }
   return text;
 }
 
@@ -447,12 +452,18 @@ std::string Summary(const ColormapExplanation& explanation, const Colormap& ligh
                                 : IsLightTable(table)            ? light
                                 : table == kInvulnerabilityTable ? invuln
                                                                  : last;
-    const std::string phrase = SummaryPhrase(first, custom);
+    const std::string key = SummaryKey(first);
+    int least = first.form.cells_off;
+    int most = least;
     int end = table + 1;
-    while (end < kTableCount &&
-           SummaryPhrase(explanation.tables[static_cast<std::size_t>(end)], custom) == phrase) {
-      ++end;
+    for (;
+         end < kTableCount && SummaryKey(explanation.tables[static_cast<std::size_t>(end)]) == key;
+         ++end) {
+      least = std::min(least, explanation.tables[static_cast<std::size_t>(end)].form.cells_off);
+      most = std::max(most, explanation.tables[static_cast<std::size_t>(end)].form.cells_off);
     }
+    const std::string phrase = SummaryPhrase(first, least, most);
+    // A run that differs from the base in one table differs in all: they read alike.
     if (custom ? first.form.kind != TableKind::kCustom : !(first.form == expected)) {
       const bool one = end - 1 == table;
       runs.push_back(TablesText(table, end - 1) + (custom ? "" : ",") +
