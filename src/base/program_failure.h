@@ -16,14 +16,15 @@ struct ProgramFailure {
   };
   Kind kind = Kind::kRefusal;
   std::string message;
+  std::string note;  // a second line, such as the name of a file left behind; may be empty
 };
 
 [[noreturn]] inline void FailUsage(std::string message) {
-  throw ProgramFailure{ProgramFailure::Kind::kUsage, std::move(message)};
+  throw ProgramFailure{ProgramFailure::Kind::kUsage, std::move(message), ""};
 }
 
-[[noreturn]] inline void Refuse(std::string message) {
-  throw ProgramFailure{ProgramFailure::Kind::kRefusal, std::move(message)};
+[[noreturn]] inline void Refuse(std::string message, std::string note = "") {
+  throw ProgramFailure{ProgramFailure::Kind::kRefusal, std::move(message), std::move(note)};
 }
 
 }  // namespace radeziz

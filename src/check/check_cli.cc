@@ -201,7 +201,8 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
           ReplaceFile(file_system, report.script_path, fixed);
         } catch (const RunFailure& failure) {
           Refuse("--fix: \"" + report.script_path +
-                 "\" cannot be written: " + std::string(FailureMessage(failure.number)));
+                     "\" cannot be written: " + std::string(FailureMessage(failure.number)),
+                 LeftBehindText(failure.detail).value_or(""));
         }
         report = CheckScript(file_system, options->script);
       }
@@ -232,6 +233,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
     return CheckAndReport(args, file_system, environment, out);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
+    if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";
     if (failure.kind == ProgramFailure::Kind::kUsage) err << kUsageLine << "\n";
     return kCheckUsage;
   }

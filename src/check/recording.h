@@ -98,12 +98,14 @@ class MemoryTerminal : public Terminal {
 
   bool StandardOutputIsTerminal() override { return false; }
   bool StandardInputIsTerminal() override { return false; }
+  bool LeadsForegroundJob() override { return false; }
   int Width() override { return 0; }
-  void WriteStandardOutput(std::span<const char> bytes) override {
+  IoError WriteStandardOutput(std::span<const char> bytes) override {
     output_.append(bytes.begin(), bytes.end());
+    return IoError::kNone;
   }
   // The run's own diagnostics are not part of what it prints; the checker says more.
-  void WriteStandardError(std::span<const char>) override {}
+  IoError WriteStandardError(std::span<const char>) override { return IoError::kNone; }
   void Pause(std::chrono::milliseconds) override {}
   void DiscardPendingInput() override {}
   void WaitForKey() override {}

@@ -108,7 +108,8 @@ void Console::WriteUnfitted(std::string_view text) {
 
 void Console::Flush() {
   if (pending_.empty()) return;
-  terminal_->WriteStandardOutput(pending_);
+  // A refused write costs only the text: the run goes on to its end and its archive.
+  static_cast<void>(terminal_->WriteStandardOutput(pending_));
   pending_.clear();
 }
 
@@ -118,7 +119,7 @@ void Console::WriteErrorLine(std::string_view text) {
   Flush();
   std::string line(text);
   line += '\n';
-  terminal_->WriteStandardError(line);
+  static_cast<void>(terminal_->WriteStandardError(line));
 }
 
 }  // namespace radeziz

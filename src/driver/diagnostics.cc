@@ -1,5 +1,7 @@
 #include "driver/diagnostics.h"
 
+#include "driver/nearest_names.h"
+#include "files/atomic_file.h"
 #include "script/script_layout.h"
 #include "script/script_reader.h"
 #include "wad/colormap_format.h"
@@ -24,6 +26,36 @@ std::string PlacePrefix(const RunContext& context, std::uint64_t line = 0) {
 std::string FileRole(int file_number) {
   if (file_number == 1) return "script";
   return "source " + std::to_string(file_number - 1);
+}
+
+// "radeziz: SCRIPT:LINE: " for the script line that named source `wad_number`.
+std::string SourcePrefix(const RunContext& context, std::size_t wad_number) {
+  const WadList& wad_list = context.result.wad_list;
+  if (wad_number >= wad_list.size()) return PlacePrefix(context);
+  std::uint64_t line = wad_list[wad_number].script_line;
+  return line == 0 ? PlacePrefix(context) : PlacePrefix(context, line);
+}
+
+// " (did you mean 'freedoom1.wad'?)" for a source name that names no file, when its folder
+// holds a name close to it; the names are written as the script would write them.
+std::string NearestNamesHint(const WadListEntry& source, FileReader& files) {
+  std::size_t slash = source.path.rfind('/');
+  if (slash == std::string::npos) return "";
+  std::size_t written_slash = source.name.find_last_of("/\\");
+  std::string folder_as_written =
+      written_slash == std::string::npos ? "" : source.name.substr(0, written_slash + 1);
+  std::string written_part = source.name.substr(folder_as_written.size());
+  while (!written_part.empty() && written_part.back() == ' ') written_part.pop_back();
+  DirectoryListing listing = files.ListDirectory(slash == 0 ? "/" : source.path.substr(0, slash));
+  if (listing.error != IoError::kNone) return "";
+  std::vector<std::string> nearest = NearestNames(written_part, std::move(listing.names));
+  if (nearest.empty()) return "";
+  std::string hint = " (did you mean ";
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) hint += i + 1 == nearest.size() ? " or " : ", ";
+    hint += Quoted(folder_as_written + nearest[i]);
+  }
+  return hint + "?)";
 }
 
 int WadCount(const RunContext& context) {
@@ -67,16 +99,10 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
       name = context.result.wad_list[wad].name;
     }
     std::string subject = FileRole(detail.file_number) + " " + Quoted(name);
-    if (!detail.explanation.empty()) {
-      // A source's name comes from a script line: a name the rules refuse is that line's fault.
-      bool named_by_script = detail.file_number > 1 && context.result.phase == JobPhase::kSources &&
-                             (failure.number == FailureNumber::kBadFileName ||
-                              failure.number == FailureNumber::kBadFileNameOrNumber ||
-                              failure.number == FailureNumber::kDeviceUnavailable);
-      return (named_by_script ? PlacePrefix(context) : Prefix()) + subject + ": " +
-             detail.explanation;
-    }
-    return Prefix() + "cannot " + detail.action + " " + subject + " (" + detail.path +
+    // A source comes from a script line: every line about it names that line.
+    std::string prefix = detail.file_number > 1 ? SourcePrefix(context, wad) : Prefix();
+    if (!detail.explanation.empty()) return prefix + subject + ": " + detail.explanation;
+    return prefix + "cannot " + detail.action + " " + subject + " (" + detail.path +
            "): " + detail.system_text;
   }
   std::string text =
@@ -109,28 +135,27 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
 }
 
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
-  const FailureDetail& detail = failure.detail;
-  if (detail.left_behind.empty()) return std::nullopt;
-  return Prefix() + "the temporary file " + Quoted(detail.left_behind) +
-         " was left behind: " + detail.left_behind_text;
+  std::optional<std::string> text = LeftBehindText(failure.detail);
+  if (!text) return std::nullopt;
+  return Prefix() + *text;
 }
 
-std::string RefusalDiagnostic(int wad_number, const RunContext& context) {
-  const WadListEntry& source = context.result.wad_list[static_cast<std::size_t>(wad_number)];
-  std::string subject =
-      "source " + std::to_string(wad_number) + " " + Quoted(source.name) + " (" + source.path + ")";
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files) {
+  const auto wad = static_cast<std::size_t>(wad_number);
+  const WadListEntry& source = context.result.wad_list[wad];
+  std::string subject = SourcePrefix(context, wad) + "source " + std::to_string(wad_number) + " " +
+                        Quoted(source.name) + " (" + source.path + ")";
   switch (source.state) {
     case SourceState::kMissing:
-      return PlacePrefix(context) + subject +
-             " does not exist, not even in another letter case; nothing was written";
+      return subject + " does not exist, not even in another letter case" +
+             NearestNamesHint(source, files) + "; nothing was written";
     case SourceState::kNotWad:
-      return PlacePrefix(context) + subject +
+      return subject +
              " does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written";
     case SourceState::kNoColormap:
-      return PlacePrefix(context) + subject +
-             " has no lump named COLORMAP in its directory; nothing was written";
+      return subject + " has no lump named COLORMAP in its directory; nothing was written";
     default:
-      return PlacePrefix(context) + subject + " was refused";
+      return subject + " was refused";
   }
 }
 
@@ -145,14 +170,15 @@ std::optional<std::string> LineEndHint(const RunContext& context) {
          context.result.script_name;
 }
 
-std::optional<std::string> ShortColormapWarning(int wad_number, const WadList& wad_list) {
-  const WadListEntry& source = wad_list[static_cast<std::size_t>(wad_number)];
+std::optional<std::string> ShortColormapWarning(int wad_number, const RunContext& context) {
+  const auto wad = static_cast<std::size_t>(wad_number);
+  const WadListEntry& source = context.result.wad_list[wad];
   if (source.state != SourceState::kLocated || source.colormap_size >= kColormapSize) {
     return std::nullopt;
   }
-  return Prefix() + "warning: the COLORMAP lump of source " + std::to_string(wad_number) + " " +
-         Quoted(source.name) + " has " + std::to_string(source.colormap_size) + " of " +
-         std::to_string(kColormapSize) +
+  return SourcePrefix(context, wad) + "warning: the COLORMAP lump of source " +
+         std::to_string(wad_number) + " " + Quoted(source.name) + " has " +
+         std::to_string(source.colormap_size) + " of " + std::to_string(kColormapSize) +
          " bytes; cells beyond it are read from the bytes that follow it";
 }
 

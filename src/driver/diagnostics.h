@@ -1,6 +1,6 @@
 // The line on standard error that follows a failure report or a refusal: what went wrong, in
-// the GNU form "radeziz: FILE:LINE: message" where a script line is at fault, and
-// "radeziz: message" otherwise.
+// the GNU form "radeziz: FILE:LINE: message" where a script line is at fault or a source is
+// concerned (the line that named it), and "radeziz: message" otherwise.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "base/failure.h"
 #include "job/job.h"
+#include "platform/platform.h"
 #include "wad/wad_list.h"
 
 namespace radeziz {
@@ -30,13 +31,14 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
 // The line that names a temporary file which the failure left behind, if it did.
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure);
 
-// The diagnostic line for the refusal of source `wad_number`.
-std::string RefusalDiagnostic(int wad_number, const RunContext& context);
+// The diagnostic line for the refusal of source `wad_number`. For a source that does not exist
+// it offers the nearest names in its folder, which it lists through `files`.
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files);
 
 // A hint for a script with line feeds but no carriage return, which reads as one line.
 std::optional<std::string> LineEndHint(const RunContext& context);
 
 // A warning for a source whose COLORMAP lump is shorter than a whole colour map.
-std::optional<std::string> ShortColormapWarning(int wad_number, const WadList& wad_list);
+std::optional<std::string> ShortColormapWarning(int wad_number, const RunContext& context);
 
 }  // namespace radeziz

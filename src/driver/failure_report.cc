@@ -25,7 +25,10 @@ int FailRun(const RunFailure& failure, const std::vector<std::string>& diagnosti
   // Before the prompt, which must stay the last thing on the display.
   for (const std::string& line : diagnostics) console.WriteErrorLine(line);
   files.CloseAllFilesQuietly();
-  if (terminal.StandardInputIsTerminal() && terminal.StandardOutputIsTerminal()) {
+  // Only a person at the terminal can answer; under make, a script or a pipeline a wait
+  // would hang the build.
+  if (terminal.StandardInputIsTerminal() && terminal.StandardOutputIsTerminal() &&
+      terminal.LeadsForegroundJob()) {
     console.WriteUnfitted(std::string(kLineEnd) + std::string(kClosingPrompt));
     // Keys typed during the run must not answer the prompt.
     terminal.Pause(std::chrono::milliseconds(100));

@@ -21,7 +21,8 @@ std::string FailureReportLine(const RunFailure& failure);
 
 // Prints the report after everything printed so far, writes the diagnostic lines to standard
 // error, closes every open file and, when both standard input and standard output are the
-// user's terminal, waits for a key. Returns the exit status of a failed run.
+// user's terminal and the run leads its foreground job, waits for a key. Returns the exit
+// status of a failed run.
 int FailRun(const RunFailure& failure, const std::vector<std::string>& diagnostics,
             Console& console, FileTable& files, Terminal& terminal);
 

@@ -1,14 +1,31 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
+#include "driver/diagnostics.h"
 #include "driver/run.h"
+#include "driver/usage.h"
 #include "platform/posix_platform.h"
+#include "platform/program_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RadezizMain(int argc, char** argv) {
   radeziz::PosixFileSystem files;
   radeziz::PosixTerminal terminal;
   radeziz::PosixBreakKey break_key;
   radeziz::Platform platform{files, terminal, break_key};
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (auto request = radeziz::RequestOf(arguments); request != radeziz::CommandLineRequest::kRun) {
+    return radeziz::AnswerRequest(request, terminal);
+  }
   return radeziz::Run(platform, arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The run reports its own allocation failures; the frame catches only one before it starts.
+  return radeziz::RunProgramMain(radeziz::kProgramName, radeziz::kExitFailed, RadezizMain, argc,
+                                 argv);
 }

@@ -15,33 +15,35 @@ namespace {
 // Warns on standard error, once every source is open, of a COLORMAP lump that is too short.
 class RunObserver : public JobObserver {
  public:
-  explicit RunObserver(Console& console) : console_(&console) {}
+  RunObserver(const Job& job, Console& console) : job_(&job), console_(&console) {}
   void SourcesLocated(const WadList& wad_list) override {
+    const RunContext context = RunContext::Of(*job_);
     for (int wad = 1; wad < static_cast<int>(wad_list.size()); ++wad) {
-      if (auto warning = ShortColormapWarning(wad, wad_list)) console_->WriteErrorLine(*warning);
+      if (auto warning = ShortColormapWarning(wad, context)) console_->WriteErrorLine(*warning);
     }
   }
 
  private:
+  const Job* job_;
   Console* console_;
 };
 
 // Says on standard error why a source was refused, and what may be behind it.
-void ExplainRefusal(const RunContext& context, Console& console) {
+void ExplainRefusal(const RunContext& context, Console& console, FileReader& reader) {
   const WadList& wad_list = context.result.wad_list;
   for (std::size_t wad = 1; wad < wad_list.size(); ++wad) {
     SourceState state = wad_list[wad].state;
     if (state == SourceState::kLocated || state == SourceState::kNotReached) continue;
-    console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), context));
+    console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), context, reader));
   }
   if (auto hint = LineEndHint(context)) console.WriteErrorLine(*hint);
 }
 
 // The end of every run that does not fail; the job has closed every file.
-int EndRun(const RunContext& context, Console& console) {
+int EndRun(const RunContext& context, Console& console, FileReader& reader) {
   console.Flush();
   if (context.result.outcome == JobOutcome::kRefused) {
-    ExplainRefusal(context, console);
+    ExplainRefusal(context, console, reader);
     return kExitRefused;
   }
   return kExitComplete;
@@ -63,7 +65,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
   {
     Console console = Console::ForTerminal(platform.terminal);
     Job job(platform.files, console);
-    RunObserver observer(console);
+    RunObserver observer(job, console);
     ArchiveFileSink sink(platform.files);
     const JobResult& result = job.Run(CommandLineText(arguments), sink, observer);
     const RunContext context = RunContext::Of(job);
@@ -72,7 +74,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
     } else {
       try {
         try {
-          status = EndRun(context, console);
+          status = EndRun(context, console, platform.files);
         } catch (const std::bad_alloc&) {
           Fail(FailureNumber::kOutOfMemory);
         }

@@ -108,7 +108,7 @@ void RewriteInPlace(FileWriter& files, const std::string& path,
   OwnedHandle handle(files, opened.handle, path);
   FailOnError(files.Reserve(handle.get(), static_cast<std::int64_t>(bytes.size())),
               "cannot make room to rewrite " + Quoted(path) + " in place (it is left as it was)");
-  const std::string damaged = " (rewritten in place, it may now hold part of the new archive)";
+  const std::string damaged = " (rewritten in place, it may now be part new and part old)";
   WriteAll(files, handle, bytes, Quoted(path) + damaged);
   FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
               "cannot cut " + Quoted(path) + " to its new length" + damaged);
@@ -127,12 +127,31 @@ void CommitTemporary(FileWriter& files, TemporaryFile& temporary, const FileStat
   FailOnError(files.Sync(temporary.handle().get()),
               "cannot flush " + Quoted(temporary.path()) + " to the disk");
   temporary.handle().Close();
-  FailOnError(files.Rename(temporary.path(), path),
-              "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
+  if (existing.kind != FileKind::kMissing) {
+    FailOnError(files.Rename(temporary.path(), path),
+                "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
+  } else {
+    // The name was free when it was looked at; a file that took it since (another program's)
+    // is not replaced.
+    IoError renamed = files.RenameNoReplace(temporary.path(), path);
+    if (renamed == IoError::kExists) {
+      Fail(FailureNumber::kPathFileAccessError,
+           FailureDetail::Explaining("cannot rename " + Quoted(temporary.path()) + " to " +
+                                     Quoted(path) + ": a file of that name appeared meanwhile " +
+                                     "(it is left as it is)"));
+    }
+    FailOnError(renamed, "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
+  }
   temporary.Commit();
 }
 
 }  // namespace
+
+std::optional<std::string> LeftBehindText(const FailureDetail& detail) {
+  if (detail.left_behind.empty()) return std::nullopt;
+  return "the temporary file " + Quoted(detail.left_behind) +
+         " was left behind: " + detail.left_behind_text;
+}
 
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes) {
   FileStatus existing = files.Status(path);

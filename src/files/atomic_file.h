@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +19,17 @@ namespace radeziz {
 std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name);
 
 // Replaces the file `path` by `bytes`. An existing file keeps its permission bits; a new one
-// gets those of a new file. Where the directory takes no new file but the existing file may be
-// written, that file is rewritten in place. Fails with kPathFileAccessError for a name that is
+// gets those of a new file; where there was none, a file that takes the name meanwhile is kept
+// and the save fails (kPathFileAccessError). Where the directory takes no new file but the
+// existing file may be written, that file is rewritten in place, after its room is made sure
+// of; the one path that is not all or nothing, so a failure there says that the file may be
+// part new. Fails with kPathFileAccessError for a name that is
 // a directory or a file the user may not write, kDiskFull when the disk is full, kTooManyFiles
 // when the directory takes no further entry, and as the platform's error says otherwise.
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes);
+
+// "the temporary file 'NAME' was left behind: REASON" for a failure of ReplaceFile that could not
+// remove its temporary file; nothing when it left none.
+std::optional<std::string> LeftBehindText(const FailureDetail& detail);
 
 }  // namespace radeziz

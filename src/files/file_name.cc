@@ -9,8 +9,11 @@ namespace radeziz {
 
 namespace {
 
+// The wildcards and the shell's redirections, the quote and the comma that end a script's name,
+// and the colon of a drive letter. '+', '[', ']', ';' and '=' are ordinary in Linux names
+// ("mods+extras", "job[1].hb").
 bool IsRefusedCharacter(unsigned char c) {
-  static constexpr std::string_view kRefused = "*?\"+,:;<=>[]|";
+  static constexpr std::string_view kRefused = "*?\",:<>|";
   return c < 32 || kRefused.find(static_cast<char>(c)) != std::string_view::npos;
 }
 

@@ -27,6 +27,7 @@ FailureNumber FailureFor(IoError error) {
     case IoError::kAccessDenied:
     case IoError::kExists:
     case IoError::kIsDirectory:
+    case IoError::kNotSeekable:
     case IoError::kOther:
       break;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/version.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
 #include "gen/gen_output.h"
@@ -45,8 +46,6 @@ constexpr char kHelpText[] =
     "each colour c at c * (32 - i) / 32 + fade * i / 32 and takes the nearest\n"
     "palette colour, the lowest index of equally near ones; table 33 is the colour\n"
     "nearest to the fade colour.\n";
-
-constexpr char kVersionLine[] = "radeziz-gen " RADEZIZ_VERSION "\n";
 
 constexpr int kPaletteNumber = 1;
 constexpr int kOutputNumber = 2;
@@ -305,7 +304,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     return kExitSuccess;
   }
   if (options->version) {
-    out << kVersionLine;
+    out << "radeziz-gen " << kProgramVersion << "\n";
     return kExitSuccess;
   }
 

@@ -30,6 +30,7 @@ enum class IoError {
   kMediumType,          // the medium's type is not recognised
   kExists,              // a file that was to be created exists already
   kIsDirectory,         // the name is a directory where a file was wanted
+  kNotSeekable,         // the file cannot be read at a position: it is not a regular file
   kOther,
 };
 
@@ -128,6 +129,11 @@ class FileWriter {
   virtual FileStatus Status(const std::string& path) = 0;
   // Replaces `to` by `from` in one step.
   virtual IoError Rename(const std::string& from, const std::string& to) = 0;
+  // Gives `from` the name `to` only if no file of that name exists: kExists when one does, and
+  // nothing changes then. Where the file system cannot rename without replacing, `to` is made a
+  // second name of the file (a hard link) and `from` is removed after it; a file that keeps
+  // the name `from` because that removal failed is still the new one's second name.
+  virtual IoError RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual IoError Remove(const std::string& path) = 0;
   // As the read side's CurrentDirectory: empty when the system cannot tell it.
   virtual std::string CurrentDirectory() = 0;
@@ -150,12 +156,18 @@ class Terminal {
 
   virtual bool StandardOutputIsTerminal() = 0;
   virtual bool StandardInputIsTerminal() = 0;
+  // Whether this process leads the foreground process group of the terminal on standard
+  // input: a job that a person started at an interactive shell. A command that make, a
+  // script, xargs or a pipeline runs does not (its group is led by another process), nor does
+  // a job in the background.
+  virtual bool LeadsForegroundJob() = 0;
   // Columns of the user's terminal; 0 when no width can be read.
   virtual int Width() = 0;
-  // Writes to standard output; a refused or cut-short write is ignored.
-  virtual void WriteStandardOutput(std::span<const char> bytes) = 0;
+  // Writes all of `bytes` to standard output, waiting where the stream is full; the error when
+  // the system refused them or took only part (the rest is lost then).
+  virtual IoError WriteStandardOutput(std::span<const char> bytes) = 0;
   // Writes to standard error, in the same way.
-  virtual void WriteStandardError(std::span<const char> bytes) = 0;
+  virtual IoError WriteStandardError(std::span<const char> bytes) = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
   // Throws away key presses typed so far.
   virtual void DiscardPendingInput() = 0;

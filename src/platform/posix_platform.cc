@@ -58,6 +58,8 @@ IoError ErrorFromErrno(int error_number) {
       return IoError::kExists;
     case EISDIR:
       return IoError::kIsDirectory;
+    case ESPIPE:
+      return IoError::kNotSeekable;
     default:
       return IoError::kOther;
   }
@@ -114,6 +116,9 @@ std::string SystemErrorText(IoError error) {
     case IoError::kIsDirectory:
       error_number = EISDIR;
       break;
+    case IoError::kNotSeekable:
+      // The system's words ("Illegal seek") speak of a call the program never makes.
+      return "it cannot be read or written at a position (it is not a regular file)";
     case IoError::kOther:
       return "Unexpected system error";
   }
@@ -299,6 +304,22 @@ IoError PosixFileSystem::Rename(const std::string& from, const std::string& to) 
   return ResultError(RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
+IoError PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (RetryInterrupted([&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      }) == 0) {
+    return IoError::kNone;
+  }
+  // EINVAL: the file system cannot rename without replacing; ENOSYS: neither can the kernel.
+  if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno);
+  // A hard link is never made over an existing name either.
+  if (RetryInterrupted([&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
+    return ErrorFromErrno(errno);
+  }
+  RetryInterrupted([&] { return ::unlink(from.c_str()); });
+  return IoError::kNone;
+}
+
 IoError PosixFileSystem::Remove(const std::string& path) {
   return ResultError(RetryInterrupted([&] { return ::unlink(path.c_str()); }));
 }
@@ -373,6 +394,11 @@ bool PosixTerminal::StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO
 
 bool PosixTerminal::StandardInputIsTerminal() { return IsTerminal(STDIN_FILENO); }
 
+bool PosixTerminal::LeadsForegroundJob() {
+  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground == ::getpgrp() && foreground == ::getpid();
+}
+
 int PosixTerminal::Width() {
   // The user's terminal may be on any of the standard streams, or only the controlling one.
   for (int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
@@ -398,7 +424,7 @@ bool WouldBlock(int error_number) {
 
 namespace {
 
-void WriteAll(int fd, std::span<const char> bytes) {
+IoError WriteAll(int fd, std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -408,21 +434,24 @@ void WriteAll(int fd, std::span<const char> bytes) {
       // terminal is waited for, not given up on.
       pollfd ready{fd, POLLOUT, 0};
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      return;
+      return ErrorFromErrno(errno);
     }
-    if (count <= 0) return;  // refused: the text is lost, the run goes on
+    if (count < 0) return ErrorFromErrno(errno);
+    // Nothing taken and nothing said: the stream is full for good.
+    if (count == 0) return IoError::kNoSpace;
     done += static_cast<std::size_t>(count);
   }
+  return IoError::kNone;
 }
 
 }  // namespace
 
-void PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
-  WriteAll(STDOUT_FILENO, bytes);
+IoError PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
+  return WriteAll(STDOUT_FILENO, bytes);
 }
 
-void PosixTerminal::WriteStandardError(std::span<const char> bytes) {
-  WriteAll(STDERR_FILENO, bytes);
+IoError PosixTerminal::WriteStandardError(std::span<const char> bytes) {
+  return WriteAll(STDERR_FILENO, bytes);
 }
 
 void PosixTerminal::Pause(std::chrono::milliseconds duration) {

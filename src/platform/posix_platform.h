@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
+  IoError RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;
@@ -44,9 +45,10 @@ class PosixTerminal : public Terminal {
  public:
   bool StandardOutputIsTerminal() override;
   bool StandardInputIsTerminal() override;
+  bool LeadsForegroundJob() override;
   int Width() override;
-  void WriteStandardOutput(std::span<const char> bytes) override;
-  void WriteStandardError(std::span<const char> bytes) override;
+  IoError WriteStandardOutput(std::span<const char> bytes) override;
+  IoError WriteStandardError(std::span<const char> bytes) override;
   void Pause(std::chrono::milliseconds duration) override;
   void DiscardPendingInput() override;
   void WaitForKey() override;

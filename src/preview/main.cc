@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "console/program_output.h"
 #include "platform/posix_platform.h"
+#include "platform/program_main.h"
 #include "preview/preview_cli.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int PreviewMain(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   radeziz::PosixFileSystem files;
   // The texts are made in memory and handed to the platform, which alone writes.
@@ -14,7 +18,13 @@ int main(int argc, char** argv) {
   std::ostringstream err;
   int status = radeziz::preview::RunPreview(args, files, out, err);
   radeziz::PosixTerminal terminal;
-  terminal.WriteStandardOutput(out.view());
-  terminal.WriteStandardError(err.view());
-  return status;
+  return radeziz::WriteProgramTexts(terminal, radeziz::preview::kProgramName, out.view(),
+                                    err.view(), status, radeziz::preview::kExitFailure);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return radeziz::RunProgramMain(radeziz::preview::kProgramName, radeziz::preview::kExitFailure,
+                                 PreviewMain, argc, argv);
 }

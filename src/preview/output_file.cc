@@ -90,8 +90,12 @@ void WriteOutput(FileWriter& writer, const OutputName& output,
   try {
     ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
+    // The detail says which step failed, and whether the earlier picture may be part new.
+    const std::string& explanation = failure.detail.explanation;
     Refuse("cannot write " + Quoted(output.shown) + ": " +
-           std::string(FailureMessage(failure.number)));
+               std::string(FailureMessage(failure.number)) +
+               (explanation.empty() ? "" : "; " + explanation),
+           LeftBehindText(failure.detail).value_or(""));
   }
 }
 

@@ -238,6 +238,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, st
     err << kProgramName << ": " << failure.message;
     if (failure.kind == ProgramFailure::Kind::kUsage) err << " (see " << kProgramName << " --help)";
     err << '\n';
+    if (!failure.note.empty()) err << kProgramName << ": " << failure.note << '\n';
     return kExitFailure;
   }
 }

@@ -77,6 +77,21 @@ constexpr ScriptReader::RunStops kPlainStops(kPlainStopList);
 // A run of quoted text ends at the closing quote, a NUL or the end-of-file mark.
 constexpr ScriptReader::RunStops kQuotedStops(kQuotedStopList);
 
+// What the text of a line being collected begins with, judged from the bytes collected so far
+// by the trimming of MakeLineText: its first character, '\0' when it is sure to be empty, or
+// nothing while only blanks (and an opening quote) have come.
+std::optional<char> SettledFirstCharacter(std::string_view all) {
+  std::size_t at = 0;
+  while (at < all.size() && (all[at] == ' ' || all[at] == '\t' || all[at] == '\n')) ++at;
+  if (at < all.size() && all[at] == '"') {
+    for (++at; at < all.size() && IsBlank(all[at]); ++at) {
+    }
+    if (at < all.size() && all[at] == '"') return '\0';
+  }
+  if (at >= all.size()) return std::nullopt;
+  return all[at];
+}
+
 }  // namespace
 
 ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize + 1) {}
@@ -85,7 +100,7 @@ int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
   if (position_ >= filled_) {
     // The bytes of this block are about to go: what the line numbers need of them is taken now.
-    ResolveLineNumber();
+    SettleLineStartInBlock();
     CountLinesBefore(filled_);
     // A short block is no end: only a block of no bytes is.
     consumed_before_ += filled_;
@@ -179,29 +194,70 @@ std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
 
 void ScriptReader::MarkLineStart() {
   // The line begins at its first byte that is not a blank; its number is counted only when
-  // asked for.
+  // asked for, and moved to its text's first character once the text is known.
   // Called right after Peek() has passed the blanks: the data have ended, or a byte waits.
   line_start_at_end_ = ended_;
   line_start_ = std::min(position_, filled_);
   line_number_known_ = false;
+  text_pending_ = false;
+  collecting_ = true;
   if (line_start_at_end_) return;
   line_begin_ = offset();
-  // Its number is that of its text: the line feeds that a plain line drops before it (and a
-  // CR right after them) and the tabs that are trimmed are passed over, within the buffer.
-  std::size_t text = line_start_;
-  bool after_line_feed = false;
-  while (text < filled_) {
-    const std::uint8_t byte = buffer_[text];
-    if (byte == '\n') {
-      after_line_feed = true;
-    } else if (byte == '\t' || byte == ' ' || (byte == '\r' && after_line_feed)) {
-      after_line_feed = false;
+}
+
+// The first byte from the line's start that is the text's first character is where the text
+// begins: the line feeds, zero bytes, blanks and opening quote dropped before it are passed
+// over, across text lines and blocks. An empty text keeps the line's start.
+bool ScriptReader::FindTextStart(char first, std::size_t from) {
+  const auto wanted = static_cast<std::uint8_t>(first);
+  const std::size_t end = std::min(position_, filled_);
+  for (std::size_t at = from; at < end; ++at) {
+    if (buffer_[at] != wanted) continue;
+    // Counted as the start itself is: lazily, unless a pending search ends here.
+    if (text_pending_) {
+      CountLinesBefore(at);
+      line_number_ = line_ends_ + 1;
+      text_pending_ = false;
     } else {
-      break;
+      line_start_ = at;
     }
-    ++text;
+    return true;
   }
-  if (text < filled_) line_start_ = text;
+  return false;
+}
+
+void ScriptReader::SettleLineStartInBlock() {
+  if (!collecting_ || line_start_at_end_ || (line_number_known_ && !text_pending_)) {
+    ResolveLineNumber();
+    return;
+  }
+  const std::optional<char> first = SettledFirstCharacter(collected_);
+  if (text_pending_) {
+    // The text began in this block, or begins later still.
+    if (first) {
+      if (*first != '\0') FindTextStart(*first, 0);
+      text_pending_ = false;
+    }
+    return;
+  }
+  if (first && *first != '\0') FindTextStart(*first, line_start_);
+  ResolveLineNumber();
+  // Only blanks so far: the number of the line's start stands for now (for a failure while it
+  // is read, or an empty text), and the search goes on in the next block.
+  text_pending_ = !first;
+}
+
+void ScriptReader::MoveLineStartToText(std::string_view text) {
+  collecting_ = false;
+  if (text.empty() || line_start_at_end_) {
+    text_pending_ = false;
+    return;
+  }
+  if (text_pending_) {
+    if (!FindTextStart(text.front(), 0)) text_pending_ = false;
+    return;
+  }
+  if (!line_number_known_) FindTextStart(text.front(), line_start_);
 }
 
 void ScriptReader::ResolveLineNumber() const {
@@ -296,6 +352,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
   latest_text_ = {};
   for (;;) {
     std::string_view line = CollectLine(where);
+    MoveLineStartToText(line);
     if (observer_ != nullptr) observer_->LineCollected(line_begin_, offset(), line);
     if (!IsCommentLine(line)) {
       ++lines_returned_;

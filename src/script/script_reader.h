@@ -43,7 +43,9 @@ class ScriptReader {
   std::string ReadScriptLine(CallSite where = {});
   // Where the latest script line began (the one ReadScriptLine returned last, or the one it
   // failed on): the line of the text file, from 1, where CR LF, LF and CR alone each end a
-  // line as text editors take them.
+  // line as text editors take them, that holds the first character of the line's text (the
+  // first byte from the line's start equal to it); for an empty text, or a line that failed
+  // before its text was known, the line where it began after the blanks before it.
   std::uint64_t LineNumber() const;
   // Keeps the line number of the latest script line for PinnedLineNumber(), which tells it
   // later, after further lines have been read; a new pin replaces the old one.
@@ -100,6 +102,13 @@ class ScriptReader {
   void CountLineEnds(std::size_t end) const;
   // Notes that the script line starting at the next byte is the latest.
   void MarkLineStart();
+  // Moves the latest line's start to the first byte of its `text`, for its number.
+  void MoveLineStartToText(std::string_view text);
+  // Before a block goes: numbers the line being collected where its text began in the block,
+  // or keeps searching in the next one while only blanks have come.
+  void SettleLineStartInBlock();
+  // Finds `first` from `from` to the read position; true when found.
+  bool FindTextStart(char first, std::size_t from);
   // Counts the line number of the latest script line, unless that is done.
   void ResolveLineNumber() const;
 
@@ -121,6 +130,8 @@ class ScriptReader {
   mutable bool pin_pending_ = false;
   mutable std::uint64_t pin_number_ = 0;
   mutable std::uint64_t line_number_ = 1;
+  bool collecting_ = false;       // a line is being collected
+  bool text_pending_ = false;     // its start is numbered, but its text begins in a later block
   std::string_view latest_text_;  // in buffer_ or collected_, until the next read
   std::uint64_t lines_returned_ = 0;
   bool saw_line_feed_ = false;

@@ -135,9 +135,13 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
         std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, block_size);
   }
   if (directory_position < 1) {
-    FailureDetail detail = FailureDetail::Explaining(
-        "its directory offset " + std::to_string(std::int64_t{directory_position} - 1) +
-        " lies before the start of the file");
+    // The position is the offset plus one, wrapped: the offset as the header holds it is the
+    // position minus one, wrapped back. Only the largest offset wraps to a position below 1.
+    const std::int32_t offset = WrappingAdd(directory_position, -1);
+    FailureDetail detail =
+        FailureDetail::Explaining("its directory offset " + std::to_string(offset) +
+                                  (offset < 0 ? " lies before the start of the file"
+                                              : " lies past the largest file position"));
     detail.file_number = file_number;
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }

@@ -34,6 +34,7 @@ struct WadListEntry {
   SourceState state = SourceState::kNotReached;
   std::string path{};
   std::int32_t colormap_size = 0;
+  std::uint64_t script_line = 0;  // the line of the script file that named it
   // What was read of the file, for radeziz-check: whether it was opened, its size then (-1
   // when it is no plain file) and its header once read.
   bool opened = false;

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +43,8 @@ struct RunEnd {
   bool operator==(const RunEnd&) const = default;
 };
 
-// The two say the same, the line included where radeziz names one.
+// The two say the same, the line included wherever radeziz names one; where it names none
+// the checker's line stands alone.
 bool Agree(const RunEnd& actual, const RunEnd& predicted) {
   RunEnd without_line = predicted;
   without_line.line = actual.line;
@@ -94,8 +96,14 @@ RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
   if (fs::exists(directory / "RadEZIz.WAD")) {
     end.archive_sha256 = Sha256Hex(ReadFile(directory / "RadEZIz.WAD"));
   }
-  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): ");
-  if (std::regex_search(run.err, match, kPlace)) end.line = std::stoull(match[1].str());
+  // The line where the run ends; a warning about a source before it names that source's line.
+  static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): (?!warning: )");
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, match, kPlace)) continue;
+    end.line = std::stoull(match[1].str());
+    break;
+  }
   return end;
 }
 
@@ -117,8 +125,17 @@ RunEnd Predicted(const testing::ProgramResult& check, std::string& problem) {
   return end;
 }
 
-// The jobs: the fuzz seeds, then generated ones, each made when its turn comes (so that the
-// test stays small, and its forks quick).
+// Scripts whose line at fault lies past line feeds, zero bytes or blanks that run across
+// text lines: the line is where the text begins, or where an empty line begins.
+constexpr std::string_view kHandPicked[] = {
+    "1\r\n  \n\n\r \r\n0,33,0,255,0\r\n",
+    std::string_view("0\r\n\0\0\n0,99,0,0,0\r\n", 18),
+    "1\r\n\n\n\t99999\r\n",
+    "0\r\n\n \n\"70000\"\r\n",
+};
+
+// The jobs: the fuzz seeds, the hand-picked scripts, then generated ones, each made when its turn
+// comes (so that the test stays small, and its forks quick).
 class Jobs {
  public:
   Jobs() {
@@ -134,11 +151,18 @@ class Jobs {
     generated_ = wanted != nullptr ? static_cast<std::size_t>(std::atol(wanted)) : 1500;
   }
 
-  std::size_t size() const { return seeds_.size() + generated_; }
+  std::size_t size() const { return seeds_.size() + std::size(kHandPicked) + generated_; }
 
   Job At(std::size_t index) const {
     if (index < seeds_.size()) return testing::JobFromFuzzInput(ReadFile(seeds_[index]));
-    std::mt19937 random(static_cast<std::mt19937::result_type>(20261230 + index));
+    index -= seeds_.size();
+    if (index < std::size(kHandPicked)) {
+      const std::string_view script = kHandPicked[index];
+      return {std::vector<std::uint8_t>(script.begin(), script.end()), {}};
+    }
+    // The generated jobs are those they were before the hand-picked ones came.
+    std::mt19937 random(static_cast<std::mt19937::result_type>(20261230 + seeds_.size() + index -
+                                                               std::size(kHandPicked)));
     return testing::RandomJob(random);
   }
 

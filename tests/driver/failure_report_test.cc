@@ -108,30 +108,32 @@ TEST(FailureLocationTest, FixedPerCallSiteAndWrittenAsHexPairs) {
             FormatLocation({"/tmp/b/src/wad/file_table.cc", 70}));
 }
 
-TEST(FailRunTest, PromptOnlyWhenBothSidesAreTerminals) {
+TEST(FailRunTest, PromptOnlyForTheForegroundJobAtTheTerminal) {
   struct Case {
     bool stdin_is_terminal;
     bool stdout_is_terminal;
+    bool leads_foreground_job;  // false under make, a script, xargs, or in the background
     bool prompts;
   };
   const Case kCases[] = {
-      {true, true, true},
-      {true, false, false},
-      {false, true, false},
-      {false, false, false},
+      {true, true, true, true},    {true, true, false, false},   {true, false, true, false},
+      {false, true, true, false},  {false, false, true, false},  {true, false, false, false},
+      {false, true, false, false}, {false, false, false, false},
   };
   const CallSite kSite("/src/wad/file_table.cc", 70);
   const std::string kReport =
       "\r\nFile not found in module RADEZIZ  at address " + FormatLocation(kSite) + "\r\n";
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message()
-                 << "stdin " << c.stdin_is_terminal << ", stdout " << c.stdout_is_terminal);
+                 << "stdin " << c.stdin_is_terminal << ", stdout " << c.stdout_is_terminal
+                 << ", foreground job " << c.leads_foreground_job);
     FakeFileSystem file_system;
     file_system.AddFile("/work/mix.hb", "1\r\n");
     file_system.AddFile("/work/night.wad", "PWAD");
     FileWatchingTerminal terminal(file_system);
     terminal.stdin_is_terminal = c.stdin_is_terminal;
     terminal.stdout_is_terminal = c.stdout_is_terminal;
+    terminal.leads_foreground_job = c.leads_foreground_job;
     FileTable files(file_system);
     files.OpenTextFile("mix.hb", 1);
     files.OpenReadOnlyFile("night.wad", 2);

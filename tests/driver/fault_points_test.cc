@@ -26,7 +26,7 @@ using testing::WadBuilder;
 
 const std::vector<std::uint8_t> kEarlierArchive(8796, 0x5A);
 
-void SetUpJob(FakePlatform& fake) {
+void SetUpJob(FakePlatform& fake, bool earlier_archive = true) {
   fake.files.AddFile("/work/job.hb",
                      "2\r\na.wad\r\nb.wad\r\n0,33,0,255,1\r\n0,15,0,255,2\r\n"
                      "32,32,0,255,0\r\n5,5,7,7,2\r\n");
@@ -35,7 +35,7 @@ void SetUpJob(FakePlatform& fake) {
                                         .Lump("COLORMAP", PatternColormap(1))
                                         .Build());
   fake.files.AddFile("/work/b.wad", WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build());
-  fake.files.AddFile("/work/RadEZIz.WAD", kEarlierArchive);
+  if (earlier_archive) fake.files.AddFile("/work/RadEZIz.WAD", kEarlierArchive);
 }
 
 struct Outcome {
@@ -69,6 +69,7 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
       break;
     case FileCall::kClose:
     case FileCall::kRename:
+    case FileCall::kRenameNoReplace:
     case FileCall::kSync:
     case FileCall::kSetPermissions:
       errors = {IoError::kIo};
@@ -82,9 +83,13 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
   return faults;
 }
 
-TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
+// With an earlier archive and without one: the name is then taken only while it is free.
+class FaultPointsTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
+  const bool earlier = GetParam();
   FakePlatform reference;
-  SetUpJob(reference);
+  SetUpJob(reference, earlier);
   Outcome complete = RunJob(reference);
   ASSERT_EQ(complete.status, 0) << complete.output;
   std::vector<std::uint8_t> new_archive = reference.files.Find("/work/RadEZIz.WAD")->bytes;
@@ -98,7 +103,7 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
     for (const Fault& fault : FaultsFor(calls[index], index)) {
       ++fault_points;
       FakePlatform fake;
-      SetUpJob(fake);
+      SetUpJob(fake, earlier);
       fake.files.Plan(fault);
       Outcome outcome = RunJob(fake);
       std::string what = "call " + std::to_string(index) + " (" +
@@ -107,11 +112,24 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
                          std::to_string(static_cast<int>(fault.error)) +
                          (fault.short_count ? " short" : "");
       EXPECT_EQ(fake.files.OpenHandleCount(), 0u) << what;
-      EXPECT_EQ(fake.files.FileNames(),
-                (std::vector<std::string>{"/work/RadEZIz.WAD", "/work/a.wad", "/work/b.wad",
-                                          "/work/job.hb"}))
-          << what;
+      std::vector<std::string> names = {"/work/RadEZIz.WAD", "/work/a.wad", "/work/b.wad",
+                                        "/work/job.hb"};
+      const bool written = fake.files.Exists("/work/RadEZIz.WAD");
+      if (!earlier && !written) names.erase(names.begin());
+      EXPECT_EQ(fake.files.FileNames(), names) << what;
+      // The earlier archive byte for byte, or none where there was none.
+      auto earlier_kept = [&] {
+        return earlier ? fake.files.Find("/work/RadEZIz.WAD")->bytes == kEarlierArchive : !written;
+      };
 
+      // Every line about a source names the script line that named it, whatever the phase.
+      const std::string source_place = calls[index].path == "/work/a.wad"   ? "job.hb:2: "
+                                       : calls[index].path == "/work/b.wad" ? "job.hb:3: "
+                                                                            : "";
+      EXPECT_TRUE(outcome.error_output.empty() ||
+                  outcome.error_output.starts_with("radeziz: " + source_place))
+          << what << "\n"
+          << outcome.error_output;
       bool missing_source = calls[index].call == FileCall::kOpen &&
                             calls[index].path != "/work/job.hb" && fault.error == IoError::kNoEntry;
       if (missing_source) {
@@ -119,7 +137,7 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
         EXPECT_EQ(outcome.status, 1) << what;
         EXPECT_TRUE(outcome.output.ends_with(" is not a WAD file.\r\n")) << what;
         EXPECT_TRUE(outcome.error_output.starts_with("radeziz: job.hb:")) << what;
-        EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
+        EXPECT_TRUE(earlier_kept()) << what;
         continue;
       }
       bool read_on = calls[index].call == FileCall::kReadAt && fault.short_count;
@@ -131,7 +149,8 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
         continue;
       }
-      if (calls[index].call == FileCall::kCreateNew && fault.error == IoError::kAccessDenied) {
+      if (earlier && calls[index].call == FileCall::kCreateNew &&
+          fault.error == IoError::kAccessDenied) {
         // No temporary file can be made, but the archive may be written: rewritten in place.
         EXPECT_EQ(outcome.status, 0) << what;
         EXPECT_EQ(outcome.output, complete.output) << what;
@@ -141,7 +160,7 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
       }
 
       EXPECT_EQ(outcome.status, 255) << what;
-      EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive) << what;
+      EXPECT_TRUE(earlier_kept()) << what;
       std::smatch match;
       ASSERT_TRUE(std::regex_search(outcome.output, match, report_line)) << what << "\n"
                                                                          << outcome.output;
@@ -169,7 +188,14 @@ TEST(FaultPoints, EveryCallOfACompleteRunFailsCleanly) {
   std::cout << "fault points covered: " << fault_points << " (" << calls.size()
             << " platform calls)\n";
   EXPECT_GT(fault_points, 30u);
+  // Only a name seen to be free is taken without replacing.
+  EXPECT_EQ(reference.files.CountCalls(FileCall::kRenameNoReplace), earlier ? 0u : 1u);
+  EXPECT_EQ(reference.files.CountCalls(FileCall::kRename), earlier ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, FaultPointsTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "WithEarlierArchive" : "WithoutEarlierArchive";
+});
 
 TEST(FaultPoints, PartialScriptReadsAreNoFault) {
   // A script on a pipe arrives in pieces; every piece is taken as it comes.

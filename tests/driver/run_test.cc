@@ -51,9 +51,9 @@ bool Opens(const FakeFileSystem& files) {
 class BreakWatchingTerminal : public FakeTerminal {
  public:
   explicit BreakWatchingTerminal(const FakeBreakKey& key) : key_(&key) {}
-  void WriteStandardOutput(std::span<const char> bytes) override {
+  IoError WriteStandardOutput(std::span<const char> bytes) override {
     off_at_output.push_back(key_->off);
-    FakeTerminal::WriteStandardOutput(bytes);
+    return FakeTerminal::WriteStandardOutput(bytes);
   }
   void WaitForKey() override {
     off_at_output.push_back(key_->off);

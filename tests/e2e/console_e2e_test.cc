@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/usage.h"
 #include "support/child_process.h"
 #include "support/location_mask.h"
 #include "support/scratch_directory.h"
@@ -41,6 +42,49 @@ TEST(ConsoleEndToEndTest, UsageWithoutACommandLine) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(directory.Entries().empty());
   }
+}
+
+TEST(ConsoleEndToEndTest, HelpAndVersionOnlyForExactlyThatCommandLine) {
+  const std::string kUsage(UsageText());
+  const std::string kVersion = "radeziz " RADEZIZ_VERSION "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    int status;
+  };
+  const Case kCases[] = {
+      {{"--help"}, kUsage, 0},
+      {{"-h"}, kUsage, 0},
+      {{"--version"}, kVersion, 0},
+      {{"-V"}, kVersion, 0},
+      // Anything else names the script, as always: here a file named "--help".
+      {{"./--help"}, Report("Overflow"), 255},
+      {{"--help", "x"}, Report("File not found"), 255},
+      {{"-v"}, Report("File not found"), 255},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("--help", "70000\r\n");
+    ChildResult result = RunTool(directory.path(), c.arguments);
+    EXPECT_EQ(MaskLocations(result.output), c.output) << c.arguments.front();
+    EXPECT_EQ(result.status, c.status) << c.arguments.front();
+    if (c.status == 0) {
+      EXPECT_EQ(result.error, "") << c.arguments.front();
+      EXPECT_EQ(directory.Entries(), std::vector<std::string>{"--help"}) << c.arguments.front();
+    }
+  }
+}
+
+TEST(ConsoleEndToEndTest, UsageTextFitsEightyColumnsAndNamesTheFileWritten) {
+  std::string_view text = UsageText();
+  ASSERT_TRUE(text.ends_with('\n'));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_NE(text.find("RadEZIz.WAD"), std::string_view::npos);
 }
 
 TEST(ConsoleEndToEndTest, FailuresBeforeTheFirstSourceReportAfterTheBanner) {

@@ -54,8 +54,8 @@ TEST(Limits, TooManyOpenFilesFailsWhenTheFirstSourceDoesNotFit) {
       "COLORMAP found in s3.wad at 12 \r\n\r\n" +
       Report("Too many files");
   EXPECT_EQ(MaskLocations(result.output), expected);
-  EXPECT_EQ(result.error, "radeziz: cannot open source 4 's4.wad' (" + dir.path().string() +
-                              "/s4.wad): Too many open files\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:5: cannot open source 4 's4.wad' (" +
+                              dir.path().string() + "/s4.wad): Too many open files\n");
   EXPECT_FALSE(dir.Exists("RadEZIz.WAD"));
 }
 
@@ -68,8 +68,8 @@ TEST(Limits, SourceThatIsADirectoryIsRefusedAccess) {
   EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
-  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'folder.wad' (" + dir.path().string() +
-                              "/folder.wad): Is a directory\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:2: cannot open source 1 'folder.wad' (" +
+                              dir.path().string() + "/folder.wad): Is a directory\n");
 }
 
 TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
@@ -86,8 +86,8 @@ TEST(Limits, UnreadableSourceIsRefusedAccessForAnOrdinaryUser) {
   EXPECT_EQ(MaskLocations(result.output),
             "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
                 Report("Path/File access error"));
-  EXPECT_EQ(result.error, "radeziz: cannot open source 1 'secret.wad' (" + dir.path().string() +
-                              "/secret.wad): Permission denied\n");
+  EXPECT_EQ(result.error, "radeziz: job.hb:2: cannot open source 1 'secret.wad' (" +
+                              dir.path().string() + "/secret.wad): Permission denied\n");
 }
 
 TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {
@@ -118,6 +118,31 @@ TEST(Limits, ScriptOnASlowPipeSurvivesTheBreakKey) {
             "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in a.wad\r\n"
             "Reading COLORMAP data...Done.\r\nSaving WAD file RADEZIZ.WAD\r\n");
   EXPECT_EQ(dir.Read("RadEZIz.WAD").size(), 8796u);
+}
+
+// A source on a named pipe cannot be read at a position: the line says so, in place of an
+// unexpected error.
+TEST(Limits, SourceOnAPipeIsNoRegularFile) {
+  ScratchDirectory dir;
+  dir.Write("job.hb", Script(1, "pipe.wad\r\n", "0,33,0,255,1\r\n"));
+  std::string fifo = (dir.path() / "pipe.wad").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  Child child({.directory = dir.path(), .arguments = {"job.hb"}});
+  // Held open until the tool is done, so that its open does not wait and nothing is written
+  // to a reader that has gone.
+  int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ChildResult result = child.Wait();
+  ::close(writer);
+
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(MaskLocations(result.output),
+            "Zidiradoduderizodiz COLORMAP editor 1.0\r\nWADs to open:  1 \r\n\r\n" +
+                Report("Path/File access error"));
+  EXPECT_EQ(result.error,
+            "radeziz: job.hb:2: cannot read source 1 'pipe.wad' (" + fifo +
+                "): it cannot be read or written at a position (it is not a regular file)\n");
 }
 
 }  // namespace

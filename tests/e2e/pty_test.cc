@@ -24,6 +24,7 @@ using testing::PatternColormap;
 using testing::RunChild;
 using testing::ScratchDirectory;
 using testing::Stream;
+using testing::TerminalJob;
 using testing::WadBuilder;
 
 const std::string kBannerLine = "Zidiradoduderizodiz COLORMAP editor 1.0\r\n";
@@ -94,6 +95,30 @@ TEST(PtyTest, NoPromptWhenOnlyOneSideIsATerminal) {
     std::string diagnostic =
         c.output == Stream::kTerminal ? MissingScriptDiagnostic(directory) : "";
     EXPECT_EQ(MaskLocations(result.output), kMissingScriptReport + diagnostic) << c.name;
+  }
+}
+
+TEST(PtyTest, NoPromptUnlessTheRunLeadsTheForegroundJob) {
+  struct Case {
+    const char* name;
+    TerminalJob job;
+  };
+  const Case kCases[] = {
+      {"run by make, a shell script or xargs", TerminalJob::kForegroundMember},
+      {"a job in the background", TerminalJob::kBackground},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory directory;
+    ChildSetup setup = OnTerminal(directory, {"mix.hb"});
+    setup.job = c.job;
+    // A run that waits for a key never ends by itself; it is not left to hang for long.
+    setup.timeout = std::chrono::seconds(10);
+    ChildResult result = RunChild(setup);
+    EXPECT_FALSE(result.timed_out) << c.name;
+    EXPECT_EQ(result.status, 255) << c.name;
+    EXPECT_EQ(MaskLocations(result.output),
+              kMissingScriptReport + MissingScriptDiagnostic(directory))
+        << c.name;
   }
 }
 

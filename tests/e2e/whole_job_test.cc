@@ -154,6 +154,21 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        1,
        "radeziz: JOB.HB:2: source 1 'MISSING.WAD' (DIR/MISSING.WAD) does not exist, not even in "
        "another letter case; nothing was written\n"},
+      {"MisspelledSource",
+       {{"freedoom1.wad", Text("not even a WAD")}, {"freedoom2.wad", Text("nor this")}},
+       Lines({"1", "freedom1.wad"}) + typical_tail,
+       Lines({"WADs to open:  1 ", "File freedom1.wad is not a WAD file."}),
+       1,
+       "radeziz: JOB.HB:2: source 1 'freedom1.wad' (DIR/freedom1.wad) does not exist, not even "
+       "in another letter case (did you mean 'freedoom1.wad'?); nothing was written\n"},
+      {"MisspelledSecondSource",
+       {{"BASE.WAD", BaseWad()}, {"Night.wad", NightWad()}, {"NIGHT.WAD", NightWad()}},
+       Lines({"2", "BASE.WAD", "# the night", "nigth.wad"}) + typical_tail,
+       Lines({"WADs to open:  2 ", "COLORMAP found in BASE.WAD at 103328 ",
+              "File nigth.wad is not a WAD file."}),
+       1,
+       "radeziz: JOB.HB:4: source 2 'nigth.wad' (DIR/nigth.wad) does not exist, not even in "
+       "another letter case (did you mean 'NIGHT.WAD' or 'Night.wad'?); nothing was written\n"},
       {"LowerCaseIdentification",
        {{"LOWER.WAD", WadBuilder("pwad").Lump("COLORMAP", PatternColormap(1)).Build()}},
        Lines({"1", "LOWER.WAD"}) + typical_tail,
@@ -196,7 +211,16 @@ std::vector<EarlyEndCase> EarlyEndCases() {
        Lines({"1", "BAD.WAD"}) + typical_tail,
        Lines({"WADs to open:  1 "}) + Report("Bad record number"),
        255,
-       "radeziz: source 1 'BAD.WAD': its directory offset -1 lies before the start of the file\n"},
+       "radeziz: JOB.HB:2: source 1 'BAD.WAD': its directory offset -1 lies before the start of "
+       "the file\n"},
+      {"LargestDirectoryOffset",
+       {{"BAD.WAD",
+         WadBuilder().Lump("COLORMAP", PatternColormap(1)).DirectoryOffset(2147483647).Build()}},
+       Lines({"1", "BAD.WAD"}) + typical_tail,
+       Lines({"WADs to open:  1 "}) + Report("Bad record number"),
+       255,
+       "radeziz: JOB.HB:2: source 1 'BAD.WAD': its directory offset 2147483647 lies past the "
+       "largest file position\n"},
       {"NegativeCount",
        {},
        Lines({"-1"}) + typical_tail,
@@ -278,7 +302,8 @@ std::vector<EarlyEndCase> EarlyEndCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in NEG.WAD"}) +
            "Reading COLORMAP data..." + Report("Bad record number"),
        255,
-       "radeziz: source 1 'NEG.WAD': its COLORMAP offset -5 puts cells outside the file positions "
+       "radeziz: JOB.HB:2: source 1 'NEG.WAD': its COLORMAP offset -5 puts cells outside the file "
+       "positions "
        "1 to 2147483647\n"},
   };
 }
@@ -384,7 +409,8 @@ std::vector<CompleteCase> CompleteCases() {
               "Mapping colours 0 - 255  of table(s) 0 - 9 to COLORMAP in SHORT.WAD",
               "Mapping colours 0 - 255  of table(s) 20 - 33 to COLORMAP in CUT.WAD"}),
        both,
-       "radeziz: warning: the COLORMAP lump of source 1 'SHORT.WAD' has 1000 of 8704 bytes; "
+       "radeziz: JOB.HB:2: warning: the COLORMAP lump of source 1 'SHORT.WAD' has 1000 of 8704 "
+       "bytes; "
        "cells beyond it are read from the bytes that follow it\n"},
       {"SameSourceTwice",
        {{"NIGHT.WAD", NightWad()}},

@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       allowed[program] = std::set<std::string>(stack.begin(), stack.end());
       allowed[program].insert("colour");
     }
-    allowed["preview"] = {"platform", "base", "files", "wad"};
+    allowed["preview"] = {"platform", "base", "console", "files", "wad"};
     return allowed;
   }();
   return kAllowed;

@@ -65,7 +65,28 @@ TEST(WadWriterTest, NewArchive) {
     steps.push_back(call.call);
   }
   EXPECT_EQ(steps, (std::vector<FileCall>{FileCall::kCreateNew, FileCall::kWriteAt, FileCall::kSync,
-                                          FileCall::kClose, FileCall::kRename}));
+                                          FileCall::kClose, FileCall::kRenameNoReplace}));
+}
+
+// A file that takes the name after it was seen to be free is kept, whoever made it: the save
+// fails and says so, and leaves no temporary file.
+TEST(WadWriterTest, FileThatAppearsMeanwhileIsNotReplaced) {
+  FakeFileSystem fake;
+  const std::vector<std::uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+  fake.AppearBeforeRename(kPath, theirs);
+  std::string explanation;
+  try {
+    SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner);
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number, FailureNumber::kPathFileAccessError);
+    explanation = failure.detail.explanation;
+  }
+  EXPECT_EQ(explanation,
+            "cannot rename '/work/RadEZIz.WAD.tmp4242-0' to '/work/RadEZIz.WAD': a file of that "
+            "name appeared meanwhile (it is left as it is)");
+  EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(fake.Find(kPath)->bytes, theirs);
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
 }
 
 TEST(WadWriterTest, LongerOldArchiveIsReplacedAndKeepsItsPermissions) {
@@ -107,7 +128,10 @@ TEST_P(SaveFaultTest, LeavesTheEarlierArchive) {
   FakeFileSystem fake;
   if (has_old_archive) fake.AddFile(kPath, OldArchive());
   std::vector<std::string> names_before = fake.FileNames();
-  fake.Plan(test_case.fault);
+  Fault fault = test_case.fault;
+  // Without an earlier archive the name is taken only if it is still free.
+  if (!has_old_archive && fault.call == FileCall::kRename) fault.call = FileCall::kRenameNoReplace;
+  fake.Plan(fault);
 
   EXPECT_EQ(Save(fake, SomeMap()), test_case.failure);
 
@@ -245,7 +269,7 @@ TEST(WadWriterTest, InPlaceRewriteFailureSaysWhatMayBeLeft) {
     Fault fault;
     std::string explanation;
   };
-  const std::string damaged = " (rewritten in place, it may now hold part of the new archive)";
+  const std::string damaged = " (rewritten in place, it may now be part new and part old)";
   const Case cases[] = {
       {{.call = FileCall::kOpen, .error = IoError::kAccessDenied},
        "cannot open '/work/RadEZIz.WAD' to rewrite it in place: Permission denied"},

@@ -24,12 +24,19 @@ if(GEN)
 endif()
 set(expected
     share/doc/radeziz/README.md
+    share/doc/radeziz/changelog.gz
+    share/doc/radeziz/copyright
+    share/doc/radeziz/docs/check-codes.md
+    share/doc/radeziz/docs/example-compare.png
+    share/doc/radeziz/docs/example-flat.png
     share/doc/radeziz/docs/example-preview.png
+    share/doc/radeziz/docs/gen-perceptual-flat.png
     share/doc/radeziz/examples/base.wad
     share/doc/radeziz/examples/mix.hb
-    share/doc/radeziz/examples/night.wad)
+    share/doc/radeziz/examples/night.wad
+    share/lintian/overrides/radeziz)
 foreach(program IN LISTS programs)
-  list(APPEND expected bin/${program} share/man/man1/${program}.1)
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
 list(SORT expected)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
@@ -39,6 +46,30 @@ if(NOT installed STREQUAL expected)
   string(REPLACE ";" "\n  " installed_text "${installed}")
   message(FATAL_ERROR "installed files differ\nexpected:\n  ${expected_text}\n"
                       "installed:\n  ${installed_text}")
+endif()
+
+# Every relative link of the installed README (a page, a picture) names an installed file.
+set(doc ${prefix}/share/doc/radeziz)
+file(READ ${doc}/README.md readme)
+# A "]" in a list item upsets CMake's lists: each link target is marked without one.
+string(REPLACE "](" "<link>(" readme "${readme}")
+string(REGEX MATCHALL "<link>\\([^)]+\\)" links "${readme}")
+set(dead "")
+foreach(link IN LISTS links)
+  string(REGEX REPLACE "^<link>\\(([^)#]*).*\\)$" "\\1" target "${link}")
+  if(target STREQUAL "" OR target MATCHES "^[a-z]+:")
+    continue()
+  endif()
+  if(NOT EXISTS ${doc}/${target})
+    list(APPEND dead ${target})
+  endif()
+endforeach()
+if(dead)
+  message(FATAL_ERROR "the installed README.md links to files not installed: ${dead}")
+endif()
+list(LENGTH links link_count)
+if(link_count LESS 5)
+  message(FATAL_ERROR "the installed README.md has ${link_count} links; its links were not read")
 endif()
 
 # The installed programs run from their new place, on the installed example.
@@ -76,7 +107,7 @@ if(MAN)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${prefix}/share/man
                             ${MAN} -w ${program}
                     RESULT_VARIABLE status OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT found STREQUAL "${prefix}/share/man/man1/${program}.1")
+    if(NOT found STREQUAL "${prefix}/share/man/man1/${program}.1.gz")
       message(FATAL_ERROR "man -w ${program} found '${found}' (status ${status})")
     endif()
   endforeach()

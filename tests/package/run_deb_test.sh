@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: builds it with cpack from a release build, installs it
 # with dpkg -i, runs the installed programs on the installed example, reads the installed
-# manual pages with man, and removes the package again with dpkg -r.
+# manual pages with man, and removes the package again with dpkg -r. lintian must find no
+# error and no warning (each tag overridden in package/lintian-overrides says why).
 #
 # It installs a package on this machine, so it needs root and is run by CI (.ci/run), not by
 # ctest; a radeziz package installed before is replaced and then removed. Needs dpkg-dev and
-# file (for the computed Depends), and man-db.
+# file (for the computed Depends), man-db and lintian.
 #
 #   tests/package/run_deb_test.sh [BUILD_DIR]      (default: build/package)
 set -euo pipefail
@@ -31,9 +32,11 @@ clean_up() {
 trap clean_up EXIT
 
 [ "$(id -u)" = 0 ] || fail "needs root: it installs the package with dpkg -i"
+command -v lintian >/dev/null || fail "needs lintian (apt-get install lintian)"
 
-# A release build with only what the package holds.
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DRADEZIZ_TESTS=OFF >/dev/null
+# A release build with only what the package holds; a warning of the compiler fails it.
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DRADEZIZ_TESTS=OFF \
+  -DRADEZIZ_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j4 >/dev/null
 rm -f "$build_dir"/radeziz_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
@@ -50,13 +53,19 @@ done
 # The package holds exactly the programs built, their pages, the README and the example.
 expected=(
   ./usr/share/doc/radeziz/README.md
+  ./usr/share/doc/radeziz/changelog.gz
+  ./usr/share/doc/radeziz/copyright
+  ./usr/share/doc/radeziz/docs/check-codes.md
+  ./usr/share/doc/radeziz/docs/example-compare.png
+  ./usr/share/doc/radeziz/docs/example-flat.png
   ./usr/share/doc/radeziz/docs/example-preview.png
   ./usr/share/doc/radeziz/examples/base.wad
   ./usr/share/doc/radeziz/examples/mix.hb
   ./usr/share/doc/radeziz/examples/night.wad
+  ./usr/share/lintian/overrides/radeziz
 )
 for program in "${programs[@]}"; do
-  expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1")
+  expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
 done
 want=$(printf '%s\n' "${expected[@]}" | sort)
 have=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
@@ -70,6 +79,23 @@ if [[ " ${programs[*]} " == *" radeziz-preview "* ]]; then
   [[ "$depends" == *libpng16-16* ]] || fail "Depends lacks libpng16-16: '$depends'"
 fi
 pass "Depends: ${depends:-(none)}"
+
+# What Debian's archive checks: no error, no warning; the overridden tags are listed.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian:
+$(cat "$work/lintian")"
+if grep -q '^[EW]:' "$work/lintian"; then fail "lintian: $(cat "$work/lintian")"; fi
+overridden=$(lintian --show-overrides "$deb" 2>/dev/null | grep '^O:' || true)
+pass "lintian: no error or warning${overridden:+; overridden with a reason:
+$overridden}"
+
+# The changelog's latest entry is this version; the licence is the project's own.
+version=$(dpkg-deb --field "$deb" Version)
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/radeziz/changelog.gz | gzip -dc |
+  head -1 | grep -q "^radeziz ($version) " || fail "changelog.gz does not begin with $version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/radeziz/copyright |
+  grep -q '^License: Expat$' || fail "copyright names no Expat (MIT) licence"
+[ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "the section is not graphics"
+pass "changelog $version, copyright MIT (Expat), section graphics"
 
 dpkg -i "$deb" >/dev/null
 installed=yes
@@ -122,7 +148,7 @@ fi
 # man finds each installed page by name and renders it, and man -l reads the file itself.
 for program in "${programs[@]}"; do
   page=$(man -w "$program")
-  [ "$page" = "/usr/share/man/man1/$program.1" ] || fail "man -w $program found '$page'"
+  [ "$page" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program found '$page'"
   for command in "man $program" "man -l $page"; do
     text=$(LC_ALL=C MANWIDTH=80 $command 2>"$work/man-errors") || fail "$command failed"
     [ ! -s "$work/man-errors" ] || fail "$command: $(cat "$work/man-errors")"
@@ -136,7 +162,7 @@ installed=no
 for program in "${programs[@]}"; do
   [ ! -e "/usr/bin/$program" ] || fail "/usr/bin/$program is left after dpkg -r"
 done
-[ ! -e /usr/share/man/man1/radeziz.1 ] || fail "the manual page is left after dpkg -r"
+[ ! -e /usr/share/man/man1/radeziz.1.gz ] || fail "the manual page is left after dpkg -r"
 pass "removed with dpkg -r"
 
 echo "package test: all $checks checks passed"

@@ -1,5 +1,6 @@
 // The POSIX file system on real files in a scratch folder: what the fake platform takes for
 // granted and only the real calls can get wrong.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,8 @@ const char* NameOf(IoError error) {
       return "kExists";
     case IoError::kIsDirectory:
       return "kIsDirectory";
+    case IoError::kNotSeekable:
+      return "kNotSeekable";
     case IoError::kOther:
       return "kOther";
   }
@@ -313,6 +316,39 @@ TEST_F(PosixFileSystemTest, RenameReplacesTheTargetName) {
   EXPECT_EQ(Text(scratch_.Read("c.tmp")), "new");
   EXPECT_EQ(files_.ListDirectory(In("folder")).names, std::vector<std::string>{"inner.bin"});
   EXPECT_FALSE(scratch_.Exists("x.wad"));
+}
+
+// Where the target name is free it is taken; a file of that name is never replaced.
+TEST_F(PosixFileSystemTest, RenameWithoutReplacingTakesOnlyAFreeName) {
+  scratch_.Write("a.tmp", "new");
+  EXPECT_EQ(files_.RenameNoReplace(In("a.tmp"), In("RadEZIz.WAD")), IoError::kNone);
+  EXPECT_EQ(Text(scratch_.Read("RadEZIz.WAD")), "new");
+  EXPECT_FALSE(scratch_.Exists("a.tmp"));
+
+  scratch_.Write("b.tmp", "newer");
+  fs::permissions(In("RadEZIz.WAD"), fs::perms(0600));
+  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("RadEZIz.WAD")), IoError::kExists);
+  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("dangling")), IoError::kExists);
+  EXPECT_EQ(Text(scratch_.Read("RadEZIz.WAD")), "new");
+  EXPECT_EQ(files_.Status(In("RadEZIz.WAD")).permissions, 0600u);
+  EXPECT_EQ(Text(scratch_.Read("b.tmp")), "newer");
+  EXPECT_EQ(files_.RenameNoReplace(In("missing.tmp"), In("x.wad")), IoError::kNoEntry);
+}
+
+// A named pipe has no positions: reading one at a position says so, not "unexpected".
+TEST_F(PosixFileSystemTest, PositionedReadOfAPipeSaysItIsNoRegularFile) {
+  // Held open for writing too, so that the open for reading does not wait for a writer.
+  int writer = ::open(In("pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  OpenResult opened = files_.OpenForReading(In("pipe"));
+  ASSERT_EQ(opened.error, IoError::kNone);
+  std::vector<std::uint8_t> buffer(12);
+  TransferResult read = files_.ReadAt(opened.handle, buffer, 0);
+  EXPECT_EQ(read.error, IoError::kNotSeekable);
+  EXPECT_EQ(SystemErrorText(read.error),
+            "it cannot be read or written at a position (it is not a regular file)");
+  files_.Close(opened.handle);
+  ::close(writer);
 }
 
 TEST_F(PosixFileSystemTest, RemoveTakesTheNameOnly) {

@@ -166,7 +166,8 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        "the flat FLOOR0_1 of 'odd.wad' has 4097 bytes; a flat has 4096 (64 x 64)"},
       // The output.
       {"output folder missing", nothing, {"game.wad", "-o", "nowhere/out.png"},
-       "cannot write 'nowhere/out.png': Path not found"},
+       "cannot write 'nowhere/out.png': Path not found; cannot create a temporary file beside "
+       "'/work/nowhere/out.png': No such file or directory"},
       {"output is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/out.png"); },
        {"game.wad", "-o", "out.png"}, "cannot write 'out.png': it is a folder"},
       {"output is the archive", nothing, {"game.wad", "-o", "game.wad"},
@@ -251,10 +252,16 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        [](FakeFileSystem& f) {
          f.Plan(Fault{.call = FileCall::kWriteAt, .error = IoError::kNoSpace});
        },
-       {"game.wad"}, "cannot write 'game.png': Disk full"},
+       {"game.wad"},
+       "cannot write 'game.png': Disk full; cannot write '/work/game.png.tmp4242-0': No space left "
+       "on device"},
       {"the rename fails",
-       [](FakeFileSystem& f) { f.Plan(Fault{.call = FileCall::kRename, .error = IoError::kIo}); },
-       {"game.wad"}, "cannot write 'game.png': Device I/O error"},
+       [](FakeFileSystem& f) {
+         f.Plan(Fault{.call = FileCall::kRenameNoReplace, .error = IoError::kIo});
+       },
+       {"game.wad"},
+       "cannot write 'game.png': Device I/O error; cannot rename '/work/game.png.tmp4242-0' to "
+       "'/work/game.png': Input/output error"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +360,63 @@ TEST_F(PreviewCliTest, AnEarlierPictureIsReplacedAndForceReplacesAnyOtherFile) {
   EXPECT_EQ(run.out, "wrote 'notes.txt' (293x82 pixels)\n");
   EXPECT_EQ(DecodePng(files_.Find("/work/notes.txt")->bytes).width(), 293);
   EXPECT_EQ(files_.OpenHandleCount(), 0u);
+}
+
+// A save that fails says what it leaves: a temporary file it could not remove, by name; a
+// picture rewritten in place (a folder that takes no new file) that may be part new; a file
+// that took the free name meanwhile, kept.
+TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
+  struct Case {
+    const char* what;
+    bool earlier_picture;
+    std::vector<Fault> faults;
+    std::string err;
+  };
+  const Fault write_fails{.call = FileCall::kWriteAt, .error = IoError::kNoSpace};
+  const Fault no_new_file{.call = FileCall::kCreateNew, .error = IoError::kAccessDenied};
+  const Case kCases[] = {
+      {"the temporary file cannot be removed",
+       false,
+       {write_fails, {.call = FileCall::kRemove, .error = IoError::kAccessDenied}},
+       "radeziz-preview: cannot write 'out.png': Disk full; cannot write "
+       "'/work/out.png.tmp4242-0': No space left on device\n"
+       "radeziz-preview: the temporary file '/work/out.png.tmp4242-0' was left behind: "
+       "Permission denied\n"},
+      {"the rewrite in place cannot cut the picture",
+       true,
+       {no_new_file, {.call = FileCall::kTruncate, .error = IoError::kIo}},
+       "radeziz-preview: cannot write 'out.png': Device I/O error; cannot cut '/work/out.png' "
+       "to its new length (rewritten in place, it may now be part new and part old): "
+       "Input/output error\n"},
+      {"no room for the rewrite in place",
+       true,
+       {no_new_file, {.call = FileCall::kOpen, .occurrence = 2, .error = IoError::kNoSpace}},
+       "radeziz-preview: cannot write 'out.png': Disk full; cannot open '/work/out.png' to "
+       "rewrite it in place: No space left on device\n"},
+  };
+  for (const Case& c : kCases) {
+    FakeFileSystem files;
+    files.AddFile("/work/game.wad", GameWad());
+    if (c.earlier_picture) files.AddFile("/work/out.png", SmallPng());
+    for (const Fault& fault : c.faults) files.Plan(fault);
+    PreviewRun run = RunInProcess(files, {"game.wad", "-o", "out.png"});
+    EXPECT_EQ(run.status, kExitFailure) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << c.what;
+  }
+
+  FakeFileSystem files;
+  files.AddFile("/work/game.wad", GameWad());
+  files.AppearBeforeRename("/work/out.png", Text("theirs"));
+  PreviewRun run = RunInProcess(files, {"game.wad", "-o", "out.png"});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err,
+            "radeziz-preview: cannot write 'out.png': Path/File access error; cannot rename "
+            "'/work/out.png.tmp4242-0' to '/work/out.png': a file of that name appeared "
+            "meanwhile (it is left as it is)\n");
+  EXPECT_EQ(files.Find("/work/out.png")->bytes, Text("theirs"));
+  EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"/work/game.wad", "/work/out.png"}));
 }
 
 TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {

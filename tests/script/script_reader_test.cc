@@ -194,6 +194,36 @@ TEST(ScriptReaderTest, LineNumbersAndLatestText) {
   }
 }
 
+// A script line is numbered where its text begins, past the line feeds, zero bytes and blanks
+// dropped before it, however the bytes arrive; an empty one where it begins.
+TEST(ScriptReaderTest, LineIsNumberedWhereItsTextBegins) {
+  struct Case {
+    std::string script;
+    std::vector<std::uint64_t> lines;  // of each script line in turn
+  };
+  const Case kCases[] = {
+      // The text is empty: the line it began on, after the blanks before it.
+      {std::string("1\r\n  \n\n\r \r\n0,33,0,255,0\r\n"), {1, 2, 6, 6, 6, 6, 6}},
+      {std::string("0\r\n") + std::string(2, '\0') + "\n0,99,0,0,0\r\n", {1, 3, 3, 3, 3, 3}},
+      {std::string("1\r\n\n\n\t base.wad\r\n"), {1, 4}},
+      {std::string("1\r\n  \"\n x\"\r\n"), {1, 2}},
+      {std::string("1\r\n\n\n\"  x\"\r\n"), {1, 4}},
+      {std::string("1\r\n\n\n\"  \"\r\n"), {1, 2}},
+  };
+  for (std::size_t k = 0; k < std::size(kCases); ++k) {
+    const Case& c = kCases[k];
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kWhole}) {
+      MemorySource source(c.script, chunk);
+      ScriptReader reader(source);
+      for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        reader.ReadScriptLine();
+        EXPECT_EQ(reader.LineNumber(), c.lines[i])
+            << "case " << k << " chunk " << chunk << " line " << i;
+      }
+    }
+  }
+}
+
 TEST(ScriptReaderTest, EndOfDataIsOnTheLastLineAndUnixLineEndsAreSeen) {
   for (std::size_t chunk : {std::size_t{1}, kWhole}) {
     MemorySource source("1\nx.wad\n", chunk);

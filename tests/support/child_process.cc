@@ -117,6 +117,7 @@ struct PipeEnds {
   const int null_device = ::open("/dev/null", O_RDWR);
   auto end_of = [&](Stream stream, int pipe_end) {
     if (stream == Stream::kNull) return null_device;
+    if (stream == Stream::kFullDisk) return ::open("/dev/full", O_WRONLY);
     return stream == Stream::kTerminal ? terminal : pipe_end;
   };
   ::dup2(end_of(setup.input, pipes.input), STDIN_FILENO);
@@ -141,6 +142,24 @@ struct PipeEnds {
     if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
       ::_exit(kCannotSwitchUser);
     }
+  }
+  if (setup.job != TerminalJob::kForegroundLeader) {
+    // This process stays the session's leader and leads the foreground group; the program
+    // runs in a child, in that group or in a group of its own.
+    const pid_t program = ::fork();
+    if (program < 0) ::_exit(126);
+    if (program > 0) {
+      int status = 0;
+      while (::waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) ::_exit(126);
+      }
+      if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        ::raise(WTERMSIG(status));
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+    if (setup.job == TerminalJob::kBackground) ::setpgid(0, 0);
   }
   if (setup.body) {
     const std::string text = setup.body();

@@ -23,6 +23,18 @@ enum class Stream {
   // Output only: a pipe that does not block, drained only once it is full or the child has
   // ended, so that the child meets a full pipe.
   kFullPipe,
+  // Output only: /dev/full, where every write fails with "No space left on device".
+  kFullDisk,
+};
+
+// Where the child stands among the jobs of its terminal (its session's controlling terminal,
+// which the child's own session leader holds in every case).
+enum class TerminalJob {
+  kForegroundLeader,  // a job started at an interactive shell: it leads the foreground group
+  // Run by another program in the foreground, as make, a shell script or xargs run a command:
+  // a member of the foreground group, which that program leads.
+  kForegroundMember,
+  kBackground,  // in a process group of its own that is not the foreground one
 };
 
 // The exit status of a child that could not become ChildSetup::run_as_uid.
@@ -44,6 +56,9 @@ struct ChildSetup {
   // child starts (their echo is not part of the output).
   unsigned short terminal_columns = 80;
   std::string typed_ahead = {};
+  // For the other two, a process stands between the test and the program, as a shell or
+  // make would, and passes on its exit status and the signal that ended it.
+  TerminalJob job = TerminalJob::kForegroundLeader;
 
   std::uint64_t file_size_limit = 0;   // RLIMIT_FSIZE when non-zero, with SIGXFSZ ignored
   std::uint64_t open_files_limit = 0;  // RLIMIT_NOFILE when non-zero

@@ -3,6 +3,7 @@
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@ using testing::Child;
 using testing::ChildResult;
 using testing::RunChild;
 using testing::Stream;
+using testing::TerminalJob;
 
 TEST(ChildProcessTest, StreamsAreKeptApartAndInputIsFed) {
   // More input than a pipe holds by default.
@@ -53,6 +55,32 @@ TEST(ChildProcessTest, ChildPastItsTimeoutIsKilled) {
   EXPECT_TRUE(result.timed_out);
   EXPECT_EQ(result.signal, SIGKILL);
   EXPECT_EQ(result.output, "started\n");
+}
+
+TEST(ChildProcessTest, JobOnTheTerminalIsWhereItWasAskedToBe) {
+  struct Case {
+    TerminalJob job;
+    std::string seen;
+  };
+  const Case kCases[] = {
+      {TerminalJob::kForegroundLeader, "foreground group, its leader"},
+      {TerminalJob::kForegroundMember, "foreground group, not its leader"},
+      {TerminalJob::kBackground, "background group, its leader"},
+  };
+  for (const Case& c : kCases) {
+    ChildResult result = RunChild(
+        {.body =
+             [] {
+               const pid_t group = ::getpgrp();
+               return std::string(::tcgetpgrp(STDIN_FILENO) == group ? "foreground group"
+                                                                     : "background group") +
+                      (group == ::getpid() ? ", its leader" : ", not its leader");
+             },
+         .input = Stream::kTerminal,
+         .job = c.job});
+    EXPECT_EQ(result.status, 0) << c.seen;
+    EXPECT_EQ(result.output, c.seen);
+  }
 }
 
 }  // namespace

@@ -203,8 +203,30 @@ FileStatus FakeFileSystem::Status(const std::string& path) {
   return {FileKind::kRegular, file->permissions, file->may_write};
 }
 
+void FakeFileSystem::Appear() {
+  if (!appearing_) return;
+  AddFile(appearing_->first, std::move(appearing_->second));
+  appearing_.reset();
+}
+
+IoError FakeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (const Fault* fault = Enter(FileCall::kRenameNoReplace, from)) return fault->error;
+  Appear();
+  if (files_.count(to) || directories_.count(to)) return IoError::kExists;
+  auto it = files_.find(from);
+  if (it == files_.end()) return IoError::kNoEntry;
+  File moved = std::move(it->second);
+  files_.erase(it);
+  files_[to] = std::move(moved);
+  for (auto& [handle, open] : handles_) {
+    if (open.path == from) open.path = to;
+  }
+  return IoError::kNone;
+}
+
 IoError FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   if (const Fault* fault = Enter(FileCall::kRename, from)) return fault->error;
+  Appear();
   auto it = files_.find(from);
   if (it == files_.end()) return IoError::kNoEntry;
   if (directories_.count(to)) return IoError::kIsDirectory;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -24,6 +25,7 @@ enum class FileCall {
   kClose,
   kStatus,
   kRename,
+  kRenameNoReplace,
   kRemove,
   kListDirectory,
   kCurrentDirectory,
@@ -69,6 +71,10 @@ class FakeFileSystem : public FileSystem {
   bool Exists(const std::string& path) const;
   std::vector<std::string> FileNames() const;
   void Plan(Fault fault) { faults_.push_back(fault); }
+  // Makes a file appear at `path` just before the next rename, as another process might.
+  void AppearBeforeRename(const std::string& path, std::vector<std::uint8_t> bytes) {
+    appearing_ = {path, std::move(bytes)};
+  }
   // The number of files open at once beyond which Open and CreateNew refuse.
   void LimitOpenFiles(std::size_t limit) { open_limit_ = limit; }
   std::size_t OpenHandleCount() const { return handles_.size(); }
@@ -90,6 +96,7 @@ class FakeFileSystem : public FileSystem {
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
+  IoError RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;
@@ -118,12 +125,15 @@ class FakeFileSystem : public FileSystem {
   std::vector<LoggedCall> log_;
   std::size_t open_limit_ = 1000;
   std::uint64_t next_inode_ = 1;
+  std::optional<std::pair<std::string, std::vector<std::uint8_t>>> appearing_;
+  void Appear();
 };
 
 class FakeTerminal : public Terminal {
  public:
   bool stdout_is_terminal = false;
   bool stdin_is_terminal = false;
+  bool leads_foreground_job = true;
   int width = 80;
   std::string output;
   std::string error_output;  // everything written to standard error
@@ -136,13 +146,22 @@ class FakeTerminal : public Terminal {
 
   bool StandardOutputIsTerminal() override { return stdout_is_terminal; }
   bool StandardInputIsTerminal() override { return stdin_is_terminal; }
+  bool LeadsForegroundJob() override { return leads_foreground_job; }
   int Width() override { return width; }
-  void WriteStandardOutput(std::span<const char> bytes) override {
+  // Planned failures of the writes: the text of a failing write is lost whole.
+  IoError output_error = IoError::kNone;
+  IoError error_output_error = IoError::kNone;
+
+  IoError WriteStandardOutput(std::span<const char> bytes) override {
     ++write_calls;
+    if (output_error != IoError::kNone) return output_error;
     output.append(bytes.begin(), bytes.end());
+    return IoError::kNone;
   }
-  void WriteStandardError(std::span<const char> bytes) override {
+  IoError WriteStandardError(std::span<const char> bytes) override {
+    if (error_output_error != IoError::kNone) return error_output_error;
     error_output.append(bytes.begin(), bytes.end());
+    return IoError::kNone;
   }
   void Pause(std::chrono::milliseconds) override {}
   void DiscardPendingInput() override { ++discards; }

@@ -61,6 +61,11 @@ ERRORS = {
     "rename": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
                "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "ENOTEMPTY",
                "EPERM", "EROFS", "EXDEV"],
+    # The rename that takes a free name without replacing: EEXIST says a file took the name,
+    # EINVAL that the file system cannot do it (the hard link is made instead).
+    "renameat2": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
+                  "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM",
+                  "EROFS", "EXDEV"],
     "unlink": ["EACCES", "EBUSY", "EIO", "EISDIR", "ELOOP", "ENAMETOOLONG", "ENOENT", "ENOMEM",
                "ENOTDIR", "EPERM", "EROFS"],
     "ftruncate": ["EBADF", "EFBIG", "EINVAL", "EIO", "EPERM", "EROFS", "ETXTBSY"],
@@ -301,15 +306,21 @@ def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
     fd_roles: dict[int, str] = {}
     written = {1: 0, 2: 0}
     started = False
+    # Standard output is written once a run's phases are over (the console keeps it until
+    # then): a folder listed after that is listed for the names offered after a refusal.
+    printed = False
     for call in trace:
         counts[call.name] = counts.get(call.name, 0) + 1
-        # The program's first own call switches off the break key; all before is start-up.
-        if not started and call.name == "rt_sigaction" and "SIGINT" in call.args:
+        # The program's first own call sets a signal's disposition; all before is start-up.
+        if not started and call.name == "rt_sigaction":
             started = True
         if not started:
             start_up.append(call.name)
             continue
         role = classify(call, fd_roles)
+        if printed and role == "list":
+            role = "hint-list"
+        printed = printed or role == "stdout"
         point = Point(call.name, counts[call.name], role, call)
         if role in ("stdout", "stderr"):
             fd = 1 if role == "stdout" else 2
@@ -372,7 +383,8 @@ def classify(call: Call, fd_roles: dict[int, str]) -> str:
         return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
     if name == "write":
         return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "rename": "rename", "unlink": "unlink",
+    return {"fchmod": "chmod-temporary", "rename": "rename", "renameat2": "rename-free",
+            "unlink": "unlink",
             "ftruncate": "truncate-target", "fallocate": "reserve",
             "prlimit64": "size-limit"}.get(name, "other")
 
@@ -434,6 +446,10 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         return same + ([report("Path not found")] if fault in ("ENOENT", "ENOTDIR") else [])
     if role == "letter-case":
         return same + [report(message_for(fault))]
+    if role == "hint-list":
+        # After a refusal, the folder of a missing source is listed for the names near its
+        # name; a listing that fails offers none, and the refusal stands.
+        return same
     if role == "list":
         # A folder gone in the meantime holds no match in another letter case; one that
         # cannot be read is a failure, never a missing file.
@@ -458,6 +474,8 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         return [report("Path/File access error")]  # the file is open: it is not missing
     if role == "reserve" and fault in ("EOPNOTSUPP", "ENOSYS"):
         return same  # the file system cannot set room aside; the write tells
+    if role == "rename-free" and fault == "EINVAL":
+        return same  # the file system cannot rename without replacing: a hard link instead
     if fault == "short":  # a write cut short: the disk or the size limit is full
         return [report("Disk full")]
     if role in ("truncate-target", "sync-target", "close-target"):
@@ -648,6 +666,11 @@ def first_pass_cases(scenario: Scenario, points: list[Point], sources: dict) -> 
 def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list[Case]:
     """Second faults on the clean-up calls that the failing run made and a clean run does not."""
     cases = []
+    # A run that is meant to complete has nothing to clean up. (Its one extra unlink, of the
+    # temporary name after a hard link stood in for the rename, is left out: where it fails,
+    # that name stays as a second name of the new file, unnamed.)
+    if all(e.kind == "same" for e in first.expects):
+        return cases
     seen: dict[str, int] = {}
     injected = {i.split(":")[0] for i in first.injections}
     for call in outcome.trace:

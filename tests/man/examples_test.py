@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Runs every example of the manual pages and the README's example transcript, and checks what
+they print and write.
+
+  examples_test.py --source SOURCE_DIR --bin DIR [--bin DIR...]
+
+The transcript of the bundled example in README.md and in radeziz(1)'s OUTPUT must be what
+radeziz prints. Each EXAMPLES block of radeziz(1), radeziz-check(1) and radeziz-preview(1) runs
+with bash -e in a scratch folder that holds the bundled example, with the built programs first
+on PATH and the installed example's folder read as the source tree's; a line that starts an
+engine is left out. Its standard output must be the one below, and a block's archive must hold
+the colour map that its script describes. Blocks on Freedoom's IWADs are skipped where Debian's
+freedoom is not installed; when nothing could run the test exits 77 (skipped). Every line-end
+command shown must be safe to run twice, and the name of the file written must be told where a
+Linux user looks first.
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+FREEDOOM2 = '/usr/share/games/doom/freedoom2.wad'
+ENGINES = ('chocolate-doom', 'crispy-doom', 'dsda-doom', 'woof', 'prboom')
+
+BUNDLED_TRANSCRIPT = '''Zidiradoduderizodiz COLORMAP editor 1.0
+WADs to open:  2 
+COLORMAP found in base.wad at 780 
+COLORMAP found in night.wad at 12 
+
+Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in base.wad
+Mapping colours 0 - 255  of table(s) 0 - 15 to COLORMAP in night.wad
+Mapping colours 0 - 255  of table(s) 32 - 32 to COLORMAP in night.wad
+Reading COLORMAP data...Done.
+Saving WAD file RADEZIZ.WAD
+'''
+
+FREEDOOM_TRANSCRIPT = '''Zidiradoduderizodiz COLORMAP editor 1.0
+WADs to open:  1 
+COLORMAP found in /usr/share/games/doom/freedoom2.wad at 9235244 
+
+Mapping colours 0 - 255  of table(s) 0 - 33 
+to COLORMAP in /usr/share/games/doom/freedoom2.wad
+Mapping colours 0 - 255  of table(s) 32 - 32 to COLORMAP in built.
+Reading COLORMAP data...Done.
+Saving WAD file RADEZIZ.WAD
+'''
+
+
+def lump(path, name):
+    """The bytes of the first lump called `name` in the WAD archive at `path`."""
+    with open(path, 'rb') as wad:
+        data = wad.read()
+    count, directory = struct.unpack('<ii', data[4:12])
+    for i in range(count):
+        offset, size, entry = struct.unpack('<ii8s', data[directory + 16 * i:directory + 16 * i + 16])
+        if entry.rstrip(b'\0').upper() == name:
+            return data[offset:offset + size]
+    raise AssertionError(f'{path} has no {name.decode()}')
+
+
+def mix(*rules):
+    """The colour map that rules (first table, last table, source tables) make, later ones
+    winning; each source is a 8704-byte map, None for the identity."""
+    tables = bytearray(bytes(range(256)) * 34)
+    for first, last, source in rules:
+        for table in range(first, last + 1):
+            row = bytes(range(256)) if source is None else source[table * 256:table * 256 + 256]
+            tables[table * 256:table * 256 + 256] = row
+    return bytes(tables)
+
+
+def check_bundled(folder, examples):
+    base = lump(os.path.join(examples, 'base.wad'), b'COLORMAP')
+    night = lump(os.path.join(examples, 'night.wad'), b'COLORMAP')
+    expected = mix((0, 33, base), (0, 15, night), (32, 32, night))
+    assert lump(os.path.join(folder, 'RadEZIz.WAD'), b'COLORMAP')[:8704] == expected, \
+        'RadEZIz.WAD is not the bundled mix'
+
+
+def check_freedoom(folder, examples):
+    freedoom = lump(FREEDOOM2, b'COLORMAP')
+    expected = mix((0, 33, freedoom), (32, 32, None))
+    assert lump(os.path.join(folder, 'RadEZIz.WAD'), b'COLORMAP')[:8704] == expected, \
+        'RadEZIz.WAD is not freedoom2.wad with the identity as table 32'
+
+
+def check_png(name):
+    def check(folder, examples):
+        with open(os.path.join(folder, name), 'rb') as picture:
+            assert picture.read(8) == b'\x89PNG\r\n\x1a\n', f'{name} is no PNG picture'
+    return check
+
+
+def check_json(folder, examples):
+    with open(os.path.join(folder, 'report.json'), encoding='utf-8') as report:
+        text = report.read()
+    assert text.startswith('{') and '"outcome"' in text, 'report.json is no report'
+
+
+# What each EXAMPLES block prints on standard output (CR LF read as LF), and what it must
+# leave behind, in the order of the page. None: not compared (a whole radeziz-check report).
+EXPECTED = {
+    'radeziz.1': [
+        (BUNDLED_TRANSCRIPT, check_bundled, False),
+        (FREEDOOM_TRANSCRIPT, check_freedoom, True),
+        (None, check_png('RadEZIz.png'), True),
+    ],
+    'radeziz-check.1': [
+        (None, check_bundled, False),
+        ('', check_json, False),
+    ],
+    'radeziz-preview.1': [
+        (BUNDLED_TRANSCRIPT + "wrote 'mix.png' (2085x335 pixels)\n", check_png('mix.png'), False),
+        ("wrote 'RadEZIz.png' (2085x695 pixels), 4284 of 8704 cells differ from 'base.wad'\n",
+         check_png('RadEZIz.png'), False),
+        ("wrote 'freedoom2.png' (4170x670 pixels)\nwrote 'freedoom2.png' (2332x102 pixels)\n",
+         check_png('freedoom2.png'), True),
+    ],
+}
+
+
+def roff_to_text(line):
+    for escape, text in (('\\e', '\\'), ('\\(aq', "'"), ('\\(dq', '"'), ('\\-', '-'), ('\\&', '')):
+        line = line.replace(escape, text)
+    return line
+
+
+def example_blocks(page):
+    """The .EX blocks of the EXAMPLES section, as shell text."""
+    with open(page, encoding='utf-8') as source:
+        text = source.read()
+    section = text[text.index('.SH EXAMPLES'):]
+    section = section[:section.find('\n.SH ', 1)]
+    return [roff_to_text(block) for block in re.findall(r'\n\.EX\n(.*?)\n\.EE', section, re.S)]
+
+
+def manual_transcript(page):
+    with open(page, encoding='utf-8') as source:
+        text = source.read()
+    output = text[text.index('.SH OUTPUT'):]
+    return roff_to_text(re.search(r'\n\.EX\n(.*?)\n\.EE', output, re.S).group(1)) + '\n'
+
+
+def readme_transcript(readme):
+    with open(readme, encoding='utf-8') as source:
+        text = source.read()
+    after = text[text.index('The example run works in'):]
+    return re.search(r'```\n(.*?)```', after, re.S).group(1)
+
+
+def check_line_end_commands(source, scratch):
+    """Every `sed -i '...'` that the README, the manual pages, radeziz's own hint and its usage
+    text give for converting line ends makes CR LF of LF and of CR LF, run once or twice."""
+    texts = [os.path.join(source, 'README.md'), os.path.join(source, 'src', 'driver', 'usage.cc'),
+             os.path.join(source, 'src', 'driver', 'diagnostics.cc')]
+    texts += [os.path.join(source, 'man', page) for page in sorted(os.listdir(
+        os.path.join(source, 'man'))) if page.endswith('.1')]
+    failures = []
+    found = 0
+    for path in texts:
+        with open(path, encoding='utf-8') as file:
+            text = roff_to_text(file.read())
+        if path.endswith('.cc'):
+            text = text.replace('\\\\', '\\')  # a C++ string's backslashes
+        for expression in re.findall(r"sed -i '([^']*)'", text):
+            found += 1
+            for start in (b'1\n2\n', b'1\r\n2\r\n'):
+                for runs in (1, 2):
+                    target = os.path.join(scratch, 'line-ends.hb')
+                    with open(target, 'wb') as file:
+                        file.write(start)
+                    for _ in range(runs):
+                        subprocess.run(['sed', '-i', expression, target], check=True)
+                    with open(target, 'rb') as file:
+                        got = file.read()
+                    if got != b'1\r\n2\r\n':
+                        failures.append(f"{path}: sed -i '{expression}' run {runs} times on "
+                                        f'{start!r} gives {got!r}')
+    if found == 0:
+        failures.append('no sed command found')
+    return failures
+
+
+def check_file_name_told(source):
+    """Where a Linux user looks first, the name of the file written is told in its letter case:
+    the top of the README's quick start and radeziz(1)'s FILES (the usage text has its own
+    test)."""
+    failures = []
+    with open(os.path.join(source, 'README.md'), encoding='utf-8') as file:
+        readme = file.read()
+    quick_start = readme[readme.index('## Quick start'):]
+    first_paragraph = quick_start.split('\n\n')[1]
+    if '`-file RadEZIz.WAD`' not in first_paragraph:
+        failures.append('the quick start does not begin with the name of the file written')
+    with open(os.path.join(source, 'man', 'radeziz.1'), encoding='utf-8') as file:
+        page = roff_to_text(file.read())
+    files = page[page.index('.SH FILES'):]
+    files = files[:files.index('\n.SH ', 1)]
+    if '-file RadEZIz.WAD' not in files or '-file RADEZIZ.WAD' not in files:
+        failures.append('radeziz(1) FILES does not say how an engine finds RadEZIz.WAD')
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--source', required=True)
+    parser.add_argument('--bin', action='append', default=[])
+    args = parser.parse_args()
+    examples = os.path.abspath(os.path.join(args.source, 'examples'))
+    environment = dict(os.environ, PATH=os.pathsep.join([os.path.abspath(b) for b in args.bin] + [os.environ['PATH']]),
+                       LC_ALL='C')
+    failures = []
+    ran = 0
+    with tempfile.TemporaryDirectory(prefix='radeziz-examples-') as scratch:
+        # The bundled example's transcript, as the README and radeziz(1) show it.
+        folder = os.path.join(scratch, 'bundled')
+        shutil.copytree(examples, folder)
+        printed = subprocess.run(['radeziz', 'mix.hb'], cwd=folder, env=environment,
+                                 capture_output=True).stdout.decode().replace('\r\n', '\n')
+        if printed != BUNDLED_TRANSCRIPT:
+            failures.append(f'the bundled example prints:\n{printed}')
+        for where, shown in (('README.md', readme_transcript(os.path.join(args.source, 'README.md'))),
+                             ('radeziz(1)', manual_transcript(
+                                 os.path.join(args.source, 'man', 'radeziz.1')))):
+            # Trailing blanks are part of the transcript; the manual's roff drops them.
+            if [line.rstrip() for line in shown.splitlines()] != \
+                    [line.rstrip() for line in printed.splitlines()]:
+                failures.append(f'{where} shows another transcript:\n{shown}')
+
+        failures += check_line_end_commands(args.source, scratch)
+        failures += check_file_name_told(args.source)
+        for page, expected in EXPECTED.items():
+            blocks = example_blocks(os.path.join(args.source, 'man', page))
+            if len(blocks) != len(expected):
+                failures.append(f'{page}: {len(blocks)} examples, {len(expected)} expected')
+                continue
+            # The blocks of a page run one after another in one folder, as a reader would.
+            folder = os.path.join(scratch, page)
+            shutil.copytree(examples, folder)
+            for number, (block, (output, check, needs_freedoom)) in enumerate(zip(blocks, expected), 1):
+                name = f'{page} example {number}'
+                if needs_freedoom and not os.path.exists(FREEDOOM2):
+                    print(f'skipped: {name} (install freedoom)')
+                    continue
+                script = '\n'.join(line for line in block.replace('\\\n', ' ').splitlines()
+                                   if not line.startswith(ENGINES))
+                script = script.replace('/usr/share/doc/radeziz/examples', examples)
+                script = script.replace('mkdir -p /tmp/mix && cd /tmp/mix', 'true')
+                result = subprocess.run(['bash', '-e', '-c', script], cwd=folder, env=environment,
+                                        capture_output=True)
+                ran += 1
+                printed = result.stdout.decode().replace('\r\n', '\n')
+                if result.returncode != 0:
+                    failures.append(f'{name} ended with status {result.returncode}:\n{script}\n'
+                                    f'{printed}{result.stderr.decode()}')
+                    continue
+                if output is not None and printed != output:
+                    failures.append(f'{name} printed:\n{printed}\nnot:\n{output}')
+                try:
+                    check(folder, examples)
+                except AssertionError as error:
+                    failures.append(f'{name}: {error}')
+                print(f'ok: {name}')
+    for failure in failures:
+        print('FAILED: ' + failure)
+    if failures:
+        return 1
+    return 0 if ran else 77
+
+
+if __name__ == '__main__':
+    sys.exit(main())
