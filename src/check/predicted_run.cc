@@ -118,11 +118,13 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
   bool script_ended = false;
   {
     Console console(terminal, OutputTarget::kByteStream, kDefaultConsoleWidth);
-    Job job(seen, console);
+    // The observer outlives the job, whose files may still be closed, and looked at, as the
+    // job goes (after a script too large, say).
     PredictionObserver observer(seen, max_script_bytes);
     seen.LookBeforeClosing([&](std::size_t open, FileReader& inner, FileHandle handle) {
       observer.Look(open, inner, handle);
     });
+    Job job(seen, console);
     KeptArchiveSink sink;
     run.job = job.Run(script_name, sink, observer);
     if (run.job.outcome == JobOutcome::kFailed) job.files().CloseAllFilesQuietly();
