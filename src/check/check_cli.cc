@@ -22,25 +22,31 @@ namespace radeziz::check {
 namespace {
 
 constexpr char kHelp[] =
-    "Reads a radeziz control script exactly as radeziz would, opens its sources read only and\n"
-    "writes nothing; prints the script as read, the sources, the rules, where every cell of the\n"
-    "colour map comes from, the traps and flags as SCRIPT:LINE:COLUMN: lines, and the outcome\n"
-    "that radeziz would have. Run it where radeziz would run: names are taken from there.\n"
+    "Reads a radeziz control script exactly as radeziz would, opens its sources\n"
+    "read only and writes nothing; prints the script as read, the sources, the\n"
+    "rules, where every cell of the colour map comes from, the traps and flags as\n"
+    "SCRIPT:LINE:COLUMN: lines, and the outcome that radeziz would have. Run it\n"
+    "where radeziz would run: names are taken from there.\n"
+    "\n"
+    "With --map FILE it explains a colour map instead (a WAD archive's COLORMAP or\n"
+    "the bare lump): what each table is against the palette, which colours are\n"
+    "fullbright, and what a true-colour renderer shows instead, as FILE:TABLE:\n"
+    "lines.\n"
     "\n"
     "  --json     the same facts as one JSON document\n"
-    "  --fix      write SCRIPT again with CR LF line ends and no byte-order mark, then check it\n"
-    "\n"
-    "With --map FILE it explains a colour map instead (a WAD archive's COLORMAP or the bare\n"
-    "lump): what each table is against the palette, which colours are fullbright, and what a\n"
-    "true-colour renderer shows instead, as FILE:TABLE: lines.\n"
-    "\n"
-    "  --palette PALETTE  the palette (a WAD with PLAYPAL or a raw palette); else FILE's own\n"
+    "  --fix      write SCRIPT again with CR LF line ends and no byte-order mark,\n"
+    "             then check it\n"
+    "  --map FILE explain the colour map of FILE\n"
+    "  --palette PALETTE\n"
+    "             with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
+    "             else FILE's own PLAYPAL\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
-    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with warnings;\n"
-    "2 radeziz would refuse the run or fail; 3 bad usage, or a script that cannot be checked.\n"
-    "With --map: 0 nothing flagged, 1 warnings, 3 bad usage or a map that cannot be explained.\n";
+    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with\n"
+    "warnings; 2 radeziz would refuse the run or fail; 3 bad usage, or a script that\n"
+    "cannot be checked. With --map: 0 nothing flagged, 1 warnings, 3 bad usage or a\n"
+    "map that cannot be explained.\n";
 
 }  // namespace
 

@@ -219,6 +219,11 @@ TEST(MapCheckTest, ARunMixingFreedoomAndTheIdentityNamesTheIdentityTables) {
                       "    tables 16-31: the identity, 0 cells off\n"
                       "    table 32: the inverse grey by bt709 luma, 0 cells off\n"
                       "    table 33: solid 0, 0 cells off\n");
+  // And its JSON document holds the map's own.
+  const JsonValue report = ParsedJson(RunCheckTool(dir.path(), {"--json", "mix.hb"}));
+  EXPECT_EQ(report["palette_wad"].Number(), 1);
+  EXPECT_EQ(report["colormap"]["format"].String(), "radeziz-map/1");
+  EXPECT_EQ(TableLines(report["colormap"]), lines);
 }
 
 TEST(MapCheckTest, ALumpWithOneCellChangedIsStandardOneCellOff) {
