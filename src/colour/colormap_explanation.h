@@ -73,7 +73,8 @@ struct LightnessRise {
 struct ColormapExplanation {
   std::array<TableExplanation, kTableCount> tables;
   // The light rule the map follows best: its fade colour (black for the standard map), the
-  // colours it keeps, and whether those are left out of the candidates.
+  // colours it keeps (which a renderer that fades table 0 darkens), and whether those are
+  // left out of the candidates.
   Rgb fade;
   IndexSet kept;
   bool kept_not_candidates = false;
@@ -89,19 +90,20 @@ struct ColormapExplanation {
   // the non-kept columns differ from the standard table for table 0's colours): a renderer
   // that fades table 0 shows that fade instead.
   std::vector<int> unfaded_tables;
-  // The kept colours a renderer that fades table 0 darkens: `kept`, in index order.
   // Table 32 is not the standard inverse grey (invuln by any luma rule): a renderer that
   // rebuilds it shows the inverse grey instead.
   bool invulnerability_rebuilt = false;
   std::string summary;
 };
 
-// Explains `map` against `palette`. Pure; it regenerates tables in memory only.
+// Explains `map` against `palette`. Pure: it regenerates tables in memory only. The fade and
+// the ramp are found by a local search from estimates made from the map; a map made by the
+// rule is found exactly (radeziz-gen's own output), a map near one as near as the search gets.
 ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map);
 
 // A form in words, as the text report and the summary say it: "the identity", "solid 0",
 // "a copy of table 3", "standard", "a fade to 203040", "the inverse grey by bt709 luma",
-// "a ramp FF0000-000000 by bt709 luma", each followed by ", N cells off" where N > 0.
+// "a ramp FF0000-000000 by bt709 luma"; "custom" for kCustom.
 std::string DescribeForm(const TableForm& form);
 
 // A colour as RRGGBB in capitals.
