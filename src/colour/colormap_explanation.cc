@@ -1,6 +1,7 @@
 #include "colour/colormap_explanation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -349,7 +350,8 @@ RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule
   return best;
 }
 
-// The form of `kind` that `map`'s table `table` is nearest to, with its cells off.
+// The solid table nearest to `map`'s table `table`: its most frequent index, the lowest of
+// equally frequent ones.
 TableForm SolidForm(const Colormap& map, int table) {
   std::array<int, kColourCount> count{};
   for (int colour = 0; colour < kColourCount; ++colour) ++count[map[Cell(table, colour)]];
