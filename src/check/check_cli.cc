@@ -7,10 +7,15 @@
 #include "base/version.h"
 #include "check/check.h"
 #include "check/json_report.h"
+#include "check/map_file.h"
+#include "check/map_report.h"
 #include "check/recording.h"
 #include "check/script_fix.h"
 #include "check/text_report.h"
+#include "colour/colormap_explanation.h"
 #include "files/atomic_file.h"
+#include "files/file_table.h"
+#include "wad/palette_file.h"
 
 namespace radeziz::check {
 
@@ -24,16 +29,27 @@ constexpr char kHelp[] =
     "where radeziz would run: names are taken from there. SCRIPT - reads standard\n"
     "input.\n"
     "\n"
+    "With --map FILE it explains a colour map instead (a WAD archive's COLORMAP or\n"
+    "the bare lump): what each table is against the palette, which colours are\n"
+    "fullbright, and what a true-colour renderer shows instead, as FILE:TABLE:\n"
+    "lines.\n"
+    "\n"
     "  --json       the same facts as one JSON document\n"
-    "  --brief, -q  only the findings and the outcome\n"
+    "  --brief, -q  only the findings and the outcome of a SCRIPT\n"
     "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
     "               then check it\n"
+    "  --map FILE   explain the colour map of FILE\n"
+    "  --palette PALETTE\n"
+    "               with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
+    "               else FILE's own PLAYPAL\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
+    "Options take their value as --name VALUE or --name=VALUE.\n"
     "Exit status: 0 the run completes and nothing is flagged; 1 it completes with\n"
     "warnings; 2 radeziz would refuse the run or fail; 3 bad usage, or a script that\n"
-    "cannot be checked.\n";
+    "cannot be checked. With --map: 0 nothing flagged, 1 warnings, 3 bad usage or a\n"
+    "map that cannot be explained.\n";
 
 }  // namespace
 
@@ -41,7 +57,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   Options options;
   bool have_script = false;
   bool options_end = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (!options_end && arg == "--") {
       options_end = true;
     } else if (!options_end && arg == "--json") {
@@ -50,6 +67,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.fix = true;
     } else if (!options_end && (arg == "--brief" || arg == "-q")) {
       options.brief = true;
+    } else if (!options_end && (arg.starts_with("--map=") || arg.starts_with("--palette="))) {
+      const std::size_t equals = arg.find('=');
+      (arg.starts_with("--map=") ? options.map : options.palette) = arg.substr(equals + 1);
+      if (arg.size() == equals + 1) {
+        error = arg.substr(0, equals) + " needs a FILE after it";
+        return std::nullopt;
+      }
+    } else if (!options_end && (arg == "--map" || arg == "--palette")) {
+      if (++i == args.size()) {
+        error = arg + " needs a FILE after it";
+        return std::nullopt;
+      }
+      (arg == "--map" ? options.map : options.palette) = args[i];
     } else if (!options_end && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!options_end && arg == "--version") {
@@ -70,6 +100,24 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
   }
   if (options.help || options.version) return options;
+  if (!options.map.empty()) {
+    if (have_script) {
+      error = "--map takes the place of a SCRIPT: give one or the other";
+    } else if (options.fix) {
+      error = "--fix mends a script, not a colour map";
+    } else if (options.brief) {
+      error = "--brief shortens the report on a SCRIPT";
+    } else if (options.map == kStandardInput && options.palette == kStandardInput) {
+      error = "standard input (-) can be read for one file only";
+    } else {
+      return options;
+    }
+    return std::nullopt;
+  }
+  if (!options.palette.empty()) {
+    error = "--palette goes with --map FILE";
+    return std::nullopt;
+  }
   if (!have_script) {
     error = "no SCRIPT given";
     return std::nullopt;
@@ -82,7 +130,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "--brief shortens the text report; --json gives the whole document";
     return std::nullopt;
   }
-  if (options.fix && options.script == kStandardInputScript) {
+  if (options.fix && options.script == kStandardInput) {
     error = "--fix rewrites a file: it cannot take standard input (-)";
     return std::nullopt;
   }
@@ -91,9 +139,77 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 namespace {
 
+// Variables that are never set.
+class NoEnvironment : public Environment {
+ public:
+  std::optional<std::string> Variable(const std::string&) override { return std::nullopt; }
+};
+
+// The findings of the files themselves: another palette than the map's own, more than one
+// COLORMAP.
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
+  std::vector<MapFinding> findings;
+  if (file.own.colormap_count > 1) {
+    findings.push_back({Code::kColormapsTwice, -1, -1,
+                        "the archive holds " + std::to_string(file.own.colormap_count) +
+                            " COLORMAP lumps: this is the first, which radeziz reads; engines "
+                            "use the last"});
+  }
+  if (given != nullptr && file.own.palette) {
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      const Rgb own = PaletteColour(*file.own.palette, colour);
+      const Rgb other = PaletteColour(given->palette, colour);
+      if (own == other) continue;
+      findings.push_back({Code::kOtherPalette, -1, -1,
+                          "the archive's own palette differs from that of \"" + given->path +
+                              "\" from colour " + std::to_string(colour) + " on (" +
+                              colour::RgbText(own) + " against " + colour::RgbText(other) +
+                              "): the map is explained against the latter"});
+      break;
+    }
+  }
+  return findings;
+}
+
+// The file that a name on the command line reads: standard input for "-", as /dev/stdin.
+std::string FileToRead(const std::string& name) {
+  return name == kStandardInput ? kStandardInputPath : name;
+}
+
+// radeziz-check --map: the colour map of FILE explained against its palette.
+int ExplainMap(const Options& options, FileSystem& file_system, Environment& environment,
+               std::ostream& out) {
+  FileTable table(file_system);
+  try {
+    const MapFile file = ReadMapFile(table, 1, FileToRead(options.map));
+    std::optional<PaletteFile> given;
+    if (!options.palette.empty()) {
+      given = ReadPaletteFile(table, environment, 2, FileToRead(options.palette), 0);
+    }
+    if (!given && !file.own.palette) {
+      Refuse("\"" + options.map + "\" " +
+             (file.archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
+             ": radeziz-check needs its palette; give one with --palette PALETTE");
+    }
+    const Palette& palette = given ? given->palette : *file.own.palette;
+    MapReport report = ReportMap(options.map, colour::ExplainColormap(palette, file.map),
+                                 MapFileFindings(file, given ? &*given : nullptr));
+    report.path = file.path;
+    report.map_source =
+        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
+    report.palette_path = given ? given->path : file.path;
+    out << (options.json ? MapJsonReport(report) : MapTextReport(report));
+    return report.exit_status;
+  } catch (const RunFailure& failure) {
+    table.CloseAllFilesQuietly();
+    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   std::ostream& out) {
+                   Environment& environment, std::ostream& out) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -106,10 +222,11 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     return kCheckClean;
   }
 
+  if (!options->map.empty()) return ExplainMap(*options, file_system, environment, out);
+
   try {
     // Standard input is read as radeziz would read it under the name /dev/stdin.
-    const std::string script =
-        options->script == kStandardInputScript ? kStandardInputPath : options->script;
+    const std::string script = FileToRead(options->script);
     CheckReport report = CheckScript(file_system, script);
     std::optional<FixSummary> fix;
     if (options->fix && report.opened) {
@@ -149,8 +266,14 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
 
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
              std::ostream& err) {
+  NoEnvironment environment;
+  return RunCheck(args, file_system, environment, out, err);
+}
+
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
+             Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, out);
+    return CheckAndReport(args, file_system, environment, out);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

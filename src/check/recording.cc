@@ -9,8 +9,18 @@ namespace radeziz::check {
 
 OpenResult RecordingReader::OpenForReading(const std::string& path) {
   OpenResult result = reader_->OpenForReading(path);
+  if (result.error == IoError::kNone) open_of_handle_[result.handle] = opens_.size();
   opens_.push_back({path, result.error, result.size});
   return result;
+}
+
+IoError RecordingReader::Close(FileHandle handle) {
+  const auto open = open_of_handle_.find(handle);
+  if (open != open_of_handle_.end()) {
+    if (look_) look_(open->second, *reader_, handle);
+    open_of_handle_.erase(open);
+  }
+  return reader_->Close(handle);
 }
 
 std::size_t RecordingByteSource::ReadBlock(std::span<std::uint8_t> buffer) {

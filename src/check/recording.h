@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ class RecordingReader : public FileReader {
 
   const std::vector<Open>& opens() const { return opens_; }
 
+  // `look` is called with the index in opens() of each open file, and its handle, just before
+  // the file is closed: the checker reads what it wants to know of a source while the job
+  // still has it open, so no source is opened twice.
+  using Look = std::function<void(std::size_t open, FileReader& reader, FileHandle handle)>;
+  void LookBeforeClosing(Look look) { look_ = std::move(look); }
+
   OpenResult OpenForReading(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
     return reader_->Read(handle, buffer);
@@ -40,7 +48,7 @@ class RecordingReader : public FileReader {
                         std::int64_t offset) override {
     return reader_->ReadAt(handle, buffer, offset);
   }
-  IoError Close(FileHandle handle) override { return reader_->Close(handle); }
+  IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override { return reader_->Status(path); }
   DirectoryListing ListDirectory(const std::string& path) override {
     return reader_->ListDirectory(path);
@@ -50,6 +58,8 @@ class RecordingReader : public FileReader {
  private:
   FileReader* reader_;
   std::vector<Open> opens_;
+  std::map<FileHandle, std::size_t> open_of_handle_;
+  Look look_;
 };
 
 // Hands on the blocks of `source` unchanged and keeps a copy of them. Throws ScriptTooLarge

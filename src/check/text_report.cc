@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "check/map_report.h"
 #include "check/sha256.h"
 #include "output/wad_writer.h"
 
@@ -264,6 +265,10 @@ std::string TextReport(const CheckReport& report, ReportLength length) {
   out += "\nOutcome\n  " + OutcomeText(report) + "\n";
   out += "  " + Count(report.errors, "error") + ", " + Count(report.warnings, "warning") + ", " +
          Count(report.notes, "note") + "\n";
+  if (report.map_explanation) {
+    out += "\nColour map, against the palette of " + SourceLabel(report, report.palette_wad) +
+           "\n" + MapShortText(*report.map_explanation, "  ");
+  }
   return out;
 }
 

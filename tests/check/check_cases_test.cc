@@ -41,6 +41,14 @@ Bytes BaseWad() {
       .Lump("COLORMAP", PatternColormap(1))
       .Build();
 }
+// An archive whose palette is the base's up to colour `differs_from`.
+Bytes PaletteWad(int differs_from) {
+  Bytes palette(768, 1);
+  for (std::size_t i = static_cast<std::size_t>(differs_from) * 3; i < palette.size(); ++i) {
+    palette[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  return WadBuilder().Lump("PLAYPAL", palette).Lump("COLORMAP", PatternColormap(3)).Build();
+}
 Bytes NightWad() { return WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build(); }
 
 const std::pair<std::string, Bytes> kBase{"base.wad", BaseWad()};
@@ -155,6 +163,21 @@ std::vector<CheckCase> Cases() {
       {"RuleOutsideGrid", "1\r\nbase.wad\r\n0, 35, 0, 255, 1\r\n", {kBase}, kCheckRunEnds},
       {"NoSuchSource", "1\r\nbase.wad\r\n0, 33, 0, 255, 2\r\n", {kBase}, kCheckRunEnds},
       {"LineTooLong", "1\r\n" + std::string(40000, 'a') + "\r\n" + kRule, {}, kCheckRunEnds},
+      // Sources of other palettes: two of one palette and one of another, which differs from
+      // colour 5 on; a source with two COLORMAP lumps; one without PLAYPAL (night.wad).
+      {"OtherPalette",
+       "3\r\nbase.wad\r\nalso.wad\r\nother.wad\r\n0, 33, 0, 255, 1\r\n0, 15, 0, 255, 2\r\n"
+       "16, 31, 0, 255, 3\r\n",
+       {kBase, {"also.wad", BaseWad()}, {"other.wad", PaletteWad(5)}},
+       kCheckWarnings},
+      {"TwoColormaps",
+       kTwoSources + kRule + "0, 15, 0, 255, 2\r\n",
+       {kBase,
+        {"night.wad", WadBuilder()
+                          .Lump("COLORMAP", PatternColormap(2))
+                          .Lump("COLORMAP", PatternColormap(3))
+                          .Build()}},
+       kCheckWarnings},
   };
 }
 

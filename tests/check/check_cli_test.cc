@@ -24,7 +24,9 @@ using testing::ProgramResult;
 using testing::RunCheckTool;
 
 constexpr int kNobody = 65534;
-const std::string kUsage = "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n";
+const std::string kUsage =
+    "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
+    "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
 
 // The last lines of a report: the outcome and the counts.
 std::string OutcomeOf(const std::string& report) {
@@ -37,7 +39,10 @@ class CheckCliTest : public ::testing::Test {
   void SetUp() override {
     // An ordinary user may enter the folder, for the tests that drop to one.
     fs::permissions(dir_.path(), fs::perms::all);
-    dir_.Write("base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    dir_.Write("base.wad", WadBuilder()
+                               .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                               .Lump("COLORMAP", PatternColormap(1))
+                               .Build());
   }
   std::string Text(const std::string& name) {
     std::vector<std::uint8_t> bytes = dir_.Read(name);
@@ -82,7 +87,8 @@ TEST_F(CheckCliTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with(kUsage + "\nReads a radeziz control script")) << help.out;
   EXPECT_NE(help.out.find("  --fix        write SCRIPT again with CR LF line ends"),
             std::string::npos);
-  EXPECT_NE(help.out.find("  --brief, -q  only the findings and the outcome\n"), std::string::npos);
+  EXPECT_NE(help.out.find("  --brief, -q  only the findings and the outcome of a SCRIPT\n"),
+            std::string::npos);
   EXPECT_EQ(help.err, "");
   // It fits a terminal of 80 columns.
   std::size_t begin = 0;

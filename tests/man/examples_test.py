@@ -221,6 +221,7 @@ EXPECTED = {
     'radeziz-check.1': [
         (None, check_bundled, False),
         ('', check_json, False),
+        ('summary: the standard map for this palette\n', lambda folder, examples: None, True),
     ],
     'radeziz-preview.1': [
         (BUNDLED_TRANSCRIPT + "wrote 'mix.png' (2085x335 pixels)\n", check_png('mix.png'), False),
