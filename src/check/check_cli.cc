@@ -15,6 +15,7 @@
 #include "colour/colormap_explanation.h"
 #include "files/atomic_file.h"
 #include "files/file_table.h"
+#include "files/standard_input.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::check {
@@ -107,7 +108,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       error = "--fix mends a script, not a colour map";
     } else if (options.brief) {
       error = "--brief shortens the report on a SCRIPT";
-    } else if (options.map == kStandardInput && options.palette == kStandardInput) {
+    } else if (options.map == kStandardInputName && options.palette == kStandardInputName) {
       error = "standard input (-) can be read for one file only";
     } else {
       return options;
@@ -130,7 +131,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "--brief shortens the text report; --json gives the whole document";
     return std::nullopt;
   }
-  if (options.fix && options.script == kStandardInput) {
+  if (options.fix && options.script == kStandardInputName) {
     error = "--fix rewrites a file: it cannot take standard input (-)";
     return std::nullopt;
   }
@@ -171,20 +172,20 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
   return findings;
 }
 
-// The file that a name on the command line reads: standard input for "-", as /dev/stdin.
-std::string FileToRead(const std::string& name) {
-  return name == kStandardInput ? kStandardInputPath : name;
-}
-
 // radeziz-check --map: the colour map of FILE explained against its palette.
 int ExplainMap(const Options& options, FileSystem& file_system, Environment& environment,
                std::ostream& out) {
   FileTable table(file_system);
   try {
-    const MapFile file = ReadMapFile(table, 1, FileToRead(options.map));
+    // Standard input is read whole: a pipe cannot be read at positions.
+    const MapFile file = options.map == kStandardInputName
+                             ? ReadMapBytes(ReadStandardInput(table, 1).bytes, options.map)
+                             : ReadMapFile(table, 1, options.map);
     std::optional<PaletteFile> given;
-    if (!options.palette.empty()) {
-      given = ReadPaletteFile(table, environment, 2, FileToRead(options.palette), 0);
+    if (options.palette == kStandardInputName) {
+      given = ReadPaletteBytes(ReadStandardInput(table, 2).bytes, options.palette, 0);
+    } else if (!options.palette.empty()) {
+      given = ReadPaletteFile(table, environment, 2, options.palette, 0);
     }
     if (!given && !file.own.palette) {
       Refuse("\"" + options.map + "\" " +
@@ -194,10 +195,12 @@ int ExplainMap(const Options& options, FileSystem& file_system, Environment& env
     const Palette& palette = given ? given->palette : *file.own.palette;
     MapReport report = ReportMap(options.map, colour::ExplainColormap(palette, file.map),
                                  MapFileFindings(file, given ? &*given : nullptr));
-    report.path = file.path;
+    // Standard input has no path of its own.
+    report.path = file.path.empty() ? "standard input" : file.path;
     report.map_source =
         file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
-    report.palette_path = given ? given->path : file.path;
+    report.palette_path =
+        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
     out << (options.json ? MapJsonReport(report) : MapTextReport(report));
     return report.exit_status;
   } catch (const RunFailure& failure) {
@@ -226,7 +229,8 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
 
   try {
     // Standard input is read as radeziz would read it under the name /dev/stdin.
-    const std::string script = FileToRead(options->script);
+    const std::string script =
+        options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
     std::optional<FixSummary> fix;
     if (options->fix && report.opened) {

@@ -15,8 +15,6 @@ inline constexpr char kProgramName[] = "radeziz-check";
 inline constexpr char kUsageLine[] =
     "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
     "       radeziz-check [--json] --map FILE [--palette PALETTE]";
-// The name that stands for standard input, as SCRIPT, FILE or PALETTE.
-inline constexpr char kStandardInput[] = "-";
 
 struct Options {
   std::string script;

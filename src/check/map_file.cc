@@ -1,5 +1,6 @@
 #include "check/map_file.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <span>
@@ -58,25 +59,11 @@ ArchivePalette PaletteOf(const ReadAtFunction& read_at, const std::string& name,
 
 }  // namespace
 
-MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
-  if (!table.OpenReadOnlyFile(name, number)) {
-    FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
-  }
-  MapFile result;
-  result.path = table.LatestPath();
-  const std::int64_t size = table.SizeWhenOpened(number);
-  if (size < 0) {
-    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
-  }
-  const ReadAtFunction read_at = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    if (offset + 1 > kHighestPosition) {
-      FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
-    }
-    if (table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1)) < bytes.size()) {
-      FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
-    }
-  };
+namespace {
+
+// The colour map of a file of `size` bytes called `name`, read through `read_at`.
+void ReadMap(const ReadAtFunction& read_at, const std::string& name, std::int64_t size,
+             MapFile& result) {
   const std::optional<std::vector<LumpEntry>> entries = ReadDirectory(read_at, name, size);
   if (entries) {
     result.archive = true;
@@ -101,7 +88,41 @@ MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
            Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
                std::to_string(size) + " bytes, not " + std::to_string(kColormapSize));
   }
+}
+
+}  // namespace
+
+MapFile ReadMapFile(FileTable& table, int number, const std::string& name) {
+  if (!table.OpenReadOnlyFile(name, number)) {
+    FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
+  }
+  MapFile result;
+  result.path = table.LatestPath();
+  const std::int64_t size = table.SizeWhenOpened(number);
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
+  }
+  const ReadAtFunction read_at = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    if (offset + 1 > kHighestPosition) {
+      FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
+    }
+    if (table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1)) < bytes.size()) {
+      FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
+    }
+  };
+  ReadMap(read_at, name, size, result);
   table.CloseFile(number);
+  return result;
+}
+
+MapFile ReadMapBytes(std::span<const std::uint8_t> file, const std::string& name) {
+  MapFile result;
+  const ReadAtFunction read_at = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+    // Every extent was checked against the size first.
+    std::copy_n(file.begin() + offset, bytes.size(), bytes.begin());
+  };
+  ReadMap(read_at, name, static_cast<std::int64_t>(file.size()), result);
   return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "files/file_table.h"
@@ -34,6 +35,9 @@ struct MapFile {
 // archive whose directory or lump lies outside it or that has no COLORMAP, and
 // kInputPastEndOfFile for a COLORMAP lump shorter than kColormapSize.
 MapFile ReadMapFile(FileTable& table, int number, const std::string& name);
+
+// The same for a file read whole already (standard input), called `name`; `path` stays empty.
+MapFile ReadMapBytes(std::span<const std::uint8_t> file, const std::string& name);
 
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had
 // `size` bytes when opened, read by positioned reads; nothing for a file that is no plain

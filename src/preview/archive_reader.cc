@@ -35,41 +35,22 @@ auto Checked(Call call) -> decltype(call()) {
   }
 }
 
-// Standard input is read into memory up to the largest position the file table counts.
-constexpr std::size_t kLargestStandardInput = static_cast<std::size_t>(kHighestPosition);
-
 }  // namespace
 
-StandardInput ReadStandardInput(FileTable& files, int number) {
-  const std::string name = Quoted(kStandardInputName);
-  StandardInput input;
-  std::array<std::uint8_t, 64 * 1024> block;
+StandardInput ReadWholeStandardInput(FileTable& files, int number) {
   try {
-    // Read in order, as the script is: a pipe has no positions.
-    files.OpenTextFile(kStandardInputPath, number);
-    input.identity = files.Identity(number);
-    for (;;) {
-      const std::size_t count = files.ReadTextBlock(number, block);
-      if (count == 0) break;
-      if (input.bytes.size() + count > kLargestStandardInput) {
-        Refuse("cannot read " + name + ": it holds more than " +
-               std::to_string(kLargestStandardInput) + " bytes");
-      }
-      input.bytes.insert(input.bytes.end(), block.begin(),
-                         block.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    files.CloseFile(number);
+    return ReadStandardInput(files, number);
   } catch (const RunFailure& failure) {
-    Refuse("cannot read " + name + ": " + Reason(failure));
+    Refuse("cannot read " + Quoted(kStandardInputName) + ": " +
+           (failure.detail.explanation.empty() ? Reason(failure) : failure.detail.explanation));
   }
-  return input;
 }
 
 ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name,
                              std::string path)
     : files_(files), number_(number), name_(std::move(name)) {
   if (name_ == kStandardInputName) {
-    StandardInput input = ReadStandardInput(files_, number_);
+    StandardInput input = ReadWholeStandardInput(files_, number_);
     identity_ = input.identity;
     memory_ = std::move(input.bytes);
     in_memory_ = true;

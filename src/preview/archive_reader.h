@@ -14,23 +14,15 @@
 #include <vector>
 
 #include "files/file_table.h"
+#include "files/standard_input.h"
 #include "preview/game_lumps.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
 
-// The name that stands for standard input.
-inline constexpr char kStandardInputName[] = "-";
-
-// Standard input, read whole.
-struct StandardInput {
-  std::vector<std::uint8_t> bytes;
-  FileIdentity identity;  // of the file behind it, if it is one
-};
-
-// Opens standard input as file `number` of `files`, reads it to its end and closes it; refuses
-// (naming it "-") a failed read and more than the file table's largest position.
-StandardInput ReadStandardInput(FileTable& files, int number);
+// Standard input read whole (files/standard_input.h); refuses, naming it "-", where it cannot
+// be read.
+StandardInput ReadWholeStandardInput(FileTable& files, int number);
 
 class ArchiveReader {
  public:

@@ -134,7 +134,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   } else {
     const std::string& name = *options.palette_archive;
     std::optional<StandardInput> input;
-    if (name == kStandardInputName) input = ReadStandardInput(files, kPaletteNumber);
+    if (name == kStandardInputName) input = ReadWholeStandardInput(files, kPaletteNumber);
     const std::span<const std::uint8_t> in_memory =
         input ? std::span<const std::uint8_t>(input->bytes) : std::span<const std::uint8_t>();
     const PaletteFile palette = ReadPalette(name, in_memory, files, environment);

@@ -12,6 +12,7 @@
 
 #include "check/json_value.h"
 #include "check/program_run.h"
+#include "support/child_process.h"
 #include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
@@ -245,6 +246,54 @@ TEST(MapCheckTest, ALumpWithOneCellChangedIsStandardOneCellOff) {
   EXPECT_EQ(doc["tables"].Array()[5]["cells_off"].Number(), 1);
 }
 
+// --map=FILE and --palette=PALETTE read as --map FILE and --palette PALETTE, and "-" reads
+// standard input whole, so that a pipe gives the report a file gives.
+TEST(MapCheckTest, ValuesAfterAnEqualsSignAndStandardInput) {
+  ScratchDirectory dir;
+  Bytes palette(768);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i / 3);
+  dir.Write("grey.pal", palette);
+  dir.Write("bare.lmp", PatternColormap(1));
+  const ProgramResult separate =
+      RunCheckTool(dir.path(), {"--map", "bare.lmp", "--palette", "grey.pal"});
+  const ProgramResult joined = RunCheckTool(dir.path(), {"--map=bare.lmp", "--palette=grey.pal"});
+  EXPECT_EQ(joined.out, separate.out);
+  EXPECT_EQ(joined.status, separate.status);
+  const std::string map_path = "\"" + (dir.path() / "bare.lmp").string() + "\"";
+  const std::string palette_path = "\"" + (dir.path() / "grey.pal").string() + "\"";
+  struct Piped {
+    std::vector<std::string> arguments;
+    Bytes input;
+    // The file's report, with what was read from standard input named as it is then.
+    std::vector<std::pair<std::string, std::string>> renamed;
+  };
+  const Piped cases[] = {
+      {{"--map", "-", "--palette", "grey.pal"},
+       PatternColormap(1),
+       {{map_path, "\"standard input\""}, {"bare.lmp:", "-:"}}},
+      {{"--map", "bare.lmp", "--palette", "-"}, palette, {{palette_path, "\"standard input\""}}},
+  };
+  for (const Piped& c : cases) {
+    const radeziz::testing::ChildResult piped =
+        radeziz::testing::RunChild({.directory = dir.path(),
+                                    .program = RADEZIZ_CHECK_EXECUTABLE,
+                                    .arguments = c.arguments,
+                                    .input = radeziz::testing::Stream::kPipe,
+                                    .error = radeziz::testing::Stream::kPipe,
+                                    .input_bytes = std::string(c.input.begin(), c.input.end())});
+    std::string expected = separate.out;
+    for (const auto& [from, to] : c.renamed) {
+      for (std::size_t at = expected.find(from); at != std::string::npos;
+           at = expected.find(from, at + to.size())) {
+        expected.replace(at, from.size(), to);
+      }
+    }
+    EXPECT_EQ(piped.output, expected) << c.arguments[1];
+    EXPECT_EQ(piped.error, "") << c.arguments[1];
+    EXPECT_EQ(piped.status, separate.status) << c.arguments[1];
+  }
+}
+
 struct RefusedCase {
   std::vector<std::string> arguments;
   std::string err;
@@ -277,6 +326,11 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
       {{"--map", "bare.lmp", "--palette", "short.lmp"},
        "radeziz-check: 'short.lmp' is neither a WAD archive nor a palette file: its 100 bytes "
        "are not a whole number of 768-byte palettes\n"},
+      {{"--map="}, "radeziz-check: --map needs a FILE after it\n" + usage},
+      {{"--brief", "--map", "bare.lmp"},
+       "radeziz-check: --brief shortens the report on a SCRIPT\n" + usage},
+      {{"--map", "-", "--palette=-"},
+       "radeziz-check: standard input (-) can be read for one file only\n" + usage},
   };
   for (const RefusedCase& c : cases) {
     const ProgramResult result = RunCheckTool(dir.path(), c.arguments);
