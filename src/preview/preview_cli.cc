@@ -140,7 +140,8 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
     const PaletteFile palette = ReadPalette(name, in_memory, files, environment);
     inputs.palette = palette.palette;
     inputs.files.push_back(
-        {"the archive " + Quoted(name), input ? input->identity : palette.identity});
+        {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
+         input ? input->identity : palette.identity});
     if (options.flat) {
       if (!palette.from_archive) {
         Refuse(Quoted(name) +

@@ -589,6 +589,9 @@ TEST_F(PreviewCliTest, BareLumpsAreReadLikeArchives) {
       {{"RadEZIz.WAD", "--palette", "PLAYPAL.lmp", "--flat", "FLOOR0_1"},
        "'PLAYPAL.lmp' is a raw palette and holds no flats; --flat takes its flat from the "
        "palette archive, such as the game's IWAD"},
+      {{"RadEZIz.WAD", "--palette", "PLAYPAL.lmp", "-o", "PLAYPAL.lmp", "--force"},
+       "will not write over 'PLAYPAL.lmp': it is the palette file 'PLAYPAL.lmp', which is read "
+       "here"},
       {{"PLAYPAL.lmp", "--palette", "game.wad"},
        "'PLAYPAL.lmp' is not a WAD archive: it does not start with PWAD or IWAD; nor is it a "
        "bare COLORMAP lump, which has 8704 bytes"},
