@@ -4,11 +4,40 @@
 
 #include "check/findings.h"
 #include "check/predicted_run.h"
+#include "check/root_causes.h"
 #include "job/job.h"
 #include "mix/source_grid.h"
 #include "wad/wad_list.h"
 
 namespace radeziz::check {
+namespace {
+
+const Palette* PaletteOf(const SourceReport& source) {
+  return source.palette && source.palette->palette ? &*source.palette->palette : nullptr;
+}
+
+// The WAD whose palette most sources have, the first of equally many; 0 for none.
+int CommonPaletteWad(const std::vector<SourceReport>& sources) {
+  int best = 0;
+  int best_count = 0;
+  for (const SourceReport& source : sources) {
+    const Palette* palette = PaletteOf(source);
+    if (palette == nullptr) continue;
+    const auto count =
+        std::count_if(sources.begin(), sources.end(), [&](const SourceReport& other) {
+          return PaletteOf(other) != nullptr && *PaletteOf(other) == *palette;
+        });
+    if (count > best_count) {
+      best = source.wad;
+      best_count = static_cast<int>(count);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+const Palette* SourcePalette(const SourceReport& source) { return PaletteOf(source); }
 
 CheckReport CheckScript(FileReader& reader, std::string_view argument,
                         std::size_t max_script_bytes) {
@@ -38,8 +67,12 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     } else {
       source.survey = SurveySource(reader, source.wad, source.name);
     }
+    if (source.survey.state == SourceState::kLocated && i < run.source_palettes.size()) {
+      source.palette = run.source_palettes[i];
+    }
     report.sources.push_back(std::move(source));
   }
+  report.palette_wad = CommonPaletteWad(report.sources);
 
   std::vector<MappingRule> rules;
   std::vector<bool> enter;
@@ -79,13 +112,16 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     AddRuleFindings(findings);
   }
   MarkRunEnd(findings, run);
+  MarkConsequences(report);
 
-  // In the order of the script; the run's end keeps its mark through the sort.
+  // The root causes first, then in the order of the script; the run's end keeps its mark
+  // through the sort.
   std::vector<std::size_t> order(report.diagnostics.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Diagnostic& x = report.diagnostics[a];
     const Diagnostic& y = report.diagnostics[b];
+    if (IsRootCause(x.code) != IsRootCause(y.code)) return IsRootCause(x.code);
     return x.offset != y.offset ? x.offset < y.offset : x.code < y.code;
   });
   std::vector<Diagnostic> sorted;
@@ -108,6 +144,11 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
         ++report.notes;
         break;
     }
+  }
+  if (report.outcome.kind == JobOutcome::kComplete && report.palette_wad > 0) {
+    report.map_explanation = colour::ExplainColormap(
+        *PaletteOf(report.sources[static_cast<std::size_t>(report.palette_wad - 1)]),
+        run.job.colormap);
   }
   if (report.outcome.kind == JobOutcome::kRefused || report.outcome.kind == JobOutcome::kFailed) {
     report.exit_status = kCheckRunEnds;

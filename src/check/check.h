@@ -10,12 +10,14 @@
 
 #include "base/failure.h"
 #include "check/diagnostic_codes.h"
+#include "check/map_file.h"
 #include "check/predicted_run.h"
 #include "check/rule_coverage.h"
 #include "check/script_analysis.h"
 #include "check/script_fix.h"
 #include "check/source_survey.h"
 #include "check/text_positions.h"
+#include "colour/colormap_explanation.h"
 #include "mix/source_grid.h"
 #include "platform/platform.h"
 
@@ -32,6 +34,8 @@ struct Diagnostic {
   // Errors: the failure radeziz ends with here, or a refusal.
   std::optional<FailureNumber> failure;
   bool refusal = false;
+  // The root causes (root_causes.h) it follows from, if any.
+  std::vector<Code> caused_by;
 };
 
 struct SourceReport {
@@ -40,6 +44,9 @@ struct SourceReport {
   std::size_t line = 0;  // in CheckReport::analysis.lines
   SourceSurvey survey;
   bool used = false;  // some cell of the map comes from it
+  // A located source's palette and COLORMAP lumps, read again with the checked directory
+  // reader; nothing where that reading refuses the file.
+  std::optional<ArchivePalette> palette;
 };
 
 struct RuleReport {
@@ -77,13 +84,19 @@ struct CheckReport {
   std::vector<SourceReport> sources;
   std::vector<RuleReport> rules;
   Coverage coverage;
-  std::vector<Diagnostic> diagnostics;  // in the order of the script
+  // The root causes first, then the others in the order of the script.
+  std::vector<Diagnostic> diagnostics;
   Outcome outcome;
   int errors = 0;
   int warnings = 0;
   int notes = 0;
   int exit_status = 0;            // radeziz-check's own
   std::optional<FixSummary> fix;  // with --fix: what the repair did before this check
+  // The palette most sources have (the first of equally many): the WAD it is read from, 0 when
+  // no source has one.
+  int palette_wad = 0;
+  // A complete run's colour map explained against that palette.
+  std::optional<colour::ColormapExplanation> map_explanation;
 };
 
 // radeziz-check's exit statuses.
@@ -91,6 +104,9 @@ inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckWarnings = 1;
 inline constexpr int kCheckRunEnds = 2;
 inline constexpr int kCheckUsage = 3;
+
+// A source's palette, or nothing where it has none or it could not be read.
+const Palette* SourcePalette(const SourceReport& source);
 
 // Checks the script named by `argument` (as radeziz would take it as its one argument).
 // Throws ScriptTooLarge beyond `max_script_bytes`.

@@ -7,28 +7,50 @@
 #include "base/version.h"
 #include "check/check.h"
 #include "check/json_report.h"
+#include "check/map_file.h"
+#include "check/map_report.h"
 #include "check/recording.h"
 #include "check/script_fix.h"
 #include "check/text_report.h"
+#include "colour/colormap_explanation.h"
 #include "files/atomic_file.h"
+#include "files/file_table.h"
+#include "files/standard_input.h"
+#include "wad/palette_file.h"
 
 namespace radeziz::check {
 
 namespace {
 
 constexpr char kHelp[] =
-    "Reads a radeziz control script exactly as radeziz would, opens its sources read only and\n"
-    "writes nothing; prints the script as read, the sources, the rules, where every cell of the\n"
-    "colour map comes from, the traps and flags as SCRIPT:LINE:COLUMN: lines, and the outcome\n"
-    "that radeziz would have. Run it where radeziz would run: names are taken from there.\n"
+    "Reads a radeziz control script exactly as radeziz would, opens its sources\n"
+    "read only and writes nothing; prints the script as read, the sources, the\n"
+    "rules, where every cell of the colour map comes from, the traps and flags as\n"
+    "SCRIPT:LINE:COLUMN: lines, and the outcome that radeziz would have. Run it\n"
+    "where radeziz would run: names are taken from there. SCRIPT - reads standard\n"
+    "input.\n"
     "\n"
-    "  --json     the same facts as one JSON document\n"
-    "  --fix      write SCRIPT again with CR LF line ends and no byte-order mark, then check it\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "With --map FILE it explains a colour map instead (a WAD archive's COLORMAP or\n"
+    "the bare lump): what each table is against the palette, which colours are\n"
+    "fullbright, and what a true-colour renderer shows instead, as FILE:TABLE:\n"
+    "lines.\n"
     "\n"
-    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with warnings;\n"
-    "2 radeziz would refuse the run or fail; 3 bad usage, or a script that cannot be checked.\n";
+    "  --json       the same facts as one JSON document\n"
+    "  --brief, -q  only the findings and the outcome of a SCRIPT\n"
+    "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
+    "               then check it\n"
+    "  --map FILE   explain the colour map of FILE\n"
+    "  --palette PALETTE\n"
+    "               with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
+    "               else FILE's own PLAYPAL\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Options take their value as --name VALUE or --name=VALUE.\n"
+    "Exit status: 0 the run completes and nothing is flagged; 1 it completes with\n"
+    "warnings; 2 radeziz would refuse the run or fail; 3 bad usage, or a script that\n"
+    "cannot be checked. With --map: 0 nothing flagged, 1 warnings, 3 bad usage or a\n"
+    "map that cannot be explained.\n";
 
 }  // namespace
 
@@ -36,19 +58,39 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   Options options;
   bool have_script = false;
   bool options_end = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (!options_end && arg == "--") {
       options_end = true;
     } else if (!options_end && arg == "--json") {
       options.json = true;
     } else if (!options_end && arg == "--fix") {
       options.fix = true;
+    } else if (!options_end && (arg == "--brief" || arg == "-q")) {
+      options.brief = true;
+    } else if (!options_end && (arg.starts_with("--map=") || arg.starts_with("--palette="))) {
+      const std::size_t equals = arg.find('=');
+      (arg.starts_with("--map=") ? options.map : options.palette) = arg.substr(equals + 1);
+      if (arg.size() == equals + 1) {
+        error = arg.substr(0, equals) + " needs a FILE after it";
+        return std::nullopt;
+      }
+    } else if (!options_end && (arg == "--map" || arg == "--palette")) {
+      if (++i == args.size()) {
+        error = arg + " needs a FILE after it";
+        return std::nullopt;
+      }
+      (arg == "--map" ? options.map : options.palette) = args[i];
     } else if (!options_end && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!options_end && arg == "--version") {
       options.version = true;
     } else if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      error = "unknown option " + arg;
+      // A flag given a value (--json=yes) is no other option.
+      const std::string name = arg.substr(0, arg.find('='));
+      error = name != arg && (name == "--json" || name == "--fix" || name == "--brief")
+                  ? "option " + name + " takes no value"
+                  : "unknown option " + arg;
       return std::nullopt;
     } else if (have_script) {
       error = "one SCRIPT only (radeziz takes one name; quote a name with blanks)";
@@ -59,6 +101,24 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
   }
   if (options.help || options.version) return options;
+  if (!options.map.empty()) {
+    if (have_script) {
+      error = "--map takes the place of a SCRIPT: give one or the other";
+    } else if (options.fix) {
+      error = "--fix mends a script, not a colour map";
+    } else if (options.brief) {
+      error = "--brief shortens the report on a SCRIPT";
+    } else if (options.map == kStandardInputName && options.palette == kStandardInputName) {
+      error = "standard input (-) can be read for one file only";
+    } else {
+      return options;
+    }
+    return std::nullopt;
+  }
+  if (!options.palette.empty()) {
+    error = "--palette goes with --map FILE";
+    return std::nullopt;
+  }
   if (!have_script) {
     error = "no SCRIPT given";
     return std::nullopt;
@@ -67,10 +127,88 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "the SCRIPT name is empty";
     return std::nullopt;
   }
+  if (options.json && options.brief) {
+    error = "--brief shortens the text report; --json gives the whole document";
+    return std::nullopt;
+  }
+  if (options.fix && options.script == kStandardInputName) {
+    error = "--fix rewrites a file: it cannot take standard input (-)";
+    return std::nullopt;
+  }
   return options;
 }
 
 namespace {
+
+// Variables that are never set.
+class NoEnvironment : public Environment {
+ public:
+  std::optional<std::string> Variable(const std::string&) override { return std::nullopt; }
+};
+
+// The findings of the files themselves: another palette than the map's own, more than one
+// COLORMAP.
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
+  std::vector<MapFinding> findings;
+  if (file.own.colormap_count > 1) {
+    findings.push_back({Code::kColormapsTwice, -1, -1,
+                        "the archive holds " + std::to_string(file.own.colormap_count) +
+                            " COLORMAP lumps: this is the first, which radeziz reads; engines "
+                            "use the last"});
+  }
+  if (given != nullptr && file.own.palette) {
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      const Rgb own = PaletteColour(*file.own.palette, colour);
+      const Rgb other = PaletteColour(given->palette, colour);
+      if (own == other) continue;
+      findings.push_back({Code::kOtherPalette, -1, -1,
+                          "the archive's own palette differs from that of \"" + given->path +
+                              "\" from colour " + std::to_string(colour) + " on (" +
+                              colour::RgbText(own) + " against " + colour::RgbText(other) +
+                              "): the map is explained against the latter"});
+      break;
+    }
+  }
+  return findings;
+}
+
+// radeziz-check --map: the colour map of FILE explained against its palette.
+int ExplainMap(const Options& options, FileSystem& file_system, Environment& environment,
+               std::ostream& out) {
+  FileTable table(file_system);
+  try {
+    // Standard input is read whole: a pipe cannot be read at positions.
+    const MapFile file = options.map == kStandardInputName
+                             ? ReadMapBytes(ReadStandardInput(table, 1).bytes, options.map)
+                             : ReadMapFile(table, 1, options.map);
+    std::optional<PaletteFile> given;
+    if (options.palette == kStandardInputName) {
+      given = ReadPaletteBytes(ReadStandardInput(table, 2).bytes, options.palette, 0);
+    } else if (!options.palette.empty()) {
+      given = ReadPaletteFile(table, environment, 2, options.palette, 0);
+    }
+    if (!given && !file.own.palette) {
+      Refuse("\"" + options.map + "\" " +
+             (file.archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
+             ": radeziz-check needs its palette; give one with --palette PALETTE");
+    }
+    const Palette& palette = given ? given->palette : *file.own.palette;
+    MapReport report = ReportMap(options.map, colour::ExplainColormap(palette, file.map),
+                                 MapFileFindings(file, given ? &*given : nullptr));
+    // Standard input has no path of its own.
+    report.path = file.path.empty() ? "standard input" : file.path;
+    report.map_source =
+        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
+    report.palette_path =
+        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
+    out << (options.json ? MapJsonReport(report) : MapTextReport(report));
+    return report.exit_status;
+  } catch (const RunFailure& failure) {
+    table.CloseAllFilesQuietly();
+    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
 
 // Why a repair is not written: the script runs to completion as it stands, and `fixed`, the
 // check of the repaired bytes, makes another archive or none. Empty when it may be written.
@@ -86,10 +224,10 @@ std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) 
          fixed.outcome.message + ")";
 }
 
-// --fix: repairs the script of `report`, checked before it is written, and puts the check of
-// the repaired script in its place; leaves the file alone where the repair would change what
-// it makes.
-void FixAndCheck(FileSystem& file_system, const Options& options, CheckReport& report) {
+// --fix: repairs the script of `report`, named `script` on the command line, checked before it
+// is written, and puts the check of the repaired script in its place; leaves the file alone
+// where the repair would change what it makes.
+void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport& report) {
   if (!report.script_is_plain_file ||
       file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
     Refuse("--fix: \"" + report.script_path +
@@ -107,7 +245,7 @@ void FixAndCheck(FileSystem& file_system, const Options& options, CheckReport& r
   }
   // The repaired bytes are checked as they will be written, not read back by name.
   ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
-  CheckReport repaired = CheckScript(repaired_reader, options.script);
+  CheckReport repaired = CheckScript(repaired_reader, script);
   fix.kept_because = ChangedMeaning(report, repaired);
   if (!fix.kept_because.empty()) {
     fix.changed = false;
@@ -129,7 +267,7 @@ void FixAndCheck(FileSystem& file_system, const Options& options, CheckReport& r
 
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   std::ostream& out) {
+                   Environment& environment, std::ostream& out) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -142,16 +280,23 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     return kCheckClean;
   }
 
+  if (!options->map.empty()) return ExplainMap(*options, file_system, environment, out);
+
   try {
-    CheckReport report = CheckScript(file_system, options->script);
+    // Standard input is read as radeziz would read it under the name /dev/stdin.
+    const std::string script =
+        options->script == kStandardInputName ? kStandardInputPath : options->script;
+    CheckReport report = CheckScript(file_system, script);
     if (report.rest_unreadable) {
       // A report of part of the script would pass for one of all of it.
       Refuse("cannot read \"" + report.script_path +
              "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
              std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
     }
-    if (options->fix && report.opened) FixAndCheck(file_system, *options, report);
-    out << (options->json ? JsonReport(report) : TextReport(report));
+    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
+    out << (options->json    ? JsonReport(report)
+            : options->brief ? TextReport(report, ReportLength::kBrief)
+                             : TextReport(report));
     return report.exit_status;
   } catch (const ScriptTooLarge& too_large) {
     Refuse("\"" + options->script + "\" holds more than " +
@@ -166,8 +311,14 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
 
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
              std::ostream& err) {
+  NoEnvironment environment;
+  return RunCheck(args, file_system, environment, out, err);
+}
+
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
+             Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, out);
+    return CheckAndReport(args, file_system, environment, out);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

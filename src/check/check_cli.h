@@ -1,4 +1,5 @@
-// The command line of radeziz-check: radeziz-check [--json] [--fix] SCRIPT.
+// The command line of radeziz-check: radeziz-check [--json | --brief] [--fix] SCRIPT, and
+// radeziz-check [--json] --map FILE [--palette PALETTE].
 #pragma once
 
 #include <optional>
@@ -11,12 +12,17 @@
 namespace radeziz::check {
 
 inline constexpr char kProgramName[] = "radeziz-check";
-inline constexpr char kUsageLine[] = "usage: radeziz-check [--json] [--fix] SCRIPT";
+inline constexpr char kUsageLine[] =
+    "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
+    "       radeziz-check [--json] --map FILE [--palette PALETTE]";
 
 struct Options {
   std::string script;
+  std::string map;      // --map: the colour map file to explain instead of a script
+  std::string palette;  // --palette: the palette to explain it against
   bool json = false;
   bool fix = false;
+  bool brief = false;  // only the findings and the outcome
   bool help = false;
   bool version = false;
 };
@@ -27,7 +33,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 // Runs the program on `args` (without the program name): the report goes to `out`, usage
 // errors and what keeps the check from being made to `err`. Returns the exit status: 0 the
 // run completes and nothing is flagged, 1 it completes with findings, 2 it would be refused
-// or fail, 3 bad usage or a script that cannot be checked.
+// or fail, 3 bad usage or a script that cannot be checked. With --map: 0 nothing flagged, 1
+// warnings, 3 bad usage or a map that cannot be explained (no palette, a file that is no map).
+// `environment` gives the folders a --palette name without a folder is looked for in (as
+// radeziz-gen looks); the overload without one looks only where the name says.
+int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
+             Environment& environment, std::ostream& out, std::ostream& err);
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
              std::ostream& err);
 

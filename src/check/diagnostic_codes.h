@@ -39,6 +39,8 @@ enum class Code {
   // Warnings: sources.
   kShortColormap = 201,       // RZ201 the COLORMAP lump is shorter than 8704 bytes
   kFileEndsInColormap = 202,  // RZ202 the file ends before the colour map does
+  kOtherPalette = 203,        // RZ203 the palette differs from the other sources' (or --palette)
+  kColormapsTwice = 204,      // RZ204 more than one COLORMAP lump: radeziz reads the first
   // Warnings: rules.
   kEmptyRule = 301,      // RZ301 a reversed range: the rule sets no cell
   kPartlyOutside = 302,  // RZ302 some cells lie in table 34 or colour 256
@@ -48,6 +50,17 @@ enum class Code {
   kLetterCase = 401,    // RZ401 the source was found only by its letter case
   kUnusedSource = 402,  // RZ402 no cell comes from the source
   kAfterEndMark = 403,  // RZ403 bytes after the end-of-file mark are never read
+  kNoPalette = 404,     // RZ404 the source has no PLAYPAL: its palette is unknown
+  // A colour map explained (--map FILE): notes, and warnings of what true colour loses.
+  kTableKind = 501,            // RZ501 what a table is, with the cells that differ from it
+  kCustomTable = 502,          // RZ502 a table of none of the kinds, with the nearest
+  kFullbright = 503,           // RZ503 colours that map to themselves in every light table
+  kDuplicateColours = 504,     // RZ504 colours the palette holds more than once
+  kTargetDistance = 505,       // RZ505 CIEDE2000 of the light tables from their exact targets
+  kLightnessRises = 506,       // RZ506 cells lighter than the table above's
+  kNotAFade = 507,             // RZ507 light tables that are not a fade of table 0
+  kKeptLost = 508,             // RZ508 fullbright colours that a fade of table 0 darkens
+  kInvulnerabilityLost = 509,  // RZ509 table 32 is not the standard inverse grey
 };
 
 struct CodeInfo {
@@ -56,7 +69,7 @@ struct CodeInfo {
   std::string_view title;  // a few words, as in the documentation's table
 };
 
-inline constexpr std::array<CodeInfo, 33> kCodes{{
+inline constexpr std::array<CodeInfo, 45> kCodes{{
     {Code::kScriptUnreadable, Severity::kError, "the script cannot be opened or read"},
     {Code::kRunFails, Severity::kError, "the run fails"},
     {Code::kScriptEndsEarly, Severity::kError, "the script ends too early"},
@@ -83,6 +96,8 @@ inline constexpr std::array<CodeInfo, 33> kCodes{{
     {Code::kAfterQuote, Severity::kWarning, "text after a closing quote"},
     {Code::kShortColormap, Severity::kWarning, "a short COLORMAP lump"},
     {Code::kFileEndsInColormap, Severity::kWarning, "the file ends inside the colour map"},
+    {Code::kOtherPalette, Severity::kWarning, "a source made for another palette"},
+    {Code::kColormapsTwice, Severity::kWarning, "more than one COLORMAP lump"},
     {Code::kEmptyRule, Severity::kWarning, "an empty rule"},
     {Code::kPartlyOutside, Severity::kWarning, "a rule partly outside the map"},
     {Code::kWhollyOutside, Severity::kWarning, "a rule wholly outside the map"},
@@ -90,6 +105,16 @@ inline constexpr std::array<CodeInfo, 33> kCodes{{
     {Code::kLetterCase, Severity::kNote, "a source found by its letter case"},
     {Code::kUnusedSource, Severity::kNote, "an unused source"},
     {Code::kAfterEndMark, Severity::kNote, "bytes after the end-of-file mark"},
+    {Code::kNoPalette, Severity::kNote, "a source's palette is unknown"},
+    {Code::kTableKind, Severity::kNote, "what a table is"},
+    {Code::kCustomTable, Severity::kNote, "a custom table"},
+    {Code::kFullbright, Severity::kNote, "fullbright colours"},
+    {Code::kDuplicateColours, Severity::kNote, "colours the palette holds twice"},
+    {Code::kTargetDistance, Severity::kNote, "the distance from the exact targets"},
+    {Code::kLightnessRises, Severity::kNote, "lightness rises down a column"},
+    {Code::kNotAFade, Severity::kWarning, "light tables that are not a fade of table 0"},
+    {Code::kKeptLost, Severity::kWarning, "fullbright colours that true colour darkens"},
+    {Code::kInvulnerabilityLost, Severity::kWarning, "table 32 that true colour rebuilds"},
 }};
 
 // "RZ001" and the like.

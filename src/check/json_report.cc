@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "check/map_report.h"
 #include "check/sha256.h"
 #include "check/text_report.h"
 #include "output/wad_writer.h"
@@ -163,6 +164,10 @@ std::string Sources(const CheckReport& report) {
     m.Add("colormap_size", located ? std::to_string(found.colormap_size) : "null");
     m.Add("failure", found.failure ? JsonString(FailureMessage(*found.failure)) : "null");
     m.Bool("used", source.used);
+    // What the checked reading of a located source found; null where it refused the file.
+    m.Add("playpal", source.palette ? (source.palette->palette ? "true" : "false") : "null");
+    m.Add("colormap_lumps",
+          source.palette ? std::to_string(source.palette->colormap_count) : "null");
     items.push_back(m.Done());
   }
   return Array(items, "  ");
@@ -229,6 +234,11 @@ std::string Diagnostics(const CheckReport& report) {
         .Add("offset", static_cast<long long>(d.offset));
     m.Text("message", d.message);
     m.Bool("ends_run", report.outcome.diagnostic == i);
+    std::string causes;
+    for (Code cause : d.caused_by) {
+      causes += (causes.empty() ? "" : ", ") + JsonString(CodeName(cause));
+    }
+    m.Add("caused_by", "[" + causes + "]");
     items.push_back(m.Done());
   }
   return Array(items, "  ");
@@ -294,6 +304,14 @@ std::string JsonReport(const CheckReport& report) {
              .Done() +
          ",\n";
   out += "  \"outcome\": " + OutcomeObject(report) + ",\n";
+  out += "  \"palette_wad\": " +
+         (report.palette_wad > 0 ? std::to_string(report.palette_wad) : std::string("null")) +
+         ",\n";
+  out += "  \"colormap\": " +
+         (report.map_explanation
+              ? MapJsonDocument(ReportMap(report.script, *report.map_explanation, {}), "  ")
+              : std::string("null")) +
+         ",\n";
   out += "  \"exit_status\": " + std::to_string(report.exit_status) + "\n";
   return out + "}\n";
 }

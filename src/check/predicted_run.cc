@@ -1,5 +1,7 @@
 #include "check/predicted_run.h"
 
+#include <map>
+
 #include "base/exit_status.h"
 #include "console/console.h"
 #include "files/atomic_file.h"
@@ -35,6 +37,28 @@ class PredictionObserver : public JobObserver {
   ScriptLineObserver* ScriptLines() override { return &lines_; }
   void SourceStarting(int /*wad*/) override { source_starts_.push_back(seen_->opens().size()); }
 
+  // Before the job closes a source's file, what it tells of its palette.
+  void Look(std::size_t open, FileReader& reader, FileHandle handle) {
+    if (source_starts_.empty() || open < source_starts_.front()) return;  // the script
+    const RecordingReader::Open& opened = seen_->opens()[open];
+    palettes_[open] = ReadArchivePalette(reader, handle, opened.size, opened.path);
+  }
+  // Per source, that of the last file it opened.
+  std::vector<std::optional<ArchivePalette>> SourcePalettes() const {
+    std::vector<std::optional<ArchivePalette>> per_source;
+    for (std::size_t i = 0; i < source_starts_.size(); ++i) {
+      const std::size_t end =
+          i + 1 < source_starts_.size() ? source_starts_[i + 1] : seen_->opens().size();
+      std::optional<ArchivePalette> palette;
+      for (std::size_t open = source_starts_[i]; open < end; ++open) {
+        const auto found = palettes_.find(open);
+        if (found != palettes_.end()) palette = found->second;
+      }
+      per_source.push_back(palette);
+    }
+    return per_source;
+  }
+
   const std::optional<RecordingByteSource>& script_bytes() const { return script_bytes_; }
   const LineLog& lines() const { return lines_; }
   // The opens of each source, from the opens of the whole job.
@@ -55,6 +79,7 @@ class PredictionObserver : public JobObserver {
   std::optional<RecordingByteSource> script_bytes_;
   LineLog lines_;
   std::vector<std::size_t> source_starts_;
+  std::map<std::size_t, std::optional<ArchivePalette>> palettes_;
 };
 
 // What the transcript's last line shows of a line printed last: the part after a line end
@@ -89,8 +114,13 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
   MemoryTerminal terminal;
   {
     Console console(terminal, OutputTarget::kByteStream, kDefaultConsoleWidth);
-    Job job(seen, console);
+    // The observer outlives the job, whose files may still be closed, and looked at, as the
+    // job goes (after a script too large, say).
     PredictionObserver observer(seen, max_script_bytes);
+    seen.LookBeforeClosing([&](std::size_t open, FileReader& inner, FileHandle handle) {
+      observer.Look(open, inner, handle);
+    });
+    Job job(seen, console);
     PredictedSaveSink sink(seen);
     run.job = job.Run(script_name, sink, observer);
     if (run.job.outcome == JobOutcome::kFailed) job.files().CloseAllFilesQuietly();
@@ -107,7 +137,9 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
     }
     if (observer.script_bytes()) run.script_bytes = observer.script_bytes()->bytes();
     run.source_opens = observer.SourceOpens();
+    run.source_palettes = observer.SourcePalettes();
   }
+  seen.LookBeforeClosing(nullptr);
   // Every file is closed now, the script's rest read before its close.
   if (seen.script_too_large()) throw ScriptTooLarge{max_script_bytes};
   run.script_bytes.insert(run.script_bytes.end(), seen.script_rest().begin(),

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/map_file.h"
 #include "check/recording.h"
 #include "job/job.h"
 #include "platform/platform.h"
@@ -27,6 +28,9 @@ struct PredictedRun {
   // The platform's opens for each source the job came to, WAD 1 first: the letter-case
   // search may try a name before the one it opens.
   std::vector<std::vector<RecordingReader::Open>> source_opens;
+  // For each source the job came to, what the archive it opened tells of its palette, read
+  // before the job closed it; nothing where no file was opened or it could not be read so.
+  std::vector<std::optional<ArchivePalette>> source_palettes;
 
   // The script as the run read it, and, where it is a plain file, the rest of it, read from the
   // same open file.

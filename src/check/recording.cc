@@ -9,6 +9,7 @@ namespace radeziz::check {
 
 OpenResult RecordingReader::OpenForReading(const std::string& path) {
   OpenResult result = reader_->OpenForReading(path);
+  if (result.error == IoError::kNone) open_of_handle_[result.handle] = opens_.size();
   opens_.push_back({path, result.error, result.size});
   if (keeps_script_ && !script_opened_ && result.error == IoError::kNone) {
     script_opened_ = true;
@@ -34,6 +35,11 @@ IoError RecordingReader::Close(FileHandle handle) {
   if (handle == script_ && script_ != kNoHandle) {
     ReadScriptRest();
     script_ = kNoHandle;
+  }
+  const auto open = open_of_handle_.find(handle);
+  if (open != open_of_handle_.end()) {
+    if (look_) look_(open->second, *reader_, handle);
+    open_of_handle_.erase(open);
   }
   return reader_->Close(handle);
 }

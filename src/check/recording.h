@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
@@ -47,6 +49,12 @@ class RecordingReader : public FileReader {
   // The script holds more than the limit.
   bool script_too_large() const { return script_too_large_; }
 
+  // `look` is called with the index in opens() of each open file, and its handle, just before
+  // the file is closed: the checker reads what it wants to know of a source while the job
+  // still has it open, so no source is opened twice.
+  using Look = std::function<void(std::size_t open, FileReader& reader, FileHandle handle)>;
+  void LookBeforeClosing(Look look) { look_ = std::move(look); }
+
   OpenResult OpenForReading(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
@@ -70,6 +78,8 @@ class RecordingReader : public FileReader {
   bool keeps_script_ = false;
   std::size_t max_script_bytes_ = 0;
   std::vector<Open> opens_;
+  std::map<FileHandle, std::size_t> open_of_handle_;
+  Look look_;
   FileHandle script_ = kNoHandle;  // while the script is open
   bool script_opened_ = false;
   bool script_is_plain_file_ = false;

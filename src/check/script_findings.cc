@@ -150,9 +150,7 @@ void NumberLines(Findings& f) {
       if (std::find(bytes.begin() + static_cast<std::ptrdiff_t>(number_end),
                     bytes.begin() + static_cast<std::ptrdiff_t>(ignored_at),
                     '\n') != bytes.begin() + static_cast<std::ptrdiff_t>(ignored_at)) {
-        advice =
-            ", since the line feed before it does not end the script line; end every line with "
-            "CR LF (radeziz-check --fix does)";
+        advice = ", since the line feed before it does not end the script line";
       }
       f.Add(Code::kIgnoredText, ignored_at,
             Quote(line.text) + " reads as " + std::to_string(*line.number) + " (" + RoleText(line) +

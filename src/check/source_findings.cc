@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "check/findings.h"
+#include "colour/colormap_explanation.h"
 #include "files/file_table.h"
 #include "job/source_phase.h"
 #include "wad/colormap_format.h"
+#include "wad/palette.h"
 #include "wad/wad_list.h"
 #include "wad/wad_records.h"
 
@@ -29,6 +31,45 @@ int CellsRead(const CheckReport& report) {
     if (found.state == SourceState::kLocated && !AtAPosition(found.colormap_offset, k)) return k;
   }
   return kColormapSize;
+}
+
+std::string Who(const SourceReport& source) {
+  return Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
+}
+
+// The source's palette against the one most sources have, and its COLORMAP lumps.
+void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t at,
+                        const std::string& who) {
+  if (!source.palette) return;  // the checked reading refused the file: nothing to tell
+  const int colormaps = source.palette->colormap_count;
+  if (colormaps > 1) {
+    f.Add(Code::kColormapsTwice, at,
+          who + " holds " + std::to_string(colormaps) +
+              " COLORMAP lumps: radeziz reads the first, engines use the last");
+  }
+  const Palette* own = SourcePalette(source);
+  if (own == nullptr) {
+    f.Add(Code::kNoPalette, at,
+          who + " has no PLAYPAL: its palette is unknown" +
+              (f.report().sources.size() > 1
+                   ? ", so its tables cannot be held against the other sources'"
+                   : ""));
+    return;
+  }
+  const int common = f.report().palette_wad;
+  if (common == 0 || common == source.wad) return;
+  const SourceReport& other = f.report().sources[static_cast<std::size_t>(common - 1)];
+  const Palette& theirs = *SourcePalette(other);
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    const Rgb mine = PaletteColour(*own, colour);
+    const Rgb their = PaletteColour(theirs, colour);
+    if (mine == their) continue;
+    f.Add(Code::kOtherPalette, at,
+          "the palette of " + who + " differs from that of " + Who(other) + " from colour " +
+              std::to_string(colour) + " on (" + colour::RgbText(mine) + " against " +
+              colour::RgbText(their) + "): its tables were made for another palette");
+    return;
+  }
 }
 
 void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint64_t at,
@@ -56,6 +97,7 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
                             " bytes into its colour map: the cells from " +
                             Cell(static_cast<int>(inside)) + " on read as 0");
   }
+  AddPaletteFindings(f, source, at, who);
   if (found.by_letter_case) {
     f.Add(Code::kLetterCase, at,
           who + " was found as " + Quote(found.path) + " only by ignoring letter case");
@@ -95,7 +137,7 @@ void Sources(Findings& f) {
     const ScriptLine& line = f.lines()[source.line];
     const std::uint64_t at = f.LineOffset(line);
     const SourceSurvey& found = source.survey;
-    const std::string who = Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
+    const std::string who = Who(source);
     switch (found.state) {
       case SourceState::kMissing:
         f.Add(Code::kNotAWadFile, at, who + " names no file: " + Refuses(source, found.state),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "check/map_report.h"
 #include "check/sha256.h"
 #include "output/wad_writer.h"
 
@@ -29,6 +30,30 @@ std::string RawText(const CheckReport& report, const ScriptLine& line) {
   std::span<const std::uint8_t> raw(report.bytes.data() + line.begin, line.end - line.begin);
   std::string shown = VisibleBytes(raw.subspan(0, std::min(raw.size(), kShownRaw)));
   return "\"" + shown + "\"" + (raw.size() > kShownRaw ? "..." : "");
+}
+
+// 8704 as "8,704".
+std::string Thousands(int value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0 && digits[at - 1] != '-'; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+// How many cells of the map a rule sets, and how many of them come from it in the end: a later
+// rule that covers a cell takes it.
+std::string CellsText(const RuleCoverage& covered) {
+  const int set = covered.cells_set;
+  const int taken = set - covered.cells_kept;
+  if (set == 0) return "sets no cell";
+  std::string text = "sets " + Thousands(set) + (set == 1 ? " cell; " : " cells; ");
+  if (taken == 0)
+    return text + (set == 1 ? "it comes" : "all " + Thousands(set) + " come") + " from it";
+  if (covered.cells_kept == 0) return text + "later rules take all of them, so none comes from it";
+  return text + "later rules take " + Thousands(taken) + " of them, so " +
+         Thousands(covered.cells_kept) + (covered.cells_kept == 1 ? " comes" : " come") +
+         " from it";
 }
 
 std::string Meaning(const ScriptLine& line) {
@@ -132,8 +157,7 @@ void RulesSection(const CheckReport& report, std::string& out) {
       out += "; not entered: outside the grid\n";
       continue;
     }
-    out += "; sets " + std::to_string(covered.cells_set) + ", keeps " +
-           std::to_string(covered.cells_kept);
+    out += "; " + CellsText(covered);
     if (r.IsEmpty()) out += "; empty (a reversed range)";
     if (covered.cells_outside > 0) {
       out += covered.cells_set > 0
@@ -212,7 +236,7 @@ std::string OutcomeText(const CheckReport& report) {
   return "fails" + where + ": " + outcome.message + "; nothing is written; " + status;
 }
 
-std::string TextReport(const CheckReport& report) {
+std::string TextReport(const CheckReport& report, ReportLength length) {
   std::string out = "radeziz-check " + Quoted(report.script) + "\n\n";
   if (report.fix) {
     const FixSummary& fix = *report.fix;
@@ -231,7 +255,7 @@ std::string TextReport(const CheckReport& report) {
       out += "Fixed: rewrote " + Quoted(report.script_path) + ": " + what + "\n\n";
     }
   }
-  if (report.opened) {
+  if (report.opened && length == ReportLength::kWhole) {
     ScriptSection(report, out);
     SourcesSection(report, out);
     RulesSection(report, out);
@@ -245,6 +269,10 @@ std::string TextReport(const CheckReport& report) {
   out += "\nOutcome\n  " + OutcomeText(report) + "\n";
   out += "  " + Count(report.errors, "error") + ", " + Count(report.warnings, "warning") + ", " +
          Count(report.notes, "note") + "\n";
+  if (report.map_explanation) {
+    out += "\nColour map, against the palette of " + SourceLabel(report, report.palette_wad) +
+           "\n" + MapShortText(*report.map_explanation, "  ");
+  }
   return out;
 }
 

@@ -11,7 +11,12 @@ namespace radeziz::check {
 // "SCRIPT:LINE:COLUMN: severity: message [RZnnn]"
 std::string FindingLine(const CheckReport& report, const Diagnostic& diagnostic);
 
-std::string TextReport(const CheckReport& report);
+enum class ReportLength {
+  kWhole,  // every section
+  kBrief,  // the findings and the outcome only
+};
+
+std::string TextReport(const CheckReport& report, ReportLength length = ReportLength::kWhole);
 
 // One sentence on how the run ends.
 std::string OutcomeText(const CheckReport& report);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/program_failure.h"
 #include "base/version.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
@@ -324,19 +325,22 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       return kExitFailure;
     }
     // Checked before the map is made, so that a refusal costs nothing.
-    const std::string path = CheckOutput(table, files, kOutputNumber, options->output,
-                                         palette.identity, options->palette, options->force);
+    const OutputName output = ResolveOutputName(files, options->output);
+    CheckOutput(table, files, kOutputNumber, output,
+                {{"the palette file " + Quoted(options->palette), palette.identity}}, MapFileKind(),
+                options->force);
     const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
     const std::vector<std::uint8_t> bytes =
         OutputBytes(options->output, options->lump, options->boom, map);
-    WriteOutput(files, options->output, path, bytes);
+    WriteOutput(files, output, bytes);
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "
         << Quoted(options->palette) << ")\n";
     return kExitSuccess;
-  } catch (const OutputRefusal& refusal) {
+  } catch (const ProgramFailure& refusal) {
     err << kProgramName << ": " << refusal.message << '\n';
+    if (!refusal.note.empty()) err << kProgramName << ": " << refusal.note << '\n';
     return kExitFailure;
   } catch (const RunFailure& failure) {
     err << kProgramName << ": " << FailureMessage(failure.number) << '\n';

@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
-#include "platform/platform.h"
+#include "files/output_file.h"
 #include "wad/colormap.h"
 
 namespace radeziz::gen {
-
-// Refusals of the output carry the whole message.
-struct OutputRefusal {
-  std::string message;
-};
 
 bool IsLumpFileName(const std::string& name);
 
@@ -26,14 +20,8 @@ bool IsLumpFileName(const std::string& name);
 std::vector<std::uint8_t> OutputBytes(const std::string& name, const std::string& lump, bool boom,
                                       const Colormap& map);
 
-// Resolves `name` by the shared name rules and checks it against the file `input` that was
-// read, as above; the existing file is opened for reading as file `number` of `table` and closed
-// again. Returns the resolved name. Refuses with an OutputRefusal.
-std::string CheckOutput(FileTable& table, FileReader& files, int number, const std::string& name,
-                        const FileIdentity& input, const std::string& input_name, bool force);
-
-// Replaces the file at `path` (shown as `name`) by `bytes` through the atomic file.
-void WriteOutput(FileWriter& files, const std::string& name, const std::string& path,
-                 std::span<const std::uint8_t> bytes);
+// What an existing output file must be to be replaced without --force: a WAD archive or a
+// bare colour map lump.
+OutputKind MapFileKind();
 
 }  // namespace radeziz::gen

@@ -37,6 +37,10 @@ enum class IoError {
 // The system's own words for an error of that kind ("No such file or directory").
 std::string SystemErrorText(IoError error);
 
+// The name under which the process's standard input can be opened like a file: what a program
+// reads where the user names a file "-".
+inline constexpr char kStandardInputPath[] = "/dev/stdin";
+
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 

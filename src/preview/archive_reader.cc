@@ -37,33 +37,86 @@ auto Checked(Call call) -> decltype(call()) {
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name)
-    : files_(files), number_(number), name_(std::move(name)) {
+StandardInput ReadWholeStandardInput(FileTable& files, int number) {
   try {
-    if (!files_.OpenReadOnlyFile(name_, number_)) {
+    return ReadStandardInput(files, number);
+  } catch (const RunFailure& failure) {
+    Refuse("cannot read " + Quoted(kStandardInputName) + ": " +
+           (failure.detail.explanation.empty() ? Reason(failure) : failure.detail.explanation));
+  }
+}
+
+ArchiveReader::ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name,
+                             std::string path)
+    : files_(files), number_(number), name_(std::move(name)) {
+  if (name_ == kStandardInputName) {
+    StandardInput input = ReadWholeStandardInput(files_, number_);
+    identity_ = input.identity;
+    memory_ = std::move(input.bytes);
+    in_memory_ = true;
+    size_ = static_cast<std::int64_t>(memory_.size());
+    ReadDirectory();
+    return;
+  }
+  const std::string& opened = path.empty() ? name_ : path;
+  try {
+    if (!files_.OpenReadOnlyFile(opened, number_)) {
       Refuse("cannot open " + Quoted(name_) + ": " +
              std::string(FailureMessage(FailureNumber::kFileNotFound)));
     }
   } catch (const RunFailure& failure) {
-    if (IsFolder(reader, name_)) Refuse("cannot open " + Quoted(name_) + ": it is a folder");
+    if (IsFolder(reader, opened)) Refuse("cannot open " + Quoted(name_) + ": it is a folder");
     Refuse("cannot open " + Quoted(name_) + ": " + Reason(failure));
   }
+  identity_ = files_.Identity(number_);
+  path_ = files_.LatestPath();
   size_ = files_.SizeWhenOpened(number_);
   if (size_ < 0) Refuse("cannot read " + Quoted(name_) + ": not a regular file");
-  Checked([&] { CheckArchiveSize(size_, name_); });
+  ReadDirectory();
+}
 
-  std::array<std::uint8_t, kWadHeaderSize> header;
-  ReadAt(0, header);
-  const DirectoryPlace place =
-      Checked([&] { return LocateDirectory(WadHeader::Decode(header), size_, name_); });
-  // Bounded by the file's size, checked above.
-  std::vector<std::uint8_t> directory(place.bytes());
-  ReadAt(place.offset, directory);
-  entries_ = DecodeDirectory(directory);
+ArchiveReader::ArchiveReader(FileTable& files, StandardInput input)
+    : files_(files),
+      number_(0),
+      name_(kStandardInputName),
+      identity_(input.identity),
+      size_(static_cast<std::int64_t>(input.bytes.size())),
+      in_memory_(true),
+      memory_(std::move(input.bytes)) {
+  ReadDirectory();
+}
+
+void ArchiveReader::ReadDirectory() {
+  std::array<std::uint8_t, kWadHeaderSize> header{};
+  if (size_ >= static_cast<std::int64_t>(kWadHeaderSize)) ReadAt(0, header);
+  const WadHeader decoded = WadHeader::Decode(header);
+  if (size_ == kColormapSize && !decoded.IsWadArchive()) {
+    bare_colormap_ = true;
+    return;
+  }
+  try {
+    CheckArchiveSize(size_, name_);
+    const DirectoryPlace place = LocateDirectory(decoded, size_, name_);
+    // Bounded by the file's size, checked above.
+    std::vector<std::uint8_t> directory(place.bytes());
+    ReadAt(place.offset, directory);
+    entries_ = DecodeDirectory(directory);
+  } catch (const RunFailure& failure) {
+    // Neither form: say both, since a bare lump is read as well.
+    Refuse(failure.detail.explanation + (failure.number == FailureNumber::kBadFileMode
+                                             ? "; nor is it a bare COLORMAP lump, which has " +
+                                                   std::to_string(kColormapSize) + " bytes"
+                                             : ""));
+  }
 }
 
 void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
   if (bytes.empty()) return;
+  if (in_memory_) {
+    // Every extent was checked against the size first.
+    std::copy_n(memory_.begin() + offset, bytes.size(), bytes.begin());
+    return;
+  }
   std::size_t count = 0;
   try {
     // The file table counts positions from 1 in 32 bits.
@@ -80,37 +133,31 @@ void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 bool ArchiveReader::HasLump(std::string_view lump) const {
+  if (bare_colormap_) return lump == "COLORMAP";
   return std::any_of(entries_.begin(), entries_.end(),
                      [lump](const LumpEntry& entry) { return entry.HasName(lump); });
 }
 
-std::vector<std::uint8_t> ArchiveReader::ReadLumpStart(std::string_view lump, std::size_t needed) {
-  const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
-    const LumpEntry& found = FindLump(entries_, lump, name_);
-    CheckLumpExtent(found, size_, needed, "the " + std::string(lump) + " lump", name_);
-    return found;
-  });
-  std::vector<std::uint8_t> bytes(needed);
-  ReadAt(entry.data_offset, bytes);
-  return bytes;
-}
-
 Colormap ArchiveReader::ReadColormap() {
-  const std::vector<std::uint8_t> bytes = ReadLumpStart("COLORMAP", kColormapSize);
+  std::int64_t offset = 0;
+  if (!bare_colormap_) {
+    offset = Checked([&] {
+      const LumpEntry& found = FindLump(entries_, "COLORMAP", name_);
+      CheckLumpExtent(found, size_, kColormapSize, "the COLORMAP lump", name_);
+      return static_cast<std::int64_t>(found.data_offset);
+    });
+  }
   Colormap map;
-  std::copy(bytes.begin(), bytes.end(), map.begin());
+  ReadAt(offset, map);
   return map;
-}
-
-Palette ArchiveReader::ReadPalette() {
-  const std::vector<std::uint8_t> bytes = ReadLumpStart("PLAYPAL", kPaletteSize);
-  Palette palette;
-  std::copy(bytes.begin(), bytes.end(), palette.begin());
-  return palette;
 }
 
 Flat ArchiveReader::ReadFlat(std::string_view flat) {
   const std::string what = "the flat " + std::string(flat);
+  if (bare_colormap_) {
+    Refuse(Quoted(name_) + " is a bare COLORMAP lump and holds no flats; " + what +
+           " is read from an archive such as the game's IWAD");
+  }
   const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
     const LumpEntry& found = FindFlat(entries_, flat, name_);
     CheckLumpExtent(found, size_, 0, what, name_);

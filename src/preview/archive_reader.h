@@ -1,49 +1,70 @@
-// A WAD archive opened for the preview: its directory read and checked once, lumps read from
-// it on demand. The archive is a numbered file of the shared file table, so its name follows
-// the same rules and letter-case matching as radeziz's sources.
+// An input of the preview opened for reading: a WAD archive, its directory read and checked
+// once and lumps read from it on demand, or a bare 8704-byte COLORMAP lump (a COLORMAP.lmp).
+// The file is a numbered file of the shared file table, so its name follows the same rules and
+// letter-case matching as radeziz's sources; "-" is standard input, read whole first, so that
+// a pipe can be read at any position.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/file_table.h"
+#include "files/standard_input.h"
 #include "preview/game_lumps.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
 
+// Standard input read whole (files/standard_input.h); refuses, naming it "-", where it cannot
+// be read.
+StandardInput ReadWholeStandardInput(FileTable& files, int number);
+
 class ArchiveReader {
  public:
-  // Opens the archive `name`, as the user wrote it, under file `number` of `files`, and reads
-  // its directory. Refuses (ProgramFailure, naming `name`) a file that cannot be opened or
-  // read, one that is not a WAD archive, and a directory that lies outside the file.
-  ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name);
+  // Opens the file `name`, as the user wrote it (or `path`, where it was found, when given),
+  // under file `number` of `files`, and reads its directory. Refuses (ProgramFailure, naming
+  // `name`) a file that cannot be opened or read, one that is neither a WAD archive nor a bare
+  // colour map, and a directory that lies outside the file.
+  ArchiveReader(FileTable& files, FileReader& reader, int number, std::string name,
+                std::string path = "");
+  // The same over standard input, read already.
+  ArchiveReader(FileTable& files, StandardInput input);
 
   const std::string& name() const { return name_; }
-  FileIdentity identity() const { return files_.Identity(number_); }
+  FileIdentity identity() const { return identity_; }
+  // The file opened, as resolved; empty for standard input.
+  const std::string& path() const { return path_; }
+  // A bare COLORMAP lump rather than an archive.
+  bool is_bare_colormap() const { return bare_colormap_; }
+  // The whole file, for standard input only (nothing else is kept in memory).
+  std::span<const std::uint8_t> bytes_in_memory() const { return memory_; }
 
   bool HasLump(std::string_view lump) const;
-  // The first `needed` bytes of the first lump called `lump`; refuses when there is none, or
-  // when it lies outside the file or is shorter.
-  std::vector<std::uint8_t> ReadLumpStart(std::string_view lump, std::size_t needed);
   Colormap ReadColormap();
-  Palette ReadPalette();
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
   // or when it is not exactly kFlatSize bytes.
   Flat ReadFlat(std::string_view flat);
 
  private:
+  // Reads the header and, for an archive, the directory.
+  void ReadDirectory();
   // Fills `bytes` from `offset` on; refuses a failed read and a file that ends too soon.
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes);
 
   FileTable& files_;
   int number_;
   std::string name_;
+  std::string path_;
+  FileIdentity identity_;
   std::int64_t size_ = 0;
+  bool in_memory_ = false;
+  std::vector<std::uint8_t> memory_;
+  bool bare_colormap_ = false;
   std::vector<LumpEntry> entries_;
 };
 

@@ -13,10 +13,11 @@ namespace {
 int PreviewMain(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   radeziz::PosixFileSystem files;
+  radeziz::PosixEnvironment environment;
   // The texts are made in memory and handed to the platform, which alone writes.
   std::ostringstream out;
   std::ostringstream err;
-  int status = radeziz::preview::RunPreview(args, files, out, err);
+  int status = radeziz::preview::RunPreview(args, files, environment, out, err);
   radeziz::PosixTerminal terminal;
   return radeziz::WriteProgramTexts(terminal, radeziz::preview::kProgramName, out.view(),
                                     err.view(), status, radeziz::preview::kExitFailure);

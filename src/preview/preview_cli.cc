@@ -7,40 +7,52 @@
 #include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
 #include "preview/flat_strip.h"
-#include "preview/output_file.h"
+#include "preview/picture_file.h"
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
 #include "preview/preview_failure.h"
+#include "wad/palette_file.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
 namespace {
 
 constexpr char kHelpText[] =
-    "Draws the COLORMAP lump of a WAD archive as a PNG picture: every table's colours, or a\n"
-    "flat of the game as each table shows it.\n"
+    "Draws the COLORMAP lump of a WAD archive as a PNG picture: every table's\n"
+    "colours, or a flat of the game as each table shows it.\n"
     "\n"
-    "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or any other)\n"
-    "  --palette ARCHIVE  take PLAYPAL, and the flat, from this archive, e.g. the game's IWAD\n"
-    "                     (default: ARCHIVE itself)\n"
-    "  --compare ARCHIVE  draw the COLORMAP of this archive too, and count the cells that\n"
-    "                     differ\n"
-    "  --flat NAME        draw the flat NAME (between F_START and F_END of the palette\n"
-    "                     archive) through each of the 34 tables, instead of the table chart\n"
-    "  --scale N          cell size in pixels, 1 to 32 (default 8); the lettering and the flat\n"
-    "                     tiles grow by one step for every 8\n"
-    "  -o FILE.png        where to write the picture (default: ARCHIVE's name without folder\n"
-    "                     and extension, with .png, in the current folder)\n"
-    "  --force            replace FILE.png even if it is not a PNG picture; an archive that\n"
+    "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or\n"
+    "                     any other), or a bare 8704-byte COLORMAP lump\n"
+    "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
+    "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
+    "                     a name without a folder is also looked for in\n"
+    "                     $DOOMWADDIR, $DOOMWADPATH and /usr/share/games/doom\n"
+    "                     (default: ARCHIVE's own PLAYPAL)\n"
+    "  --compare ARCHIVE  draw the COLORMAP of this archive or lump too, and count\n"
+    "                     the cells that differ\n"
+    "  --flat NAME        draw the flat NAME (between F_START and F_END of the\n"
+    "                     palette archive) through each of the 34 tables, instead\n"
+    "                     of the table chart\n"
+    "  --scale N          cell size in pixels, 1 to 32 (default 8); the lettering\n"
+    "                     and the flat tiles grow by one step for every 8\n"
+    "  -o, --output FILE  where to write the picture; the default is ARCHIVE's name\n"
+    "                     without folder and extension, with -FLAT for --flat,\n"
+    "                     -compare for --compare and .png, in the current folder\n"
+    "                     (RadEZIz.png, RadEZIz-compare.png, RadEZIz-FLOOR4_8.png)\n"
+    "  --force            replace FILE even if it is not a PNG picture; a file that\n"
     "                     is read is never written over\n"
     "  --help, --version  print this text, or the version, and stop\n"
     "\n"
-    "The chart: colour numbers along the top, the palette row, then tables 0..31 (the light\n"
-    "levels, bright to dark) and tables 32 and 33, numbered down the left; each cell shows\n"
-    "the palette colour that its table gives the colour of its column. With --compare each\n"
-    "table has a second row below: the other map's colour where it differs, stripes where it\n"
-    "is the same. With --flat, tile t is the flat drawn through table t, and with --compare\n"
-    "the other map's tiles stand below.\n";
+    "Options take their value as --name VALUE or --name=VALUE. One of ARCHIVE,\n"
+    "--palette and --compare may be -, standard input.\n"
+    "\n"
+    "The chart: colour numbers along the top, the palette row, then tables 0..31\n"
+    "(the light levels, bright to dark) and tables 32 and 33, numbered down the\n"
+    "left; each cell shows the palette colour that its table gives the colour of its\n"
+    "column. With --compare each table has a second row below: the other map's\n"
+    "colour where it differs, stripes where it is the same. With --flat, tile t is\n"
+    "the flat drawn through table t, and with --compare the other map's tiles stand\n"
+    "below.\n";
 
 // The file numbers of the archives and of the existing output file.
 constexpr int kArchiveNumber = 1;
@@ -68,44 +80,91 @@ bool IsLumpName(const std::string& text) {
   return true;
 }
 
-// What a run reads, and the archives it came from.
+// What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
   std::string flat_name;          // in capitals, as the game names it
-  // Every archive read, to be kept from being written over.
-  std::vector<InputArchive> archives;
+  // Every file read, to be kept from being written over.
+  std::vector<InputFile> files;
 };
 
-Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader) {
+InputFile Read(const ArchiveReader& archive) {
+  return {"the archive " + Quoted(archive.name()), archive.identity()};
+}
+
+// The palette through the one palette loader: from the file `name` (searched for as Doom
+// engines search for IWADs), from standard input read already into `in_memory`, or from the
+// archive open already as file `open_number`.
+PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> in_memory,
+                        FileTable& files, Environment& environment,
+                        std::optional<int> open_number = std::nullopt) {
+  try {
+    if (name == kStandardInputName) return ReadPaletteBytes(in_memory, name, 0);
+    if (open_number) return ReadPaletteFromOpenFile(files, *open_number, name, 0);
+    return ReadPaletteFile(files, environment, kPaletteNumber, name, 0);
+  } catch (const RunFailure& failure) {
+    Refuse(failure.detail.explanation.empty()
+               ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
+               : failure.detail.explanation);
+  }
+}
+
+Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
+                  Environment& environment) {
   Inputs inputs;
   ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
   inputs.map = archive.ReadColormap();
-  inputs.archives.push_back({archive.name(), archive.identity()});
-
-  std::optional<ArchiveReader> separate_palette;
-  if (options.palette_archive) {
-    separate_palette.emplace(files, reader, kPaletteNumber, *options.palette_archive);
-    inputs.archives.push_back({separate_palette->name(), separate_palette->identity()});
-  } else if (!archive.HasLump("PLAYPAL")) {
+  inputs.files.push_back(Read(archive));
+  if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
     Refuse(Quoted(archive.name()) +
-           " has no PLAYPAL lump; a palette archive is needed, e.g. the game's IWAD: use "
-           "--palette IWAD");
+           (archive.is_bare_colormap() ? " is a bare COLORMAP lump" : " has no PLAYPAL lump") +
+           "; a palette archive is needed, e.g. the game's IWAD: use --palette IWAD");
   }
-  ArchiveReader& palette_archive = separate_palette ? *separate_palette : archive;
-  inputs.palette = palette_archive.ReadPalette();
+
+  // The palette, and the archive of the flat: the palette file's, or ARCHIVE.
+  std::optional<ArchiveReader> palette_archive;
+  if (!options.palette_archive) {
+    inputs.palette =
+        ReadPalette(archive.name(), archive.bytes_in_memory(), files, environment, kArchiveNumber)
+            .palette;
+  } else {
+    const std::string& name = *options.palette_archive;
+    std::optional<StandardInput> input;
+    if (name == kStandardInputName) input = ReadWholeStandardInput(files, kPaletteNumber);
+    const std::span<const std::uint8_t> in_memory =
+        input ? std::span<const std::uint8_t>(input->bytes) : std::span<const std::uint8_t>();
+    const PaletteFile palette = ReadPalette(name, in_memory, files, environment);
+    inputs.palette = palette.palette;
+    inputs.files.push_back(
+        {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
+         input ? input->identity : palette.identity});
+    if (options.flat) {
+      if (!palette.from_archive) {
+        Refuse(Quoted(name) +
+               " is a raw palette and holds no flats; --flat takes its flat from the palette "
+               "archive, such as the game's IWAD");
+      }
+      if (input) {
+        palette_archive.emplace(files, std::move(*input));
+      } else {
+        // Where the search found it.
+        palette_archive.emplace(files, reader, kPaletteNumber, name, palette.path);
+      }
+    }
+  }
 
   if (options.compare_archive) {
     ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
-    inputs.archives.push_back({compare.name(), compare.identity()});
+    inputs.files.push_back(Read(compare));
   }
   if (options.flat) {
     inputs.flat_name = LumpNameInCapitals(*options.flat);
-    inputs.flat = palette_archive.ReadFlat(inputs.flat_name);
+    inputs.flat = (palette_archive ? *palette_archive : archive).ReadFlat(inputs.flat_name);
   }
   return inputs;
 }
@@ -145,7 +204,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options_ended = true;
       continue;
     }
-    if (options_ended || arg.empty() || arg[0] != '-') {
+    if (options_ended || arg.empty() || arg[0] != '-' || arg == kStandardInputName) {
       if (have_archive) {
         error = "more than one ARCHIVE given: " + Quoted(options.archive) + " and " + Quoted(arg);
         return std::nullopt;
@@ -166,28 +225,46 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.force = true;
       continue;
     }
+    // --name=VALUE as well as --name VALUE; a short option has only the separate form.
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
     std::optional<std::string>* slot = nullptr;
-    if (arg == "--palette") slot = &options.palette_archive;
-    if (arg == "--compare") slot = &options.compare_archive;
-    if (arg == "--flat") slot = &options.flat;
-    if (arg == "--scale") slot = &scale;
-    if (arg == "-o") slot = &options.output;
+    if (name == "--palette") slot = &options.palette_archive;
+    if (name == "--compare") slot = &options.compare_archive;
+    if (name == "--flat") slot = &options.flat;
+    if (name == "--scale") slot = &scale;
+    if (name == "-o" || name == "--output") slot = &options.output;
     if (slot == nullptr) {
-      error = "unknown option " + Quoted(arg);
+      error =
+          name == "--force" ? "option --force takes no value" : "unknown option " + Quoted(name);
       return std::nullopt;
     }
-    if (i + 1 >= args.size()) {
-      error = "option " + arg + " needs a value";
+    if (equals == std::string::npos && i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
       return std::nullopt;
     }
     if (slot->has_value()) {
-      error = "option " + arg + " given twice";
+      error = "option " + name + " given twice";
       return std::nullopt;
     }
-    *slot = args[++i];
+    *slot = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
   }
   if (!have_archive) {
     error = "no ARCHIVE given";
+    return std::nullopt;
+  }
+  int from_standard_input = 0;
+  for (const std::optional<std::string>* file :
+       {&options.palette_archive, &options.compare_archive}) {
+    if (*file == kStandardInputName) ++from_standard_input;
+  }
+  if (options.archive == kStandardInputName) ++from_standard_input;
+  if (from_standard_input > 1) {
+    error = "standard input (-) can be read for one file only";
+    return std::nullopt;
+  }
+  if (options.output == kStandardInputName) {
+    error = "the picture is written to a file, not to standard output: give -o FILE.png";
     return std::nullopt;
   }
   if (scale && !ParseScale(*scale, options.scale)) {
@@ -202,8 +279,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   return options;
 }
 
-int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
-               std::ostream& err) {
+int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
+               Environment& environment, std::ostream& out, std::ostream& err) {
   try {
     std::string usage_error;
     const std::optional<Options> options = ParseArguments(args, usage_error);
@@ -218,11 +295,13 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, st
     }
 
     FileTable files(file_system);
-    const Inputs inputs = ReadInputs(*options, files, file_system);
+    const Inputs inputs = ReadInputs(*options, files, file_system, environment);
     // Checked before anything is drawn, against every archive read.
+    const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
     const OutputName output = ResolveOutputName(
-        file_system, options->output.value_or(DefaultOutputName(options->archive)));
-    CheckOutput(files, file_system, kOutputNumber, output, inputs.archives, options->force);
+        file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
+    CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
+                options->force);
     const RgbImage image = DrawPicture(*options, inputs);
     WriteOutput(file_system, output, EncodePng(image));
 

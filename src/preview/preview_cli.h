@@ -15,15 +15,15 @@ inline constexpr int kExitFailure = 2;
 
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
-    "usage: radeziz-preview ARCHIVE [--palette ARCHIVE] [--compare ARCHIVE] [--flat NAME]\n"
-    "                       [--scale N] [-o FILE.png] [--force]";
+    "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE]\n"
+    "                       [--flat NAME] [--scale N] [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;
   std::optional<std::string> palette_archive;  // default: the archive itself
   std::optional<std::string> compare_archive;
   std::optional<std::string> flat;
-  std::optional<std::string> output;  // default: DefaultOutputName in the current directory
+  std::optional<std::string> output;  // default: DefaultPictureName in the current directory
   int scale = 8;
   bool force = false;
   bool help = false;
@@ -33,10 +33,11 @@ struct Options {
 // On bad usage returns nothing and sets `error` to a one-line reason.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
-// Runs the program on `args` (without the program name) with `file_system` as its file system:
+// Runs the program on `args` (without the program name) with `file_system` as its file system
+// and `environment` for the folders a palette is looked for in:
 // writes the result line or the help to `out`, every failure as one line on `err`, and returns the
 // exit status.
-int RunPreview(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,
-               std::ostream& err);
+int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
+               Environment& environment, std::ostream& out, std::ostream& err);
 
 }  // namespace radeziz::preview

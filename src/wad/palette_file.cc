@@ -1,6 +1,7 @@
 #include "wad/palette_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/failure.h"
@@ -83,30 +84,25 @@ std::vector<std::string> PaletteSearchFolders(Environment& environment) {
   return folders;
 }
 
-PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int number,
-                            const std::string& name, int index) {
-  PaletteFile result;
-  OpenPaletteFile(table, environment, number, name);
-  result.path = table.LatestPath();
-  result.identity = table.Identity(number);
-  const std::int64_t size = table.SizeWhenOpened(number);
-  if (size < 0) {
-    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
-  }
+namespace {
 
-  // Where the palettes lie: the PLAYPAL lump of an archive, or the whole file.
+// Fills `bytes` from byte `offset` of the file being read; fails as ReadExactly does.
+using ReadBytesAt = std::function<void(std::int64_t offset, std::span<std::uint8_t> bytes)>;
+
+// Palette `index` of a file of `size` bytes named `name`, read through `read`: the PLAYPAL lump
+// of a WAD archive, or the whole file.
+void ReadPalettes(std::int64_t size, const ReadBytesAt& read, const std::string& name, int index,
+                  PaletteFile& result) {
   std::int64_t start = 0;
   std::int64_t length = size;
   std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) {
-    ReadExactly(table, number, name, 0, header_bytes);
-  }
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) read(0, header_bytes);
   const WadHeader header = WadHeader::Decode(header_bytes);
   if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header.IsWadArchive()) {
     result.from_archive = true;
     const DirectoryPlace place = LocateDirectory(header, size, name);
     std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
-    ReadExactly(table, number, name, place.offset, directory);
+    read(place.offset, directory);
     const std::vector<LumpEntry> entries = DecodeDirectory(directory);
     const LumpEntry& entry = FindLump(entries, "PLAYPAL", name);
     CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
@@ -126,7 +122,7 @@ PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int numb
   }
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
-  ReadExactly(table, number, name, start, bytes);
+  read(start, bytes);
   const PlaypalLump palettes(bytes);
   result.palette_count = palettes.palette_count();
   if (index >= result.palette_count) {
@@ -135,7 +131,46 @@ PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int numb
                ": there is no palette " + std::to_string(index) + " (they count from 0)");
   }
   result.palette = palettes.palette(index);
+}
+
+}  // namespace
+
+PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int number,
+                            const std::string& name, int index) {
+  OpenPaletteFile(table, environment, number, name);
+  PaletteFile result = ReadPaletteFromOpenFile(table, number, name, index);
+  result.path = table.LatestPath();
   table.CloseFile(number);
+  return result;
+}
+
+PaletteFile ReadPaletteFromOpenFile(FileTable& table, int number, const std::string& name,
+                                    int index) {
+  PaletteFile result;
+  result.identity = table.Identity(number);
+  const std::int64_t size = table.SizeWhenOpened(number);
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
+  }
+  ReadPalettes(
+      size,
+      [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+        ReadExactly(table, number, name, offset, bytes);
+      },
+      name, index, result);
+  return result;
+}
+
+PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> file, const std::string& name,
+                             int index) {
+  PaletteFile result;
+  ReadPalettes(
+      static_cast<std::int64_t>(file.size()),
+      [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+        // Every extent was checked against the size first.
+        std::copy_n(file.begin() + offset, bytes.size(), bytes.begin());
+      },
+      name, index, result);
   return result;
 }
 

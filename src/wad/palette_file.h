@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,15 @@ std::vector<std::string> PaletteSearchFolders(Environment& environment);
 // kSubscriptOutOfRange for an index past the palettes there are.
 PaletteFile ReadPaletteFile(FileTable& table, Environment& environment, int number,
                             const std::string& name, int index);
+
+// The same for the file open as file `number` of `table` (an archive being read for other
+// lumps too), which stays open; `path` stays empty.
+PaletteFile ReadPaletteFromOpenFile(FileTable& table, int number, const std::string& name,
+                                    int index);
+
+// The same for a file already read whole into `file` (standard input, say), called `name` in
+// the explanations; `path` and `identity` stay empty.
+PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> file, const std::string& name,
+                             int index);
 
 }  // namespace radeziz

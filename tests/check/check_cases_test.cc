@@ -41,6 +41,14 @@ Bytes BaseWad() {
       .Lump("COLORMAP", PatternColormap(1))
       .Build();
 }
+// An archive whose palette is the base's up to colour `differs_from`.
+Bytes PaletteWad(int differs_from) {
+  Bytes palette(768, 1);
+  for (std::size_t i = static_cast<std::size_t>(differs_from) * 3; i < palette.size(); ++i) {
+    palette[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  return WadBuilder().Lump("PLAYPAL", palette).Lump("COLORMAP", PatternColormap(3)).Build();
+}
 Bytes NightWad() { return WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build(); }
 
 const std::pair<std::string, Bytes> kBase{"base.wad", BaseWad()};
@@ -64,6 +72,14 @@ std::vector<CheckCase> Cases() {
        kCheckClean},
       // Traps of the script format.
       {"LineFeedsOnly", "1\nbase.wad\n0, 33, 0, 255, 1\n", {kBase}, kCheckRunEnds},
+      // The line feed joins 4000 and 0 into a number too large: its finding stands before the
+      // feed in the file, and after it in the list.
+      {"LineFeedInARule", "1\r\nbase.wad\r\n0, 33, 0, 4000\n0, 1\r\n", {kBase}, kCheckRunEnds},
+      // The lines before the feed read as meant: their finding stands on its own.
+      {"LineFeedAfterAFinding",
+       "1\r\nbase.wad\r\n0, 33, 0, 0xFF, 1\r\n5, 4, 0\n255, 0\r\n",
+       {kBase},
+       kCheckRunEnds},
       {"ByteOrderMark",
        "\xEF\xBB\xBF"
        "1\r\nbase.wad\r\n" +
@@ -171,6 +187,21 @@ std::vector<CheckCase> Cases() {
        "1\r\nbase.wad\r\n" + kRule,
        {kBase, {"RadEZIz.WAD/old.wad", NightWad()}},
        kCheckRunEnds},
+      // Sources of other palettes: two of one palette and one of another, which differs from
+      // colour 5 on; a source with two COLORMAP lumps; one without PLAYPAL (night.wad).
+      {"OtherPalette",
+       "3\r\nbase.wad\r\nalso.wad\r\nother.wad\r\n0, 33, 0, 255, 1\r\n0, 15, 0, 255, 2\r\n"
+       "16, 31, 0, 255, 3\r\n",
+       {kBase, {"also.wad", BaseWad()}, {"other.wad", PaletteWad(5)}},
+       kCheckWarnings},
+      {"TwoColormaps",
+       kTwoSources + kRule + "0, 15, 0, 255, 2\r\n",
+       {kBase,
+        {"night.wad", WadBuilder()
+                          .Lump("COLORMAP", PatternColormap(2))
+                          .Lump("COLORMAP", PatternColormap(3))
+                          .Build()}},
+       kCheckWarnings},
   };
 }
 

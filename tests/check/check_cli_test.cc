@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/program_run.h"
+#include "support/child_process.h"
 #include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
@@ -23,7 +24,9 @@ using testing::ProgramResult;
 using testing::RunCheckTool;
 
 constexpr int kNobody = 65534;
-const std::string kUsage = "usage: radeziz-check [--json] [--fix] SCRIPT\n";
+const std::string kUsage =
+    "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
+    "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
 
 // The last lines of a report: the outcome and the counts.
 std::string OutcomeOf(const std::string& report) {
@@ -36,7 +39,10 @@ class CheckCliTest : public ::testing::Test {
   void SetUp() override {
     // An ordinary user may enter the folder, for the tests that drop to one.
     fs::permissions(dir_.path(), fs::perms::all);
-    dir_.Write("base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    dir_.Write("base.wad", WadBuilder()
+                               .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                               .Lump("COLORMAP", PatternColormap(1))
+                               .Build());
   }
   std::string Text(const std::string& name) {
     std::vector<std::uint8_t> bytes = dir_.Read(name);
@@ -57,6 +63,12 @@ TEST_F(CheckCliTest, UsageErrorsGoToStandardErrorWithStatusThree) {
        "radeziz-check: one SCRIPT only (radeziz takes one name; quote a name with blanks)\n" +
            kUsage},
       {{"   "}, "radeziz-check: the SCRIPT name is empty\n" + kUsage},
+      {{"--json=yes", "mix.hb"}, "radeziz-check: option --json takes no value\n" + kUsage},
+      {{"--json", "-q", "mix.hb"},
+       "radeziz-check: --brief shortens the text report; --json gives the whole document\n" +
+           kUsage},
+      {{"--fix", "-"},
+       "radeziz-check: --fix rewrites a file: it cannot take standard input (-)\n" + kUsage},
   };
   for (const Case& c : kCases) {
     ProgramResult result = RunCheckTool(dir_.path(), c.arguments);
@@ -73,9 +85,57 @@ TEST_F(CheckCliTest, HelpAndVersion) {
   ProgramResult help = RunCheckTool(dir_.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(kUsage + "\nReads a radeziz control script")) << help.out;
-  EXPECT_NE(help.out.find("  --fix      write SCRIPT again with CR LF line ends"),
+  EXPECT_NE(help.out.find("  --fix        write SCRIPT again with CR LF line ends"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("  --brief, -q  only the findings and the outcome of a SCRIPT\n"),
             std::string::npos);
   EXPECT_EQ(help.err, "");
+  // It fits a terminal of 80 columns.
+  std::size_t begin = 0;
+  while (begin < help.out.size()) {
+    const std::size_t end = help.out.find('\n', begin);
+    EXPECT_LE(end - begin, 80u) << help.out.substr(begin, end - begin);
+    begin = end + 1;
+  }
+}
+
+// --brief (or -q) is the report without the script, the sources, the rules and the grid: the
+// heading, the findings and the outcome, as the whole report has them.
+TEST_F(CheckCliTest, BriefIsTheFindingsAndTheOutcome) {
+  dir_.Write("mix.hb", std::string("1\nbase.wad\n0, 33, 0, 255, 1\n"));
+  const ProgramResult whole = RunCheckTool(dir_.path(), {"mix.hb"});
+  const std::string heading = "radeziz-check \"mix.hb\"\n\n";
+  ASSERT_TRUE(whole.out.starts_with(heading));
+  const std::string findings = whole.out.substr(whole.out.find("\nFindings\n") + 1);
+  for (const char* option : {"--brief", "-q"}) {
+    const ProgramResult brief = RunCheckTool(dir_.path(), {option, "mix.hb"});
+    EXPECT_EQ(brief.status, whole.status) << option;
+    EXPECT_EQ(brief.out, heading + findings) << option;
+    EXPECT_EQ(brief.err, "") << option;
+  }
+}
+
+// SCRIPT - is standard input, read as radeziz reads /dev/stdin: a pipe gives the report that
+// the same bytes in a file give.
+TEST_F(CheckCliTest, StandardInputIsCheckedAsAFile) {
+  const std::string script = "1\r\nbase.wad\r\n0, 33, 0, 0xFF, 1\r\n";
+  dir_.Write("mix.hb", script);
+  const ProgramResult from_file = RunCheckTool(dir_.path(), {"mix.hb"});
+  const radeziz::testing::ChildResult from_pipe =
+      radeziz::testing::RunChild({.directory = dir_.path(),
+                                  .program = RADEZIZ_CHECK_EXECUTABLE,
+                                  .arguments = {"-"},
+                                  .input = radeziz::testing::Stream::kPipe,
+                                  .error = radeziz::testing::Stream::kPipe,
+                                  .input_bytes = script});
+  std::string expected = from_file.out;
+  for (std::size_t at = expected.find("mix.hb"); at != std::string::npos;
+       at = expected.find("mix.hb", at)) {
+    expected.replace(at, 6, "/dev/stdin");
+  }
+  EXPECT_EQ(from_pipe.output, expected);
+  EXPECT_EQ(from_pipe.error, "");
+  EXPECT_EQ(from_pipe.status, from_file.status);
 }
 
 TEST_F(CheckCliTest, ExitStatusFollowsTheOutcomeAndTheFindings) {

@@ -110,7 +110,7 @@ TEST(JsonReportTest, TheDocumentHasItsDocumentedShape) {
   for (const auto& [key, value] : doc.Object()) keys.insert(key);
   EXPECT_EQ(keys, (std::set<std::string>{"format", "script", "path", "fix", "lines", "wad_count",
                                          "sources", "rules", "map", "diagnostics", "counts",
-                                         "outcome", "exit_status"}));
+                                         "outcome", "palette_wad", "colormap", "exit_status"}));
   EXPECT_EQ(doc["format"].String(), "radeziz-check/1");
   EXPECT_EQ(doc["path"].String(), "/work/job.hb");
   EXPECT_TRUE(doc["fix"].IsNull());
@@ -128,6 +128,8 @@ TEST(JsonReportTest, TheDocumentHasItsDocumentedShape) {
   EXPECT_EQ(source["path"].String(), "/work/base.wad");
   EXPECT_TRUE(source["letter_case"].Bool());
   EXPECT_EQ(source["colormap_offset"].Number(), 12);
+  EXPECT_FALSE(source["playpal"].Bool());
+  EXPECT_EQ(source["colormap_lumps"].Number(), 1);
   EXPECT_EQ(doc["map"].Array().size(), 34u);
   EXPECT_EQ(doc["map"].Array()[0].Array().size(), 16u);
   EXPECT_EQ(doc["rules"].Array().size(), 2u);
@@ -144,7 +146,37 @@ TEST(JsonReportTest, TheDocumentHasItsDocumentedShape) {
   EXPECT_EQ(outcome["message"].String(), "Subscript out of range");
   EXPECT_EQ(outcome["failure_number"].Number(), 9);
   EXPECT_TRUE(outcome["archive"].IsNull());
+  // No source has a palette, and the run makes no map.
+  EXPECT_TRUE(doc["palette_wad"].IsNull());
+  EXPECT_TRUE(doc["colormap"].IsNull());
   EXPECT_EQ(doc["exit_status"].Number(), 2);
+}
+
+// A root cause comes first in the document too, and the findings it explains name it.
+TEST(JsonReportTest, FindingsNameTheRootCauseTheyFollowFrom) {
+  using radeziz::testing::PatternColormap;
+  using radeziz::testing::WadBuilder;
+  radeziz::testing::FakeFileSystem files;
+  files.AddFile("/work/job.hb", std::string("1\r\nbase.wad\r\n0, 33, 0, 4000\n0, 1\r\n"));
+  files.AddFile("/work/base.wad", WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+  std::string error;
+  std::optional<testing::JsonValue> parsed =
+      testing::ParseJson(JsonReport(CheckScript(files, "job.hb")), error);
+  ASSERT_TRUE(parsed) << error;
+  const std::vector<testing::JsonValue>& found = (*parsed)["diagnostics"].Array();
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_EQ(found[0]["code"].String(), "RZ101");
+  EXPECT_EQ(found[0]["caused_by"].Array().size(), 0u);
+  // The others in the order of the script: only the number that the line feed made stands
+  // after the line where the reading changes.
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    const bool overflow = found[i]["code"].String() == "RZ020";
+    ASSERT_EQ(found[i]["caused_by"].Array().size(), overflow ? 1u : 0u) << i;
+    if (overflow) {
+      EXPECT_EQ(found[i]["caused_by"].Array()[0].String(), "RZ101");
+      EXPECT_TRUE(found[i]["ends_run"].Bool());
+    }
+  }
 }
 
 }  // namespace

@@ -386,6 +386,25 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
   EXPECT_EQ(files.Find("/work/game.wad")->bytes, GameWad());
 }
 
+// The output's checks and write are the preview's: a temporary file that cannot be removed is
+// named on a second line.
+TEST(GenCliTest, ATemporaryFileLeftBehindIsNamed) {
+  using radeziz::testing::Fault;
+  using radeziz::testing::FileCall;
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  files.Plan({.call = FileCall::kWriteAt, .error = IoError::kNoSpace});
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kAccessDenied});
+  const GenRun run = RunOn(files, environment, {"game.wad"});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err,
+            "radeziz-gen: cannot write 'COLORMAP.wad': Disk full; cannot write "
+            "'/work/COLORMAP.wad.tmp4242-0': No space left on device\n"
+            "radeziz-gen: the temporary file '/work/COLORMAP.wad.tmp4242-0' was left behind: "
+            "Permission denied\n");
+}
+
 TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
   using radeziz::testing::Fault;
   using radeziz::testing::FileCall;
@@ -396,12 +415,16 @@ TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
   const Case cases[] = {
       {{.call = FileCall::kReadAt, .error = IoError::kIo},
        "radeziz-gen: cannot read 'game.wad': Device I/O error\n"},
+      // The step that failed, as the shared atomic file tells it.
       {{.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
-       "radeziz-gen: cannot write 'COLORMAP.wad': Disk full\n"},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Disk full; cannot write "
+       "'/work/COLORMAP.wad.tmp4242-0': No space left on device\n"},
       {{.call = FileCall::kSync, .error = IoError::kIo},
-       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error; cannot flush "
+       "'/work/COLORMAP.wad.tmp4242-0' to the disk: Input/output error\n"},
       {{.call = FileCall::kRename, .error = IoError::kIo},
-       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error\n"},
+       "radeziz-gen: cannot write 'COLORMAP.wad': Device I/O error; cannot rename "
+       "'/work/COLORMAP.wad.tmp4242-0' to '/work/COLORMAP.wad': Input/output error\n"},
   };
   for (const Case& c : cases) {
     FakeFileSystem files;

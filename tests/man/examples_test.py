@@ -5,11 +5,13 @@ they print and write.
   examples_test.py --source SOURCE_DIR --bin DIR [--bin DIR...]
 
 The transcript of the bundled example in README.md and in radeziz(1)'s OUTPUT must be what
-radeziz prints. Each EXAMPLES block of radeziz(1), radeziz-check(1) and radeziz-preview(1) runs
+radeziz prints. Each EXAMPLES block of radeziz(1), radeziz-check(1), radeziz-preview(1) and
+radeziz-gen(1) runs
 with bash -e in a scratch folder that holds the bundled example, with the built programs first
 on PATH and the installed example's folder read as the source tree's; a line that starts an
 engine is left out. Its standard output must be the one below, and a block's archive must hold
-the colour map that its script describes. Blocks on Freedoom's IWADs are skipped where Debian's
+the colour map that its script describes (radeziz-gen's maps are made again here by the rule
+its page states, on Freedoom's palette). Blocks on Freedoom's IWADs are skipped where Debian's
 freedoom is not installed; when nothing could run the test exits 77 (skipped). Every line-end
 command shown must be safe to run twice, and the name of the file written must be told where a
 Linux user looks first.
@@ -95,6 +97,113 @@ def check_png(name):
     return check
 
 
+def both(*checks):
+    def check(folder, examples):
+        for one in checks:
+            one(folder, examples)
+    return check
+
+
+def rgb(value):
+    return (value >> 16 & 255, value >> 8 & 255, value & 255)
+
+
+def freedoom_palette():
+    playpal = lump(FREEDOOM2, b'PLAYPAL')
+    return [tuple(playpal[3 * i:3 * i + 3]) for i in range(256)]
+
+
+def reference_map(palette, fade=0, tint=None, keep=(), candidates=(range(256),)):
+    """The reference rule as radeziz-gen(1) states it: light table i aims colour c at
+    c * (32 - i) / 32 + fade * i / 32 per channel (after blending in P percent of a tint), unrounded,
+    and takes the nearest palette colour by squared RGB distance, the lowest index of equally near
+    ones, among the allowed indices; --keep indices stay themselves in tables 0 to 31; table 32
+    ramps from white to black over the BT.709 luma, in integers; table 33 is the colour nearest to
+    the fade colour."""
+    fade = rgb(fade)
+    allowed = sorted({i for part in candidates for i in part})
+    kept = {i for part in keep for i in part}
+
+    def nearest(target):
+        best, best_distance = None, None
+        for index in allowed:
+            p = palette[index]
+            r, g, b = target[0] - p[0], target[1] - p[1], target[2] - p[2]
+            distance = r * r + g * g + b * b
+            if best_distance is None or distance < best_distance:
+                best, best_distance = index, distance
+        return best
+
+    tables = bytearray()
+    for table in range(34):
+        for colour in range(256):
+            c = palette[colour]
+            if table == 33:
+                target = fade
+            elif table == 32:
+                luma = min(255, max(0, (2126 * c[0] + 7152 * c[1] + 722 * c[2] + 5000) // 10000))
+                target = tuple(255 + (0 - 255) * luma / 255 for _ in range(3))
+            elif colour in kept:
+                tables.append(colour)
+                continue
+            else:
+                base = c
+                if tint is not None:
+                    tint_colour, percent = rgb(tint[0]), tint[1]
+                    base = tuple(c[k] + (tint_colour[k] - c[k]) * percent / 100 for k in range(3))
+                target = tuple(base[k] * (32 - table) / 32 + fade[k] * table / 32
+                               for k in range(3))
+            tables.append(nearest(target))
+    return bytes(tables)
+
+
+def lump_names(path):
+    with open(path, 'rb') as wad:
+        data = wad.read()
+    count, directory = struct.unpack('<ii', data[4:12])
+    return [data[directory + 16 * i + 8:directory + 16 * i + 16].rstrip(b'\0')
+            for i in range(count)]
+
+
+def check_gen(name, rule, lumps=(b'COLORMAP',)):
+    """The map radeziz-gen wrote is the reference rule's on Freedoom's palette; rule None: the
+    bare lump of Freedoom's own map, which the reference rule gives byte for byte."""
+    def check(folder, examples):
+        path = os.path.join(folder, name)
+        if rule is None:
+            with open(path, 'rb') as file:
+                written = file.read()
+            assert written == lump(FREEDOOM2, b'COLORMAP'), f'{name} is not Freedoom\'s own map'
+            return
+        assert lump_names(path) == list(lumps), f'{name} holds {lump_names(path)}'
+        map_lump = [n for n in lumps if n not in (b'C_START', b'C_END')][0]
+        assert lump(path, map_lump) == reference_map(freedoom_palette(), **rule), \
+            f'{name} is not the map of its rule'
+    return check
+
+
+def lightness(colour):
+    """CIELAB L* of an sRGB colour."""
+    def linear(channel):
+        v = channel / 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    y = 0.2126 * linear(colour[0]) + 0.7152 * linear(colour[1]) + 0.0722 * linear(colour[2])
+    return 116 * y ** (1 / 3) - 16 if y > 216 / 24389 else 24389 / 27 * y
+
+
+def check_monotone(name):
+    """No colour brightens down the light tables 0 to 31, and the map is not the reference one."""
+    def check(folder, examples):
+        palette = freedoom_palette()
+        written = lump(os.path.join(folder, name), b'COLORMAP')
+        for colour in range(256):
+            shown = [lightness(palette[written[t * 256 + colour]]) for t in range(32)]
+            assert all(later <= earlier + 1e-9 for earlier, later in zip(shown, shown[1:])), \
+                f'colour {colour} brightens down the tables of {name}'
+        assert written != lump(FREEDOOM2, b'COLORMAP'), f'{name} is the reference map'
+    return check
+
+
 def check_json(folder, examples):
     with open(os.path.join(folder, 'report.json'), encoding='utf-8') as report:
         text = report.read()
@@ -112,13 +221,29 @@ EXPECTED = {
     'radeziz-check.1': [
         (None, check_bundled, False),
         ('', check_json, False),
+        ('summary: the standard map for this palette\n', lambda folder, examples: None, True),
     ],
     'radeziz-preview.1': [
         (BUNDLED_TRANSCRIPT + "wrote 'mix.png' (2085x335 pixels)\n", check_png('mix.png'), False),
-        ("wrote 'RadEZIz.png' (2085x695 pixels), 4284 of 8704 cells differ from 'base.wad'\n",
-         check_png('RadEZIz.png'), False),
-        ("wrote 'freedoom2.png' (4170x670 pixels)\nwrote 'freedoom2.png' (2332x102 pixels)\n",
-         check_png('freedoom2.png'), True),
+        ("wrote 'RadEZIz-compare.png' (2085x695 pixels), 4284 of 8704 cells differ from "
+         "'base.wad'\n", check_png('RadEZIz-compare.png'), False),
+        ("wrote 'freedoom2.png' (4170x670 pixels)\n"
+         "wrote 'freedoom2-FLOOR0_1.png' (2332x102 pixels)\n",
+         both(check_png('freedoom2.png'), check_png('freedoom2-FLOOR0_1.png')), True),
+    ],
+    'radeziz-gen.1': [
+        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad')\n",
+         check_gen('COLORMAP.lmp', None), True),
+        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+         check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END']), True),
+        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+         check_gen('water.wad', {'tint': (0x004060, 40), 'fade': 0x001020}), True),
+        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+         check_gen('COLORMAP.wad', {'keep': [range(176, 192), range(208, 224)],
+                                    'candidates': [range(0, 176), range(192, 208),
+                                                   range(224, 256)]}), True),
+        ("wrote 'perceptual.wad' (lump COLORMAP, ciede2000, monotone, palette 0 of "
+         "'freedoom2.wad')\n", check_monotone('perceptual.wad'), True),
     ],
 }
 

@@ -1,7 +1,5 @@
 // Where the picture goes, and the archives it must never land on, on the real file system:
 // links made by the system itself, and the input left byte for byte.
-#include "preview/output_file.h"
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/posix_platform.h"
+#include "preview/picture_file.h"
 #include "preview/preview_cli.h"
 #include "preview/preview_test_support.h"
 #include "support/scratch_directory.h"
@@ -23,17 +22,28 @@ using testing::GameWad;
 using testing::PreviewRun;
 using testing::RunInProcess;
 
-TEST(OutputFileTest, DefaultNameIsTheArchivesBaseNameWithPng) {
+TEST(OutputFileTest, DefaultNameSaysWhatThePictureHolds) {
   struct Case {
     const char* archive;
+    PictureContents contents;
     const char* output;
   };
   const Case cases[] = {
-      {"RadEZIz.WAD", "RadEZIz.png"}, {"/usr/share/games/doom/doom2.wad", "doom2.png"},
-      {"mods\\dark.wad", "dark.png"}, {"../mods/dark", "dark.png"},
-      {"mods/v1.2.wad", "v1.2.png"},  {".hidden", ".hidden.png"},
+      {"RadEZIz.WAD", {}, "RadEZIz.png"},
+      {"RadEZIz.WAD", {true, ""}, "RadEZIz-compare.png"},
+      {"RadEZIz.WAD", {false, "FLOOR4_8"}, "RadEZIz-FLOOR4_8.png"},
+      {"RadEZIz.WAD", {true, "FLOOR4_8"}, "RadEZIz-FLOOR4_8-compare.png"},
+      {"/usr/share/games/doom/doom2.wad", {}, "doom2.png"},
+      {"mods\\dark.wad", {}, "dark.png"},
+      {"../mods/dark", {}, "dark.png"},
+      {"mods/v1.2.wad", {}, "v1.2.png"},
+      {".hidden", {}, ".hidden.png"},
+      {"-", {}, "stdin.png"},
+      {"-", {true, "NUKAGE1"}, "stdin-NUKAGE1-compare.png"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DefaultOutputName(c.archive), c.output) << c.archive;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultPictureName(c.archive, c.contents), c.output) << c.archive;
+  }
 }
 
 class RealFilesTest : public ::testing::Test {

@@ -94,9 +94,11 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        },
        {"locked.wad"}, "cannot open 'locked.wad': Path/File access error"},
       {"not a WAD archive", add("/work/a.wad", Text("This is a text file, not an archive.\n")),
-       {"a.wad"}, "'a.wad' is not a WAD archive: it does not start with PWAD or IWAD"},
+       {"a.wad"}, "'a.wad' is not a WAD archive: it does not start with PWAD or IWAD; nor is it a bare "
+       "COLORMAP lump, which has 8704 bytes"},
       {"shorter than a header", add("/work/a.wad", Text(std::string("PWAD\0", 5))), {"a.wad"},
-       "'a.wad' is not a WAD archive: it has 5 bytes, a header needs 12"},
+       "'a.wad' is not a WAD archive: it has 5 bytes, a header needs 12; nor is it a bare "
+       "COLORMAP lump, which has 8704 bytes"},
       {"directory past the end",
        add("/work/a.wad", WadBuilder().Lump("COLORMAP", Bytes(SyntheticMap()))
                               .DirectoryOffset(kHuge)
@@ -126,7 +128,8 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        {"game.wad", "--palette", "pal.wad"},
        "the PLAYPAL lump of 'pal.wad' has 767 bytes, 768 are needed"},
       {"missing --palette archive", nothing, {"game.wad", "--palette", "absent.wad"},
-       "cannot open 'absent.wad': File not found"},
+       "cannot open 'absent.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH or "
+       "/usr/share/games/doom"},
       {"missing --compare archive", nothing, {"game.wad", "--compare", "absent.wad"},
        "cannot open 'absent.wad': File not found"},
       {"--compare archive without COLORMAP",
@@ -334,8 +337,9 @@ TEST_F(PreviewCliTest, FlatStripWithAComparedStripBelow) {
 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "wrote 'RadEZIz.png' (2332x180 pixels), 2 of 8704 cells differ from 'game.wad'\n");
-  const RgbImage image = DecodePng(files_.Find("/work/RadEZIz.png")->bytes);
+            "wrote 'RadEZIz-FLOOR0_1-compare.png' (2332x180 pixels), 2 of 8704 cells differ "
+            "from 'game.wad'\n");
+  const RgbImage image = DecodePng(files_.Find("/work/RadEZIz-FLOOR0_1-compare.png")->bytes);
   const StripLayout layout(8, true, 2);
   ASSERT_EQ(image.width(), layout.width());
   ASSERT_EQ(image.height(), layout.height());
@@ -434,11 +438,16 @@ TEST_F(PreviewCliTest, HelpDescribesEveryOptionOfTheUsage) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(std::string(kUsageLine) + "\n\n", 0), 0u);
   for (const char* option :
-       {"\n  --palette ARCHIVE ", "\n  --compare ARCHIVE ", "\n  --flat NAME ", "\n  --scale N ",
-        "\n  -o FILE.png ", "\n  --force ", "\n  --help, --version "}) {
+       {"\n  --palette FILE ", "\n  --compare ARCHIVE ", "\n  --flat NAME ", "\n  --scale N ",
+        "\n  -o, --output FILE ", "\n  --force ", "\n  --help, --version "}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << "no line for" << option;
   }
   EXPECT_EQ(Files(files_).size(), 2u);
+  // It fits a terminal of 80 columns.
+  for (std::size_t begin = 0, end; begin < run.out.size(); begin = end + 1) {
+    end = run.out.find('\n', begin);
+    EXPECT_LE(end - begin, 80u) << run.out.substr(begin, end - begin);
+  }
 }
 
 TEST_F(PreviewCliTest, VersionIsOneLine) {
@@ -446,6 +455,184 @@ TEST_F(PreviewCliTest, VersionIsOneLine) {
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.out, "radeziz-preview 1.0\n");
   EXPECT_EQ(run.err, "");
+}
+
+// The chart, a comparison and a strip of one archive go to three files, none replacing another.
+TEST_F(PreviewCliTest, DefaultNamesSayWhatThePictureHolds) {
+  const std::vector<std::string> base = {"RadEZIz.WAD", "--palette", "game.wad"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
+  EXPECT_EQ(RunInProcess(files_, base).out, "wrote 'RadEZIz.png' (2085x335 pixels)\n");
+  EXPECT_EQ(RunInProcess(files_, with({"--compare", "game.wad"})).out,
+            "wrote 'RadEZIz-compare.png' (2085x695 pixels), 2 of 8704 cells differ from "
+            "'game.wad'\n");
+  EXPECT_EQ(RunInProcess(files_, with({"--flat", "floor0_1"})).out,
+            "wrote 'RadEZIz-FLOOR0_1.png' (2332x102 pixels)\n");
+  EXPECT_EQ(files_.FileNames(),
+            (std::vector<std::string>{"/work/RadEZIz-FLOOR0_1.png", "/work/RadEZIz-compare.png",
+                                      "/work/RadEZIz.WAD", "/work/RadEZIz.png", "/work/game.wad"}));
+}
+
+// Every option with a value takes it as --name=VALUE too, and gives the same picture.
+TEST_F(PreviewCliTest, OptionsTakeTheirValueAfterAnEqualsSign) {
+  const PreviewRun separate =
+      RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "game.wad",
+                            "--flat", "FLOOR0_1", "--scale", "4", "-o", "a.png"});
+  const PreviewRun joined =
+      RunInProcess(files_, {"RadEZIz.WAD", "--palette=game.wad", "--compare=game.wad",
+                            "--flat=FLOOR0_1", "--scale=4", "--output=b.png"});
+  EXPECT_EQ(joined.err, "");
+  EXPECT_EQ(joined.out,
+            "wrote 'b.png' (2332x180 pixels), 2 of 8704 cells differ from 'game.wad'\n");
+  EXPECT_EQ(separate.out.substr(10), joined.out.substr(10));
+  EXPECT_EQ(files_.Find("/work/a.png")->bytes, files_.Find("/work/b.png")->bytes);
+}
+
+TEST_F(PreviewCliTest, BadUsageIsOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"game.wad", "--force=yes"}, "option --force takes no value"},
+      {{"game.wad", "--colour=red"}, "unknown option '--colour'"},
+      {{"game.wad", "--scale=0"}, "--scale takes a whole number from 1 to 32, not '0'"},
+      {{"game.wad", "--palette=a.wad", "--palette", "b.wad"}, "option --palette given twice"},
+      {{"-", "--compare", "-"}, "standard input (-) can be read for one file only"},
+      {{"game.wad", "-o", "-"},
+       "the picture is written to a file, not to standard output: give -o FILE.png"},
+  };
+  for (const Case& c : cases) {
+    const PreviewRun run = RunInProcess(files_, c.args);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.err, "radeziz-preview: " + c.message + " (see radeziz-preview --help)\n");
+    EXPECT_EQ(files_.FileNames().size(), 2u);
+  }
+}
+
+// "-" reads standard input whole, so that a pipe serves as well as a file: as the archive, as
+// the palette (an archive or a raw palette) or as the compared map.
+TEST_F(PreviewCliTest, StandardInputServesForAnyOneFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> input;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"the archive", GameWad(), {"-"}, "wrote 'stdin.png' (2085x335 pixels)\n"},
+      {"the archive's flat",
+       GameWad(),
+       {"-", "--flat", "FLOOR0_1"},
+       "wrote 'stdin-FLOOR0_1.png' (2332x102 pixels)\n"},
+      {"a bare map",
+       Bytes(Mixed()),
+       {"-", "--palette", "game.wad"},
+       "wrote 'stdin.png' (2085x335 pixels)\n"},
+      {"a raw palette",
+       Bytes(SyntheticPalette()),
+       {"RadEZIz.WAD", "--palette", "-"},
+       "wrote 'RadEZIz.png' (2085x335 pixels)\n"},
+      {"the palette archive's flat",
+       GameWad(),
+       {"RadEZIz.WAD", "--palette", "-", "--flat", "FLOOR0_1"},
+       "wrote 'RadEZIz-FLOOR0_1.png' (2332x102 pixels)\n"},
+      {"the compared map",
+       MapOnlyWad(SyntheticMap()),
+       {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "-"},
+       "wrote 'RadEZIz-compare.png' (2085x695 pixels), 2 of 8704 cells differ from '-'\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
+    files.AddFile(kStandardInputPath, c.input);
+    const PreviewRun run = RunInProcess(files, c.args);
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << c.name;
+  }
+}
+
+// A bare COLORMAP.lmp and a raw PLAYPAL.lmp draw the same cells as the archives holding them.
+TEST_F(PreviewCliTest, BareLumpsAreReadLikeArchives) {
+  files_.AddFile("/work/COLORMAP.lmp", Bytes(Mixed()));
+  files_.AddFile("/work/PLAYPAL.lmp", Bytes(SyntheticPalette()));
+  const PreviewRun lumps =
+      RunInProcess(files_, {"COLORMAP.lmp", "--palette", "PLAYPAL.lmp", "-o", "lumps.png"});
+  const PreviewRun archives =
+      RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "-o", "archives.png"});
+  EXPECT_EQ(lumps.err, "");
+  EXPECT_EQ(lumps.out, "wrote 'lumps.png' (2085x335 pixels)\n");
+  const RgbImage from_lumps = DecodePng(files_.Find("/work/lumps.png")->bytes);
+  const RgbImage from_archives = DecodePng(files_.Find("/work/archives.png")->bytes);
+  const ChartLayout layout(8, false, 1);
+  // Below the header line, which names the files, every pixel is the same.
+  for (int y = layout.ColumnLabelTop(); y < layout.height(); ++y) {
+    for (int x = 0; x < layout.width(); ++x) {
+      ASSERT_EQ(from_lumps.At(x, y), from_archives.At(x, y)) << x << ", " << y;
+    }
+  }
+
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {{"COLORMAP.lmp"},
+       "'COLORMAP.lmp' is a bare COLORMAP lump; a palette archive is needed, e.g. the game's "
+       "IWAD: use --palette IWAD"},
+      {{"COLORMAP.lmp", "--palette", "game.wad", "--flat", "FLOOR0_1", "--palette", "x"},
+       "option --palette given twice (see radeziz-preview --help)"},
+      {{"RadEZIz.WAD", "--palette", "PLAYPAL.lmp", "--flat", "FLOOR0_1"},
+       "'PLAYPAL.lmp' is a raw palette and holds no flats; --flat takes its flat from the "
+       "palette archive, such as the game's IWAD"},
+      {{"RadEZIz.WAD", "--palette", "PLAYPAL.lmp", "-o", "PLAYPAL.lmp", "--force"},
+       "will not write over 'PLAYPAL.lmp': it is the palette file 'PLAYPAL.lmp', which is read "
+       "here"},
+      {{"PLAYPAL.lmp", "--palette", "game.wad"},
+       "'PLAYPAL.lmp' is not a WAD archive: it does not start with PWAD or IWAD; nor is it a "
+       "bare COLORMAP lump, which has 8704 bytes"},
+  };
+  for (const Refusal& r : refusals) {
+    const PreviewRun run = RunInProcess(files_, r.args);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.err, "radeziz-preview: " + r.message + "\n");
+  }
+}
+
+// A palette named without a folder is looked for as Doom engines look for IWADs; the flat
+// comes from the file found.
+TEST_F(PreviewCliTest, APaletteWithoutAFolderIsSearchedForLikeAnIwad) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    const char* place;  // where doom2.wad is
+  };
+  const Case cases[] = {
+      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}}, "/games/doom2.wad"},
+      {"a folder of DOOMWADPATH", {{"DOOMWADPATH", "/none::/iwads"}}, "/iwads/doom2.wad"},
+      {"Debian's folder", {}, "/usr/share/games/doom/doom2.wad"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
+    files.AddFile(c.place, GameWad());
+    radeziz::testing::FakeEnvironment environment;
+    environment.variables = c.variables;
+    const PreviewRun run = RunInProcess(
+        files, {"RadEZIz.WAD", "--palette", "doom2.wad", "--flat", "FLOOR0_1"}, &environment);
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.out, "wrote 'RadEZIz-FLOOR0_1.png' (2332x102 pixels)\n") << c.name;
+  }
+  // Only a name without a folder is searched for.
+  FakeFileSystem files;
+  files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
+  files.AddFile("/usr/share/games/doom/doom2.wad", GameWad());
+  EXPECT_EQ(RunInProcess(files, {"RadEZIz.WAD", "--palette", "./doom2.wad"}).err,
+            "radeziz-preview: cannot open './doom2.wad': no such file\n");
 }
 
 }  // namespace

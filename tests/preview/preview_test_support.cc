@@ -89,11 +89,14 @@ RgbImage DecodePng(const std::vector<std::uint8_t>& bytes) {
   return image;
 }
 
-PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args) {
+PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args,
+                        Environment* environment) {
   std::ostringstream out;
   std::ostringstream err;
   PreviewRun run;
-  run.status = RunPreview(args, files, out, err);
+  radeziz::testing::FakeEnvironment no_variables;
+  run.status =
+      RunPreview(args, files, environment != nullptr ? *environment : no_variables, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -39,8 +39,10 @@ struct PreviewRun {
   std::string err;
 };
 
-// RunPreview with these arguments on `files`.
-PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args);
+// RunPreview with these arguments on `files`, with no environment variable set unless
+// `environment` is given.
+PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args,
+                        Environment* environment = nullptr);
 
 // The colour the synthetic palette gives to table `table` of `map` at `colour`.
 Rgb MapColour(const Colormap& map, int table, int colour);

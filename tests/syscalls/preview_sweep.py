@@ -332,7 +332,9 @@ def normalized(text: bytes) -> bytes:
 
 
 def cause_words(fault: str) -> tuple:
-    return (sweep.message_for(fault), sweep.text_for(fault))
+    words = (sweep.message_for(fault), sweep.text_for(fault))
+    # The shared palette loader says "no such file" of a palette it looked for and did not find.
+    return words + ("no such file",) if fault == "ENOENT" else words
 
 
 def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:

@@ -1,16 +1,17 @@
-#include "preview/output_file.h"
+#include "files/output_file.h"
 
 #include <optional>
 
+#include "base/program_failure.h"
 #include "files/atomic_file.h"
 #include "files/file_name.h"
-#include "preview/png_encoder.h"
-#include "preview/preview_failure.h"
 
-namespace radeziz::preview {
+namespace radeziz {
 namespace {
 
-std::string ForceHint() { return "; use --force to replace it"; }
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+
+constexpr char kForceHint[] = "; use --force to replace it";
 
 // Only read from: a failing close loses nothing.
 void CloseQuietly(FileTable& files, int number) {
@@ -22,15 +23,6 @@ void CloseQuietly(FileTable& files, int number) {
 
 }  // namespace
 
-std::string DefaultOutputName(std::string_view archive) {
-  const std::size_t slash = archive.find_last_of("/\\");
-  std::string_view base = slash == std::string_view::npos ? archive : archive.substr(slash + 1);
-  // A leading dot starts a name, not an extension.
-  const std::size_t dot = base.find_last_of('.');
-  if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
-  return std::string(base) + ".png";
-}
-
 OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
   try {
     return {shown, ResolveFileName(shown, reader.CurrentDirectory())};
@@ -40,7 +32,7 @@ OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
 }
 
 void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,
-                 const std::vector<InputArchive>& inputs, bool force) {
+                 const std::vector<InputFile>& inputs, const OutputKind& kind, bool force) {
   const FileStatus status = reader.Status(output.path);
   if (status.kind == FileKind::kMissing) return;
   if (status.kind == FileKind::kDirectory) {
@@ -49,11 +41,12 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   // A device or a pipe is not opened: that might wait for a writer, or have effects.
   if (status.kind == FileKind::kOther) {
     if (force) return;
-    Refuse("will not replace " + Quoted(output.shown) + ": it is not a plain file" + ForceHint());
+    Refuse("will not replace " + Quoted(output.shown) + ": it is not a plain file" + kForceHint);
   }
 
-  std::vector<std::uint8_t> start(8);
+  std::vector<std::uint8_t> start(kind.start_bytes);
   std::size_t count = 0;
+  std::int64_t size = -1;
   FileIdentity identity;
   std::optional<FailureNumber> unreadable;
   try {
@@ -61,27 +54,28 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
     // it; a symbolic link is followed, to the file that a write through it would change.
     if (!files.OpenReadOnlyFile(output.path, number)) return;  // a link to nothing
     identity = files.Identity(number);
+    size = files.SizeWhenOpened(number);
     count = files.ReadRecord(number, start, 1);
   } catch (const RunFailure& failure) {
     unreadable = failure.number;
   }
   CloseQuietly(files, number);
 
-  for (const InputArchive& input : inputs) {
+  for (const InputFile& input : inputs) {
     if (identity != FileIdentity{} && identity == input.identity) {
-      Refuse("will not write over " + Quoted(output.shown) + ": it is the archive " +
-             Quoted(input.name) + ", which is read here");
+      Refuse("will not write over " + Quoted(output.shown) + ": it is " + input.description +
+             ", which is read here");
     }
   }
   if (force) return;
   if (unreadable) {
     Refuse("will not replace " + Quoted(output.shown) + ": it cannot be read (" +
-           std::string(FailureMessage(*unreadable)) + "), so it may not be a PNG picture" +
-           ForceHint());
+           std::string(FailureMessage(*unreadable)) + "), so it may not be " + kind.may_not_be +
+           kForceHint);
   }
   start.resize(count);
-  if (!StartsLikePng(start)) {
-    Refuse("will not replace " + Quoted(output.shown) + ": it is not a PNG picture" + ForceHint());
+  if (!kind.accepts(start, size)) {
+    Refuse("will not replace " + Quoted(output.shown) + ": it is " + kind.is_not + kForceHint);
   }
 }
 
@@ -90,7 +84,7 @@ void WriteOutput(FileWriter& writer, const OutputName& output,
   try {
     ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
-    // The detail says which step failed, and whether the earlier picture may be part new.
+    // The detail says which step failed, and whether the earlier file may be part new.
     const std::string& explanation = failure.detail.explanation;
     Refuse("cannot write " + Quoted(output.shown) + ": " +
                std::string(FailureMessage(failure.number)) +
@@ -99,4 +93,4 @@ void WriteOutput(FileWriter& writer, const OutputName& output,
   }
 }
 
-}  // namespace radeziz::preview
+}  // namespace radeziz

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""radeziz-check --map against radeziz's own run on the two Freedoom IWADs.
+
+    python3 bench/map_run.py
+
+It builds radeziz, radeziz-check and radeziz-gen with the `bench` preset (Release, static, in
+build/bench/), runs radeziz on bench/run.py's scenario 1 (the two Freedoom IWADs, 12 rules), and
+times, over alternating runs after warm-up runs (medians of the wall time), that run against
+radeziz-check --map explaining each of: the RadEZIz.WAD it wrote, freedoom2.wad's own map, and
+a fog map made by radeziz-gen --fade 203040, for which the fade is searched and regenerated.
+Each explanation (all 34 tables) must take under 10 times radeziz's run. Needs the freedoom
+package and the Python standard library only.
+"""
+import argparse
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import run as radeziz_run  # noqa: E402  (write_freedoom(): scenario 1's script and links)
+
+REPO = Path(__file__).resolve().parent.parent
+PALETTE = Path("/usr/share/games/doom/freedoom2.wad")
+LIMIT = 10.0
+
+
+def fail(message):
+    print("map_run.py: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def timed_run(argv, folder, statuses=(0,)):
+    """One run without a terminal, as bench/run.py and gen_run.py run theirs; the wall time in
+    ms. A status outside `statuses` stops the benchmark."""
+    null = os.open(os.devnull, os.O_RDWR)
+    try:
+        start = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, os.environ, setsid=True,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
+                                           (os.POSIX_SPAWN_DUP2, null, 1),
+                                           (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status = os.waitpid(pid, 0)
+        wall = (time.perf_counter_ns() - start) / 1e6
+    finally:
+        os.close(null)
+    if os.waitstatus_to_exitcode(status) not in statuses:
+        fail("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return wall
+
+
+def build():
+    subprocess.run(["cmake", "--preset", "bench"], cwd=REPO, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "bench", "--target", "radeziz",
+                    "radeziz-check", "radeziz-gen"], cwd=REPO, check=True,
+                   stdout=subprocess.DEVNULL)
+    bin_dir = REPO / "build" / "bench" / "src"
+    return (bin_dir / "driver" / "radeziz", bin_dir / "check" / "radeziz-check",
+            bin_dir / "gen" / "radeziz-gen")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=31)
+    parser.add_argument("--warmup", type=int, default=3)
+    parser.add_argument("--scratch", default=str(REPO / "build" / "bench" / "map-scenarios"))
+    parser.add_argument("--strict", action="store_true", help="status 2 when a target is missed")
+    args = parser.parse_args()
+    if not all(path.exists() for path in radeziz_run.FREEDOOM):
+        print("map_run.py: the Freedoom IWADs are missing (apt-get install freedoom); "
+              "nothing to measure")
+        return 0
+    radeziz, check, gen = build()
+    folder = Path(args.scratch).resolve()
+    folder.mkdir(parents=True, exist_ok=True)
+    radeziz_run.write_freedoom(folder)
+    os.chdir(folder)
+    radeziz_argv = [str(radeziz), "script.txt"]
+    timed_run(radeziz_argv, folder)
+    timed_run([str(gen), "--fade", "203040", str(PALETTE), "-o", "fog.wad", "--force"], folder)
+    maps = [("RadEZIz.WAD of the run", "RadEZIz.WAD"),
+            ("freedoom2.wad's own map", str(PALETTE)),
+            ("a fog map (radeziz-gen --fade 203040): the fade searched", "fog.wad")]
+    print("Machine: nproc %d, %s, %s" % (os.cpu_count(), platform.machine(), platform.release()))
+    print()
+    print("| map explained | radeziz-check --map ms | radeziz ms | ratio | limit | met |")
+    print("|---|---:|---:|---:|---:|---|")
+    missed = False
+    for label, name in maps:
+        check_argv = [str(check), "--map", name, "--palette", str(PALETTE)]
+        # Warnings (status 1) are what some of these maps give.
+        runs = [("check", check_argv, (0, 1)), ("radeziz", radeziz_argv, (0,))]
+        times = {"check": [], "radeziz": []}
+        for _ in range(args.warmup):
+            for _, argv, statuses in runs:
+                timed_run(argv, folder, statuses)
+        for i in range(args.runs):
+            for key, argv, statuses in runs if i % 2 == 0 else runs[::-1]:
+                times[key].append(timed_run(argv, folder, statuses))
+        c, r = statistics.median(times["check"]), statistics.median(times["radeziz"])
+        met = c / r < LIMIT
+        missed |= not met
+        print("| %s | %.2f | %.2f | %.2f | %.0f | %s |" % (label, c, r, c / r, LIMIT,
+                                                          "yes" if met else "NO"))
+    print()
+    print("target met (each explanation under %.0f times radeziz's run): %s"
+          % (LIMIT, "no" if missed else "yes"))
+    return 2 if missed and args.strict else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

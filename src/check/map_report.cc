@@ -1,0 +1,294 @@
+#include "check/map_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "check/json_report.h"
+
+namespace radeziz::check {
+namespace {
+
+using colour::ColormapExplanation;
+using colour::TableExplanation;
+using colour::TableForm;
+using colour::TableKind;
+
+std::string Cells(int count) { return std::to_string(count) + (count == 1 ? " cell" : " cells"); }
+
+std::string Decimal(double value, int places) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
+std::string TablesText(int first, int last) {
+  return first == last ? "table " + std::to_string(first)
+                       : "tables " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The runs of consecutive numbers in `tables`.
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& tables) {
+  std::vector<std::pair<int, int>> runs;
+  for (int table : tables) {
+    if (!runs.empty() && runs.back().second + 1 == table) {
+      runs.back().second = table;
+    } else {
+      runs.push_back({table, table});
+    }
+  }
+  return runs;
+}
+
+std::string JsonNumberList(const std::vector<int>& numbers) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+  }
+  return text + "]";
+}
+
+// The kind's parameters as JSON members, each after ", ".
+std::string JsonParameters(const TableForm& form) {
+  switch (form.kind) {
+    case TableKind::kSolid:
+      return ", \"index\": " + std::to_string(form.index);
+    case TableKind::kCopy:
+      return ", \"copy_of\": " + std::to_string(form.copy_of);
+    case TableKind::kFade:
+      return ", \"fade\": " + JsonString(colour::RgbText(form.fade));
+    case TableKind::kInvuln:
+      return ", \"luma\": " + JsonString(colour::LumaName(form.luma));
+    case TableKind::kRamp:
+      return ", \"ramp\": " +
+             JsonString(colour::RgbText(form.ramp_from) + "-" + colour::RgbText(form.ramp_to)) +
+             ", \"luma\": " + JsonString(colour::LumaName(form.luma));
+    case TableKind::kIdentity:
+    case TableKind::kStandard:
+    case TableKind::kCustom:
+      break;
+  }
+  return "";
+}
+
+std::string TableJson(const TableExplanation& table) {
+  std::string text = "{\"table\": " + std::to_string(table.table) +
+                     ", \"kind\": " + JsonString(colour::TableKindName(table.form.kind)) +
+                     ", \"cells_off\": " + std::to_string(table.form.cells_off);
+  if (table.nearest) {
+    text += ", \"nearest\": " + JsonString(colour::TableKindName(table.nearest->kind)) +
+            JsonParameters(*table.nearest);
+  } else {
+    text += JsonParameters(table.form);
+  }
+  if (table.table < kLightTableCount) {
+    text += ", \"mean_de2000\": " + Decimal(table.mean_de2000, 4) +
+            ", \"max_de2000\": " + Decimal(table.max_de2000, 4);
+  }
+  return text + "}";
+}
+
+std::string FindingJson(const MapFinding& finding) {
+  const CodeInfo& info = InfoOf(finding.code);
+  const auto table = [](int number) { return number < 0 ? "null" : std::to_string(number); };
+  return "{\"code\": " + JsonString(CodeName(finding.code)) +
+         ", \"severity\": " + JsonString(SeverityName(info.severity)) +
+         ", \"first_table\": " + table(finding.first_table) +
+         ", \"last_table\": " + table(finding.last_table) +
+         ", \"message\": " + JsonString(finding.message) + "}";
+}
+
+std::string DistanceText(const TableExplanation& table) {
+  return "; CIEDE2000 from the exact targets: mean " + Decimal(table.mean_de2000, 2) + ", worst " +
+         Decimal(table.max_de2000, 2);
+}
+
+std::string ColoursText(const std::vector<int>& colours) {
+  return (colours.size() == 1 ? "colour " : "colours ") + colour::IndexRunsText(colours);
+}
+
+}  // namespace
+
+std::string TableText(const TableExplanation& table) {
+  if (table.nearest) {
+    return "custom: " + Cells(table.form.cells_off) + " off " +
+           colour::DescribeForm(*table.nearest) + ", the nearest kind";
+  }
+  return colour::DescribeForm(table.form) + ", " + Cells(table.form.cells_off) + " off";
+}
+
+MapReport ReportMap(std::string file, ColormapExplanation explanation,
+                    std::vector<MapFinding> first) {
+  MapReport report;
+  report.file = std::move(file);
+  report.findings = std::move(first);
+  const ColormapExplanation& e = explanation;
+  std::vector<std::pair<int, int>> unfaded = Runs(e.unfaded_tables);
+  for (const TableExplanation& table : e.tables) {
+    const bool light = table.table < kLightTableCount;
+    report.findings.push_back({table.nearest ? Code::kCustomTable : Code::kTableKind, table.table,
+                               table.table, TableText(table) + (light ? DistanceText(table) : "")});
+    for (const auto& [from, to] : unfaded) {
+      if (from != table.table) continue;
+      report.findings.push_back(
+          {Code::kNotAFade, from, to,
+           TablesText(from, to) + (from == to ? " is" : " are") +
+               " not a fade of table 0 to black: a true-colour renderer that fades table 0 "
+               "shows that fade instead"});
+    }
+    if (table.table == colour::kInvulnerabilityTable && e.invulnerability_rebuilt) {
+      report.findings.push_back(
+          {Code::kInvulnerabilityLost, table.table, table.table,
+           "table 32 is not the standard inverse grey: a true-colour renderer that rebuilds it "
+           "shows the inverse grey instead"});
+    }
+  }
+  if (!e.fullbright.empty()) {
+    report.findings.push_back(
+        {Code::kFullbright, -1, -1,
+         ColoursText(e.fullbright) +
+             (e.fullbright.size() == 1 ? " maps to itself" : " map to themselves") +
+             " in every light table (fullbright)"});
+  }
+  std::vector<int> kept;
+  for (int i = 0; i < kColourCount; ++i) {
+    if (e.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
+  }
+  if (!kept.empty()) {
+    report.findings.push_back({Code::kKeptLost, -1, -1,
+                               ColoursText(kept) + (kept.size() == 1 ? " is" : " are") +
+                                   " kept fullbright" +
+                                   (e.kept_not_candidates ? " and given to no other colour" : "") +
+                                   ": a true-colour renderer that fades table 0 darkens them"});
+  }
+  if (!e.duplicates.empty()) {
+    std::string groups;
+    for (const std::vector<int>& group : e.duplicates) {
+      if (!groups.empty()) groups += ", ";
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        groups += (i > 0 ? " = " : "") + std::to_string(group[i]);
+      }
+    }
+    report.findings.push_back({Code::kDuplicateColours, -1, -1,
+                               "the palette holds colours more than once (" + groups +
+                                   "): a map made again gives each its lowest index"});
+  }
+  report.findings.push_back({Code::kTargetDistance, -1, -1,
+                             "the light tables lie " + Decimal(e.mean_de2000, 2) +
+                                 " CIEDE2000 units from their exact targets on average, " +
+                                 Decimal(e.max_de2000, 2) + " at worst (fading to " +
+                                 colour::RgbText(e.fade) + ")"});
+  if (!e.lightness_rises.empty()) {
+    constexpr std::size_t kShown = 8;
+    std::string places;
+    for (std::size_t i = 0; i < e.lightness_rises.size() && i < kShown; ++i) {
+      places += (i > 0 ? ", " : "") + std::string("colour ") +
+                std::to_string(e.lightness_rises[i].colour) + " at table " +
+                std::to_string(e.lightness_rises[i].table);
+    }
+    if (e.lightness_rises.size() > kShown) {
+      places += " and " + std::to_string(e.lightness_rises.size() - kShown) + " more";
+    }
+    report.findings.push_back({Code::kLightnessRises, -1, -1,
+                               "lightness rises down a column in " +
+                                   Cells(static_cast<int>(e.lightness_rises.size())) +
+                                   ", which are lighter than the table above's: " + places});
+  }
+  for (const MapFinding& finding : report.findings) {
+    if (InfoOf(finding.code).severity == Severity::kWarning) {
+      ++report.warnings;
+    } else {
+      ++report.notes;
+    }
+  }
+  report.exit_status = report.warnings > 0 ? 1 : 0;
+  report.explanation = std::move(explanation);
+  return report;
+}
+
+std::string MapFindingLine(std::string_view file, const MapFinding& finding) {
+  std::string line(file);
+  if (finding.first_table >= 0) {
+    line += ":" + std::to_string(finding.first_table);
+    if (finding.last_table != finding.first_table) line += "-" + std::to_string(finding.last_table);
+  }
+  return line + ": " + std::string(SeverityName(InfoOf(finding.code).severity)) + ": " +
+         finding.message + " [" + CodeName(finding.code) + "]\n";
+}
+
+std::string MapTextReport(const MapReport& report) {
+  std::string text = "colour map: \"" + report.path + "\" (" + report.map_source + ")\n" +
+                     "palette: \"" + report.palette_path + "\"\n\n";
+  for (const MapFinding& finding : report.findings) text += MapFindingLine(report.file, finding);
+  return text + "\nsummary: " + report.explanation.summary + "\n";
+}
+
+std::string MapJsonDocument(const MapReport& report, std::string_view indent) {
+  const ColormapExplanation& e = report.explanation;
+  const std::string in(indent);
+  std::string text = "{\n" + in + "  \"format\": " + JsonString(kMapJsonFormat) + ",\n";
+  text += in + "  \"summary\": " + JsonString(e.summary) + ",\n";
+  text += in + "  \"tables\": [\n";
+  for (std::size_t i = 0; i < e.tables.size(); ++i) {
+    text += in + "    " + TableJson(e.tables[i]) + (i + 1 < e.tables.size() ? ",\n" : "\n");
+  }
+  text += in + "  ],\n" + in + "  \"fullbright\": " + JsonNumberList(e.fullbright) + ",\n";
+  text += in + "  \"duplicates\": [";
+  for (std::size_t i = 0; i < e.duplicates.size(); ++i) {
+    text += (i > 0 ? ", " : "") + JsonNumberList(e.duplicates[i]);
+  }
+  text +=
+      "],\n" + in + "  \"lightness_rises\": " + std::to_string(e.lightness_rises.size()) + ",\n";
+  text += in + "  \"diagnostics\": [\n";
+  for (std::size_t i = 0; i < report.findings.size(); ++i) {
+    text += in + "    " + FindingJson(report.findings[i]) +
+            (i + 1 < report.findings.size() ? ",\n" : "\n");
+  }
+  return text + in + "  ]\n" + in + "}";
+}
+
+std::string MapJsonReport(const MapReport& report) {
+  // The document's members, then the files and the status, before its closing brace.
+  std::string text = MapJsonDocument(report, "");
+  text.erase(text.size() - 2);
+  text += ",\n  \"file\": " + JsonString(report.file) +
+          ",\n  \"path\": " + JsonString(report.path) +
+          ",\n  \"palette\": " + JsonString(report.palette_path) +
+          ",\n  \"counts\": {\"warnings\": " + std::to_string(report.warnings) +
+          ", \"notes\": " + std::to_string(report.notes) +
+          "},\n  \"exit_status\": " + std::to_string(report.exit_status) + "\n}\n";
+  return text;
+}
+
+std::string MapShortText(const ColormapExplanation& explanation, std::string_view indent) {
+  // Tables of one form run together, with the least and the most cells off; custom tables
+  // whatever their nearest kinds.
+  const auto key = [](const TableExplanation& table) {
+    return table.nearest ? std::string("custom") : colour::DescribeForm(table.form);
+  };
+  std::string text = std::string(indent) + explanation.summary + "\n";
+  for (std::size_t table = 0; table < explanation.tables.size();) {
+    const TableExplanation& first = explanation.tables[table];
+    int least = first.form.cells_off;
+    int most = least;
+    std::size_t end = table + 1;
+    for (; end < explanation.tables.size() && key(explanation.tables[end]) == key(first); ++end) {
+      least = std::min(least, explanation.tables[end].form.cells_off);
+      most = std::max(most, explanation.tables[end].form.cells_off);
+    }
+    std::string line = TableText(first);
+    if (end > table + 1) {
+      const std::string off =
+          least == most ? Cells(least)
+                        : std::to_string(least) + " to " + std::to_string(most) + " cells";
+      line = first.nearest ? "custom: " + off + " off their nearest kinds"
+                           : colour::DescribeForm(first.form) + ", " + off + " off";
+    }
+    text += std::string(indent) + "  " +
+            TablesText(static_cast<int>(table), static_cast<int>(end - 1)) + ": " + line + "\n";
+    table = end;
+  }
+  return text;
+}
+
+}  // namespace radeziz::check

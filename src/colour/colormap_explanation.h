@@ -1,0 +1,115 @@
+// A colour map explained against its palette: what each of its 34 tables is, how far its light
+// tables lie from their exact targets, which colours stay bright, and what a true-colour
+// renderer, which rebuilds lighting instead of reading the map, will show instead.
+//
+// Each table is held against the kinds of table that this system's own map rules make, and
+// takes the kind it differs from in the fewest cells (on a tie, the first in TableKind's
+// order):
+//   identity  every colour to itself
+//   solid     one index everywhere (the most frequent; the lowest of equally frequent ones)
+//   copy      an earlier table, exactly (the lowest such table)
+//   standard  light table i of the reference rule (map_rule.h) fading to black
+//   fade      the same fading to another colour, found from the map and then regenerated
+//   invuln    table 32 of the reference rule, the inverse grey, by one of the luma rules
+//   ramp      table 32 ramping between two other colours, found and regenerated the same way
+// Standard and fade are held against tables 0 to 31, invuln and ramp against table 32. The
+// fullbright colours that the rule itself would not keep are taken as kept (--keep), the
+// rule's candidates as either all colours or all but the kept ones (--from), whichever fits.
+// A table whose nearest kind differs in more than kMostCellsOff cells is custom.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "colour/map_rule.h"
+#include "colour/match_space.h"
+#include "wad/colormap.h"
+#include "wad/palette.h"
+
+namespace radeziz::colour {
+
+// A table that differs from its nearest kind in more cells than this, one in eight, is custom.
+inline constexpr int kMostCellsOff = 32;
+
+enum class TableKind { kIdentity, kSolid, kCopy, kStandard, kFade, kInvuln, kRamp, kCustom };
+
+// The kind's name in the JSON document and the text: "identity", "solid", ... "custom".
+std::string_view TableKindName(TableKind kind);
+
+// A kind of table with its parameters.
+struct TableForm {
+  TableKind kind = TableKind::kCustom;
+  int cells_off = 0;
+  int index = 0;                           // solid: the index
+  int copy_of = 0;                         // copy: the earlier table
+  Rgb fade;                                // fade (standard: black)
+  LumaWeights luma = LumaWeights::kBt709;  // invuln, ramp
+  Rgb ramp_from;                           // ramp: the colour of luma 0
+  Rgb ramp_to;                             // ramp: the colour of luma 255
+  friend bool operator==(const TableForm&, const TableForm&) = default;
+};
+
+struct TableExplanation {
+  int table = 0;
+  // The kind taken, with its parameters and cells off; for a custom table, `form.kind` is
+  // kCustom and `nearest` the kind it is nearest to (whose cells off `form.cells_off` gives).
+  TableForm form;
+  std::optional<TableForm> nearest;
+  // Light tables: CIEDE2000 of each non-kept cell's colour from its exact target under the
+  // map's light rule (the fade colour found, or black).
+  double mean_de2000 = 0;
+  double max_de2000 = 0;
+};
+
+// A cell of the light tables whose colour is lighter (CIELAB L*) than the table above's.
+struct LightnessRise {
+  int table = 0;
+  int colour = 0;
+};
+
+struct ColormapExplanation {
+  std::array<TableExplanation, kTableCount> tables;
+  // The light rule the map follows best: its fade colour (black for the standard map), the
+  // colours it keeps (which a renderer that fades table 0 darkens), and whether those are
+  // left out of the candidates.
+  Rgb fade;
+  IndexSet kept;
+  bool kept_not_candidates = false;
+  // Over all light tables, non-kept columns.
+  double mean_de2000 = 0;
+  double max_de2000 = 0;
+  std::vector<int> fullbright;  // map to themselves in every light table
+  // Groups of indices of one colour, lowest first: any regeneration sends them all to the
+  // lowest.
+  std::vector<std::vector<int>> duplicates;
+  std::vector<LightnessRise> lightness_rises;
+  // Tables 1 to 30 that are not a fade of table 0 to black (more than kMostCellsOff cells of
+  // the non-kept columns differ from the standard table for table 0's colours): a renderer
+  // that fades table 0 shows that fade instead.
+  std::vector<int> unfaded_tables;
+  // Table 32 is not the standard inverse grey (invuln by any luma rule): a renderer that
+  // rebuilds it shows the inverse grey instead.
+  bool invulnerability_rebuilt = false;
+  std::string summary;
+};
+
+// Explains `map` against `palette`. Pure: it regenerates tables in memory only. The fade and
+// the ramp are found by a local search from estimates made from the map; a map made by the
+// rule is found exactly (radeziz-gen's own output), a map near one as near as the search gets.
+ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map);
+
+// A form in words, as the text report and the summary say it: "the identity", "solid 0",
+// "a copy of table 3", "standard", "a fade to 203040", "the inverse grey by bt709 luma",
+// "a ramp FF0000-000000 by bt709 luma"; "custom" for kCustom.
+std::string DescribeForm(const TableForm& form);
+
+// A colour as RRGGBB in capitals.
+std::string RgbText(const Rgb& colour);
+
+// A set of indices as runs: "0, 176-191, 208-223".
+std::string IndexRunsText(const std::vector<int>& indices);
+
+}  // namespace radeziz::colour

@@ -1,0 +1,296 @@
+#include "colour/colormap_explanation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "colour/map_generator.h"
+#include "support/direct_rendering.h"
+#include "wad/wad_directory.h"
+#include "wad/wad_records.h"
+
+namespace radeziz::colour {
+namespace {
+
+constexpr char kGameData[] = "/usr/share/games/doom/";
+
+struct Game {
+  Palette palette{};
+  Colormap map{};
+};
+
+// The palette and the colour map of the game archive `iwad`; nothing when it is not installed.
+std::optional<Game> ReadGame(const std::string& iwad) {
+  std::ifstream in(kGameData + iwad, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  const WadHeader header = WadHeader::Decode(
+      std::span<const std::uint8_t, kWadHeaderSize>(bytes.data(), kWadHeaderSize));
+  const DirectoryPlace place = LocateDirectory(header, std::ssize(bytes), iwad);
+  const std::vector<LumpEntry> entries = DecodeDirectory(
+      std::span(bytes).subspan(static_cast<std::size_t>(place.offset), place.bytes()));
+  Game game;
+  const LumpEntry& palette = FindLump(entries, "PLAYPAL", iwad);
+  std::copy_n(bytes.begin() + palette.data_offset, kPaletteSize, game.palette.begin());
+  const LumpEntry& map = FindLump(entries, "COLORMAP", iwad);
+  std::copy_n(bytes.begin() + map.data_offset, kColormapSize, game.map.begin());
+  return game;
+}
+
+#define SKIP_WITHOUT(game, iwad)                                                          \
+  if (!(game)) {                                                                          \
+    GTEST_SKIP() << "no " << kGameData << (iwad) << " (apt-get install freedoom freedm)"; \
+  }
+
+// Each table as "TABLE kind cells_off description", one line each.
+std::string TableLines(const ColormapExplanation& explanation) {
+  std::string text;
+  for (const TableExplanation& table : explanation.tables) {
+    text += std::to_string(table.table) + " " + std::string(TableKindName(table.form.kind)) + " " +
+            std::to_string(table.form.cells_off) + " " +
+            DescribeForm(table.nearest ? *table.nearest : table.form) + "\n";
+  }
+  return text;
+}
+
+// TableLines for a map whose tables 0 to 31 are `light`, 32 `invuln` and 33 `last`.
+std::string ExpectedLines(const std::string& light, const std::string& invuln,
+                          const std::string& last) {
+  std::string text;
+  for (int table = 0; table < kLightTableCount; ++table) {
+    text += std::to_string(table) + " " + (table == 0 ? "standard 0 standard" : light) + "\n";
+  }
+  return text + "32 " + invuln + "\n33 " + last + "\n";
+}
+
+void SetIdentity(Colormap& map, int table) {
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    map[static_cast<std::size_t>(table * kColourCount + colour)] =
+        static_cast<std::uint8_t>(colour);
+  }
+}
+
+TEST(ColormapExplanationTest, FreedoomsMapsAreTheStandardMapOfTheirPalettes) {
+  for (const char* iwad : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+    const std::optional<Game> game = ReadGame(iwad);
+    SKIP_WITHOUT(game, iwad);
+    const ColormapExplanation explanation = ExplainColormap(game->palette, game->map);
+    EXPECT_EQ(explanation.summary, "the standard map for this palette") << iwad;
+    EXPECT_EQ(TableLines(explanation),
+              ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by bt709 luma",
+                            "solid 0 solid 0"))
+        << iwad;
+    EXPECT_EQ(explanation.fullbright, std::vector<int>{0}) << iwad;
+    EXPECT_TRUE(explanation.kept.none()) << iwad;
+    EXPECT_TRUE(explanation.unfaded_tables.empty()) << iwad;
+    EXPECT_FALSE(explanation.invulnerability_rebuilt) << iwad;
+    // As measured of the shipped map by the map rule's own measure.
+    EXPECT_NEAR(explanation.mean_de2000, 3.723, 0.0005) << iwad;
+    EXPECT_NEAR(explanation.max_de2000, 27.697, 0.0005) << iwad;
+    EXPECT_EQ(explanation.lightness_rises.size(), 35u) << iwad;
+  }
+}
+
+struct GeneratedCase {
+  std::string name;
+  MapRule rule;
+  std::string summary;
+  std::string lines;  // ExpectedLines
+};
+
+MapRule Fade(RgbValue fade) {
+  MapRule rule;
+  rule.fade = fade;
+  return rule;
+}
+
+MapRule Luma(LumaWeights luma) {
+  MapRule rule;
+  rule.luma = luma;
+  return rule;
+}
+
+MapRule Ramp(RgbValue from, RgbValue to) {
+  MapRule rule;
+  rule.invulnerability = InvulnerabilityRamp{from, to};
+  return rule;
+}
+
+MapRule Keep(bool from_the_rest) {
+  MapRule rule;
+  for (int i = 176; i < 192; ++i) rule.keep.set(static_cast<std::size_t>(i));
+  for (int i = 208; i < 224; ++i) rule.keep.set(static_cast<std::size_t>(i));
+  if (from_the_rest) rule.candidates = ~rule.keep;
+  return rule;
+}
+
+// Every rule of radeziz-gen (its options but --tint and --match) recognised in its own output
+// for Freedoom's palette.
+TEST(ColormapExplanationTest, EveryRuleOfTheGeneratorIsRecognisedInItsOwnMap) {
+  const std::optional<Game> game = ReadGame("freedoom2.wad");
+  SKIP_WITHOUT(game, "freedoom2.wad");
+  const std::string bt709 = "invuln 0 the inverse grey by bt709 luma";
+  const std::vector<GeneratedCase> cases = {
+      {"fog", Fade({32, 48, 64}), "the map fading to 203040 for this palette",
+       ExpectedLines("fade 0 a fade to 203040", bt709, "solid 0 solid 109")},
+      {"bt601", Luma(LumaWeights::kBt601),
+       "the standard map for this palette, except table 32, which is the inverse grey by bt601 "
+       "luma",
+       ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by bt601 luma",
+                     "solid 0 solid 0")},
+      {"typo", Luma(LumaWeights::kClassic),
+       "the standard map for this palette, except table 32, which is the inverse grey by typo "
+       "luma",
+       ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by typo luma",
+                     "solid 0 solid 0")},
+      {"ramp", Ramp({0, 0, 0}, {255, 128, 0}),
+       "the standard map for this palette, except table 32, which is a ramp 000000-FF8000 by "
+       "bt709 luma",
+       ExpectedLines("standard 0 standard", "ramp 0 a ramp 000000-FF8000 by bt709 luma",
+                     "solid 0 solid 0")},
+      {"keep", Keep(false),
+       "the standard map for this palette with colours 176-191, 208-223 kept fullbright",
+       ExpectedLines("standard 0 standard", bt709, "solid 0 solid 0")},
+      {"keep, from the rest", Keep(true),
+       "the standard map for this palette with colours 176-191, 208-223 kept fullbright",
+       ExpectedLines("standard 0 standard", bt709, "solid 0 solid 0")},
+  };
+  for (const GeneratedCase& c : cases) {
+    const Colormap map = GenerateColormap(game->palette, c.rule);
+    const ColormapExplanation explanation = ExplainColormap(game->palette, map);
+    EXPECT_EQ(explanation.summary, c.summary) << c.name;
+    EXPECT_EQ(TableLines(explanation), c.lines) << c.name;
+    EXPECT_EQ(explanation.kept, c.rule.keep) << c.name;
+    EXPECT_EQ(explanation.kept_not_candidates, c.rule.candidates != AllIndices()) << c.name;
+  }
+}
+
+TEST(ColormapExplanationTest, TheIdentityMixedIntoFreedoomsMapIsNamedAndLostToTrueColour) {
+  const std::optional<Game> game = ReadGame("freedoom2.wad");
+  SKIP_WITHOUT(game, "freedoom2.wad");
+  Colormap map = game->map;
+  for (int table = 16; table < kLightTableCount; ++table) SetIdentity(map, table);
+  const ColormapExplanation explanation = ExplainColormap(game->palette, map);
+  EXPECT_EQ(explanation.summary,
+            "the standard map for this palette, except tables 16-31, which are the identity "
+            "(fullbright)");
+  // Colours 8 and 246 map to themselves in Freedoom's tables 0 to 15 already: fullbright now,
+  // but not kept by any rule.
+  EXPECT_EQ(explanation.fullbright, (std::vector<int>{0, 8, 246}));
+  EXPECT_TRUE(explanation.kept.none());
+  std::vector<int> unfaded;
+  for (int table = 16; table < 31; ++table) unfaded.push_back(table);
+  EXPECT_EQ(explanation.unfaded_tables, unfaded);
+}
+
+TEST(ColormapExplanationTest, OneCellChangedIsStandardOneCellOff) {
+  const std::optional<Game> game = ReadGame("freedoom2.wad");
+  SKIP_WITHOUT(game, "freedoom2.wad");
+  Colormap map = game->map;
+  map[5 * kColourCount + 100] ^= 1;
+  const ColormapExplanation explanation = ExplainColormap(game->palette, map);
+  EXPECT_EQ(explanation.summary,
+            "the standard map for this palette, except table 5, which is standard, 1 cell off");
+  EXPECT_EQ(explanation.tables[5].form.kind, TableKind::kStandard);
+  EXPECT_EQ(explanation.tables[5].form.cells_off, 1);
+}
+
+// A palette of colours spread evenly: a cube of 6 x 6 x 7 levels, then four greys.
+Palette CubePalette() {
+  Palette palette{};
+  for (int i = 0; i < kColourCount; ++i) {
+    const bool cube = i < 252;
+    palette[static_cast<std::size_t>(3 * i)] =
+        static_cast<std::uint8_t>(cube ? i % 6 * 51 : (i - 251) * 50);
+    palette[static_cast<std::size_t>(3 * i + 1)] =
+        static_cast<std::uint8_t>(cube ? i / 6 % 6 * 51 : (i - 251) * 50);
+    palette[static_cast<std::size_t>(3 * i + 2)] =
+        static_cast<std::uint8_t>(cube ? i / 36 * 42 : (i - 251) * 50);
+  }
+  return palette;
+}
+
+// A small map made for a palette of evenly spread colours, one table at a time altered into
+// each kind.
+struct SyntheticCase {
+  std::string name;
+  int table;
+  std::function<void(const Palette&, Colormap&)> alter;
+  std::string line;  // TableLines' line of `table`
+};
+
+TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
+  const Palette palette = CubePalette();
+  const Colormap standard = GenerateColormap(palette, MapRule{});
+  auto table_of = [](const Colormap& map, int table) {
+    return std::vector<std::uint8_t>(map.begin() + table * kColourCount,
+                                     map.begin() + (table + 1) * kColourCount);
+  };
+  auto put = [](Colormap& map, int table, const std::vector<std::uint8_t>& cells) {
+    std::copy(cells.begin(), cells.end(), map.begin() + table * kColourCount);
+  };
+  const std::vector<SyntheticCase> cases = {
+      {"identity", 20, [](const Palette&, Colormap& map) { SetIdentity(map, 20); },
+       "20 identity 0 the identity"},
+      {"solid, 3 cells off", 20,
+       [&](const Palette&, Colormap& map) {
+         put(map, 20, std::vector<std::uint8_t>(kColourCount, 7));
+         map[20 * kColourCount + 1] = 1;
+         map[20 * kColourCount + 2] = 2;
+         map[20 * kColourCount + 3] = 3;
+       },
+       "20 solid 3 solid 7"},
+      {"copy", 20, [&](const Palette&, Colormap& map) { put(map, 20, table_of(map, 2)); },
+       "20 copy 0 a copy of table 2"},
+      {"standard", 20, [](const Palette&, Colormap&) {}, "20 standard 0 standard"},
+      {"standard, 2 cells off", 20,
+       [](const Palette&, Colormap& map) {
+         map[20 * kColourCount + 30] ^= 1;
+         map[20 * kColourCount + 31] ^= 1;
+       },
+       "20 standard 2 standard"},
+      {"fade", 20,
+       [](const Palette& p, Colormap& map) {
+         map = GenerateColormap(p, Fade({16, 32, 48}));
+       },
+       "20 fade 0 a fade to 102030"},
+      {"invuln", 32,
+       [&](const Palette& p, Colormap& map) {
+         put(map, 32, table_of(GenerateColormap(p, Luma(LumaWeights::kBt601)), 32));
+       },
+       "32 invuln 0 the inverse grey by bt601 luma"},
+      {"ramp", 32,
+       [&](const Palette& p, Colormap& map) {
+         put(map, 32, table_of(GenerateColormap(p, Ramp({0, 0, 64}, {240, 255, 0})), 32));
+       },
+       "32 ramp 0 a ramp 000040-F0FF00 by bt709 luma"},
+      {"custom: 60 cells changed", 20,
+       [](const Palette&, Colormap& map) {
+         for (int colour = 0; colour < 60; ++colour) map[20 * kColourCount + colour * 4] ^= 0x80;
+       },
+       "20 custom 60 standard"},
+  };
+  for (const SyntheticCase& c : cases) {
+    Colormap map = standard;
+    c.alter(palette, map);
+    const ColormapExplanation explanation = ExplainColormap(palette, map);
+    const std::string lines = TableLines(explanation);
+    std::string line;
+    for (std::size_t at = 0, table = 0; at < lines.size(); ++table) {
+      const std::size_t end = lines.find('\n', at);
+      if (static_cast<int>(table) == c.table) line = lines.substr(at, end - at);
+      at = end + 1;
+    }
+    EXPECT_EQ(line, c.line) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace radeziz::colour
