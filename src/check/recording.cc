@@ -98,7 +98,6 @@ IoError ScriptInMemoryReader::Close(FileHandle handle) {
 
 std::size_t RecordingByteSource::ReadBlock(std::span<std::uint8_t> buffer) {
   std::size_t count = source_->ReadBlock(buffer);
-  if (count == 0) ended_ = true;
   if (bytes_.size() + count > limit_) throw ScriptTooLarge{limit_};
   bytes_.insert(bytes_.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
   return count;

@@ -132,14 +132,11 @@ class RecordingByteSource : public ByteSource {
   std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  // The source has said that it has no more bytes.
-  bool ended() const { return ended_; }
 
  private:
   ByteSource* source_;
   std::size_t limit_;
   std::vector<std::uint8_t> bytes_;
-  bool ended_ = false;
 };
 
 // Bytes held in memory, handed out as asked.
