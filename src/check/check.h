@@ -79,6 +79,8 @@ struct CheckReport {
   // whether it was one of the part that radeziz would not read. kNone when read whole.
   IoError read_error = IoError::kNone;
   bool rest_unreadable = false;
+  // A source whose palette could not be read for a fault: its findings would be missing.
+  UnreadableSource palette_unreadable;
   TextPositions positions{{}};
   ScriptAnalysis analysis;
   std::vector<SourceReport> sources;

@@ -210,6 +210,20 @@ int ExplainMap(const Options& options, FileSystem& file_system, Environment& env
   }
 }
 
+// A report of part of the script, or without a source's palette findings, would pass for a
+// whole one: a read that failed where radeziz would not read ends the check.
+void RefuseWhatWasNotReadWhole(const CheckReport& report) {
+  if (report.rest_unreadable) {
+    Refuse("cannot read \"" + report.script_path +
+           "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
+           std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
+  }
+  if (report.palette_unreadable.error != IoError::kNone) {
+    Refuse("cannot read \"" + report.palette_unreadable.path +
+           "\" for its palette: " + SystemErrorText(report.palette_unreadable.error));
+  }
+}
+
 // Why a repair is not written: the script runs to completion as it stands, and `fixed`, the
 // check of the repaired bytes, makes another archive or none. Empty when it may be written.
 std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) {
@@ -246,6 +260,7 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   // The repaired bytes are checked as they will be written, not read back by name.
   ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
   CheckReport repaired = CheckScript(repaired_reader, script);
+  RefuseWhatWasNotReadWhole(repaired);
   fix.kept_because = ChangedMeaning(report, repaired);
   if (!fix.kept_because.empty()) {
     fix.changed = false;
@@ -287,12 +302,7 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     const std::string script =
         options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
-    if (report.rest_unreadable) {
-      // A report of part of the script would pass for one of all of it.
-      Refuse("cannot read \"" + report.script_path +
-             "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
-             std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
-    }
+    RefuseWhatWasNotReadWhole(report);
     if (options->fix && report.opened) FixAndCheck(file_system, script, report);
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)

@@ -41,8 +41,14 @@ class PredictionObserver : public JobObserver {
   void Look(std::size_t open, FileReader& reader, FileHandle handle) {
     if (source_starts_.empty() || open < source_starts_.front()) return;  // the script
     const RecordingReader::Open& opened = seen_->opens()[open];
-    palettes_[open] = ReadArchivePalette(reader, handle, opened.size, opened.path);
+    IoError error = IoError::kNone;
+    palettes_[open] = ReadArchivePalette(reader, handle, opened.size, opened.path, &error);
+    if (error != IoError::kNone && palette_error_.error == IoError::kNone) {
+      palette_error_ = {opened.path, error};
+    }
   }
+  // The first source whose palette could not be read for a fault, if any.
+  const UnreadableSource& palette_error() const { return palette_error_; }
   // Per source, that of the last file it opened.
   std::vector<std::optional<ArchivePalette>> SourcePalettes() const {
     std::vector<std::optional<ArchivePalette>> per_source;
@@ -80,6 +86,7 @@ class PredictionObserver : public JobObserver {
   LineLog lines_;
   std::vector<std::size_t> source_starts_;
   std::map<std::size_t, std::optional<ArchivePalette>> palettes_;
+  UnreadableSource palette_error_;
 };
 
 // What the transcript's last line shows of a line printed last: the part after a line end
@@ -138,6 +145,7 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
     if (observer.script_bytes()) run.script_bytes = observer.script_bytes()->bytes();
     run.source_opens = observer.SourceOpens();
     run.source_palettes = observer.SourcePalettes();
+    run.palette_unreadable = observer.palette_error();
   }
   seen.LookBeforeClosing(nullptr);
   // Every file is closed now, the script's rest read before its close.

@@ -18,6 +18,12 @@
 
 namespace radeziz::check {
 
+// A file that a read of the checker's own failed on, and the error; kNone for none.
+struct UnreadableSource {
+  std::string path;
+  IoError error = IoError::kNone;
+};
+
 struct PredictedRun {
   JobResult job;                        // what the job did
   std::string refusal_line;             // kRefused: the refusal's line, as the transcript ends
@@ -31,6 +37,8 @@ struct PredictedRun {
   // For each source the job came to, what the archive it opened tells of its palette, read
   // before the job closed it; nothing where no file was opened or it could not be read so.
   std::vector<std::optional<ArchivePalette>> source_palettes;
+  // A source whose palette the checker's look could not read for a fault.
+  UnreadableSource palette_unreadable;
 
   // The script as the run read it, and, where it is a plain file, the rest of it, read from the
   // same open file.

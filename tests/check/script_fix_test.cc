@@ -172,5 +172,30 @@ TEST(ScriptFixTest, AScriptThatCannotBeReadWholeIsNeverWritten) {
   EXPECT_EQ(opens, 1u);
 }
 
+// The checker's own look at a source's palette, made before the job closes it: a read that
+// fails there ends the check rather than leave the palette's findings out unsaid.
+TEST(ScriptFixTest, APaletteThatCannotBeReadEndsTheCheck) {
+  auto set_up = [](FakeFileSystem& files) {
+    files.AddFile("/work/job.hb", "1\r\nbase.wad\r\n0,33,0,255,1\r\n");
+    files.AddFile("/work/base.wad", WadBuilder("IWAD")
+                                        .Lump("PLAYPAL", Bytes(768, 1))
+                                        .Lump("COLORMAP", PatternColormap(1))
+                                        .Build());
+  };
+  FakeFileSystem clean;
+  set_up(clean);
+  ASSERT_EQ(RunFix(clean, {"job.hb"}).status, 0);
+  const std::size_t reads = clean.CountCalls(FileCall::kReadAt);
+  ASSERT_GT(reads, 0u);
+  FakeFileSystem files;
+  set_up(files);
+  files.Plan(Fault{.call = FileCall::kReadAt, .occurrence = reads - 1});
+  FixRun run = RunFix(files, {"--json", "job.hb"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "radeziz-check: cannot read \"/work/base.wad\" for its palette: Input/output error\n");
+}
+
 }  // namespace
 }  // namespace radeziz::check

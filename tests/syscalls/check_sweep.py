@@ -46,6 +46,9 @@ PROGRAM = "radeziz-check"
 SCRIPT = "job.hb"
 TEMPORARY = re.compile(r"job\.hb\.tmp\d+-\d+")
 ERRORS = dict(sweep.ERRORS, mmap=["ENOMEM", "EAGAIN"], munmap=["EINVAL"])
+# The calls of the threads that explain the composed colour map: their start and their end.
+THREAD_CALLS = ("clone", "clone3", "rt_sigprocmask", "mprotect", "rseq", "set_robust_list",
+                "exit", "madvise", "sched_getaffinity")
 # The report's last section: its first line tells the outcome.
 OUTCOME = re.compile(r"\nOutcome\n  (.*)\n")
 
@@ -195,6 +198,8 @@ def classify(call, fd_roles: dict) -> str:
         return "left-out"
     if name in ("brk", "mmap", "munmap"):
         return "memory"
+    if name in THREAD_CALLS:
+        return "thread"
     if name == "ioctl":
         return "terminal"
     if name == "getcwd":
@@ -290,6 +295,10 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
         return [Expect("output-lost", fault)]
     if role == "memory":
         return same + [Expect("out-of-memory")]
+    if role == "thread":
+        # A thread that cannot start leaves the work to the others, or ends in the program's
+        # own words.
+        return same + [Expect("out-of-memory"), Expect("failure")]
     if role in ("read-source", "read-script") and fault == "short":
         return same  # read on
     if role == "reserve" and fault in ("EOPNOTSUPP", "ENOSYS"):
