@@ -23,29 +23,22 @@ Prints one line of counts; --verbose adds the counts per scenario and every wron
 status: 0 when every case is right, 1 otherwise, 77 without strace (skipped). Standard library
 only.
 """
-
 from __future__ import annotations
 
-import argparse
 import concurrent.futures
 import dataclasses
 import json
 import os
 import re
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import sweep  # noqa: E402  (the shared tables: errors per call, their sorting and texts)
+from fault_sweep import (ERRORS_WITH_MAPPING, LimitRun, Outcome, Point, Roles, Sweep,
+                         first_pass_cases, folder_before, main, message_for, roles, run,
+                         run_passes, short_count, text_for, unlink_cases)
 
 PROGRAM = "radeziz-check"
 SCRIPT = "job.hb"
 TEMPORARY = re.compile(r"job\.hb\.tmp\d+-\d+")
-ERRORS = dict(sweep.ERRORS, mmap=["ENOMEM", "EAGAIN"], munmap=["EINVAL"])
 # The calls of the threads that explain the composed colour map: their start and their end.
 THREAD_CALLS = ("clone", "clone3", "rt_sigprocmask", "mprotect", "rseq", "set_robust_list",
                 "exit", "madvise", "sched_getaffinity")
@@ -86,169 +79,18 @@ def scenarios(examples: str) -> list[Scenario]:
     ]
 
 
-@dataclasses.dataclass
-class Setup:
-    examples: str
-    tool: str
-    root: str
-    as_root: bool
 
-    def user(self, scenario: Scenario) -> int | None:
-        return sweep.NOBODY if self.as_root and scenario.ordinary_user else None
-
-
-def make_case_folder(setup: Setup, scenario: Scenario) -> tuple[str, str]:
-    case = tempfile.mkdtemp(prefix=f"{scenario.name}-", dir=setup.root)
-    work = os.path.join(case, "work")
-    os.mkdir(work)
-    for name in ("base.wad", "night.wad"):
-        shutil.copyfile(os.path.join(setup.examples, name), os.path.join(work, name))
-    with open(os.path.join(work, SCRIPT), "wb") as f:
-        f.write(scenario.script)
-    user = setup.user(scenario)
-    for path in [case, work] + [os.path.join(work, n) for n in os.listdir(work)]:
-        if user is not None:
-            os.chown(path, user, user)
-        os.chmod(path, 0o644 if os.path.isfile(path) else 0o755)
-    os.chmod(work, scenario.folder_mode)
-    return case, work
-
-
-@dataclasses.dataclass
-class Outcome:
-    status: int | None
-    stdout: bytes
-    stderr: bytes  # with the case's folder written as <work>
-    files: dict
-    trace: list
-    harness: str = ""
-    raw_stdout: bytes = b""  # as written, with the case's own folder
-    work: str = ""
-
-
-def run(setup: Setup, scenario: Scenario, injections=(), traced=(), limits=()) -> Outcome:
-    case, work = make_case_folder(setup, scenario)
-    try:
-        trace_path = os.path.join(case, "trace")
-        command = [setup.tool, *scenario.args]
-        if traced or injections:
-            names = sorted(set(traced) | {i.split(":")[0] for i in injections})
-            command = (["strace", "-f", "-qq", "-o", trace_path, "-e", "trace=" + ",".join(names)]
-                       + [a for i in injections for a in ("-e", "inject=" + i)] + command)
-        if limits:
-            command = ["prlimit", *limits, "--"] + command
-        user = setup.user(scenario)
-        process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   user=user, group=user, extra_groups=[] if user else None,
-                                   start_new_session=True)
-        try:
-            stdout, stderr = process.communicate(timeout=sweep.CASE_TIMEOUT)
-            status = process.returncode
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            stdout, stderr = process.communicate()
-            status = None
-        lines = stderr.split(b"\n")
-        harness = b"\n".join(l for l in lines if l.startswith(b"strace: ")).decode()
-        stderr = b"\n".join(l for l in lines if not l.startswith(b"strace: "))
-        trace = []
-        if (traced or injections) and os.path.exists(trace_path):
-            with open(trace_path, encoding="utf-8", errors="replace") as f:
-                trace = sweep.parse_trace(f.read())
-        return Outcome(status, stdout.replace(work.encode(), b"<work>"),
-                       stderr.replace(work.encode(), b"<work>"), sweep.folder_state(work),
-                       trace, harness, stdout, work)
-    finally:
-        sweep.remove_case_folder(case)
+def contents(scenario: Scenario) -> dict[str, tuple[bytes, int]]:
+    return {SCRIPT: (scenario.script, 0o644)}
 
 
 # ---------------------------------------------------------------------------------------------
 # What each call of a clean run is for
 
-
-def roles(trace: list) -> list[sweep.Point]:
-    points = []
-    counts: dict[str, int] = {}
-    fd_roles: dict[int, str] = {}
-    written = {1: 0, 2: 0}
-    started = False
-    for call in trace:
-        counts[call.name] = counts.get(call.name, 0) + 1
-        # The program's own calls begin with its signal set-up.
-        if not started and call.name == "rt_sigaction":
-            started = True
-        if not started:
-            continue
-        role = classify(call, fd_roles)
-        point = sweep.Point(call.name, counts[call.name], role, call)
-        if role in ("stdout", "stderr"):
-            fd = 1 if role == "stdout" else 2
-            point.output_offset = written[fd]
-            written[fd] += max(call.value or 0, 0)
-        points.append(point)
-    return points
-
-
-def classify(call, fd_roles: dict) -> str:
-    name, args = call.name, call.args
-    first = args.split(",")[0].strip()
-    fd = int(first) if first.isdigit() else None
-    if name in sweep.LEFT_OUT:
-        return "left-out"
-    if name in ("brk", "mmap", "munmap"):
-        return "memory"
-    if name in THREAD_CALLS:
-        return "thread"
-    if name == "ioctl":
-        return "terminal"
-    if name == "getcwd":
-        return "current-directory"
-    if name == "openat":
-        path = call.string_argument()
-        if "O_DIRECTORY" in args:
-            role = "list"
-        elif "O_CREAT" in args:
-            role = "create-temporary"
-        elif "O_WRONLY" in args:
-            role = "open-target"
-        elif path.endswith("/" + SCRIPT):
-            role = "open-script"
-        else:
-            role = "open-source"
-        if call.value is not None and call.value >= 0:
-            fd_roles[call.value] = role
-        return role
-    if name == "newfstatat":
-        if fd is not None:
-            return "list" if fd_roles.get(fd) == "list" else "fstat"
-        if "AT_SYMLINK_NOFOLLOW" not in args:
-            return "missing-kind"
-        path = call.string_argument()
-        if path.endswith("/RadEZIz.WAD"):
-            return "status-archive"
-        return "status-target" if path.endswith("/" + SCRIPT) else "letter-case"
-    if name in ("faccessat2", "faccessat"):
-        path = call.string_argument()
-        return "access-target" if path.endswith("/" + SCRIPT) else "access-archive"
-    if name == "read":
-        return "read-script"
-    if name == "pread64":
-        return "read-source"
-    if name == "getdents64":
-        return "list"
-    if name == "close":
-        opened = fd_roles.pop(fd, "")
-        return {"list": "list", "create-temporary": "close-temporary",
-                "open-target": "close-target"}.get(opened, "close-read")
-    if name in ("pwrite64", "fsync"):
-        kind = "write" if name == "pwrite64" else "sync"
-        return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
-    if name == "write":
-        return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "fchown": "chown-temporary", "rename": "rename",
-            "renameat2": "rename-free", "unlink": "unlink", "ftruncate": "truncate-target",
-            "fallocate": "reserve", "prlimit64": "size-limit"}.get(name, "other")
+ROLES = Roles(memory=("brk", "mmap", "munmap"), thread=THREAD_CALLS,
+              opens=(("/" + SCRIPT, "open-script"),),
+              looks=(("/RadEZIz.WAD", "status-archive"), ("/" + SCRIPT, "status-target")),
+              accesses=(("/" + SCRIPT, "access-target"),), accessed="access-archive")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -280,7 +122,7 @@ class Reference:
     scenario: Scenario
 
 
-def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Expect]:
+def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
     role = point.role
     same = [Expect("same")]
     cause = "" if fault in ("short", "refused") else fault
@@ -291,7 +133,7 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
         if fault == "EAGAIN":
             return same  # waited for, then written
         if fault == "short":
-            return [Expect("output-short", short=(point.output_offset, sweep.short_count(point)))]
+            return [Expect("output-short", short=(point.output_offset, short_count(point)))]
         return [Expect("output-lost", fault)]
     if role == "memory":
         return same + [Expect("out-of-memory")]
@@ -317,7 +159,7 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
     if role in JOB_READS:
         # A look that may be taken at its word, a fault radeziz would meet (with the report that
         # radeziz's own sweep expects of it), or a failure.
-        messages = {sweep.message_for(fault)}
+        messages = {message_for(fault)}
         if role == "current-directory" or (role == "missing-kind" and
                                            fault in ("ENOENT", "ENOTDIR")):
             messages.add("Path not found")
@@ -334,20 +176,9 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
     return failure
 
 
-def judge(outcome: Outcome, expects: list, ref: Reference) -> str:
-    if outcome.harness:
-        return "the sweep's own fault: " + outcome.harness
-    if outcome.status is None:
-        return f"no end within {sweep.CASE_TIMEOUT} s"
-    if outcome.status < 0:
-        return f"killed by signal {-outcome.status}"
-    reasons = []
-    for expect in expects:
-        reason = check(outcome, expect, ref)
-        if not reason:
-            return ""
-        reasons.append(f"not {expect.kind}: {reason}")
-    return "; ".join(reasons)
+def full_stdout(fault: str) -> list[Expect]:
+    """What may come of a write to a full standard output whose wait fails with `fault`."""
+    return [Expect("same")] if fault == "EINTR" else [Expect("output-lost", fault)]
 
 
 def normalized(text: bytes) -> bytes:
@@ -356,7 +187,7 @@ def normalized(text: bytes) -> bytes:
 
 def cause_words(fault: str) -> tuple:
     # A file that cannot be read or written at a position is said to be no regular file.
-    return (sweep.message_for(fault), sweep.text_for(fault)) + (
+    return (message_for(fault), text_for(fault)) + (
         ("at a position",) if fault == "ESPIPE" else ())
 
 
@@ -385,22 +216,24 @@ def check_folder(outcome: Outcome, ref: Reference, part_new: bool, temporary_all
 
 def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
+    # The reports with the case's folder written as <work>.
+    report, clean_report = outcome.masked_stdout, clean.masked_stdout
     prefix = PROGRAM + ": "
     if expect.kind in ("same", "output-short"):
         # The case folders' names have one length, so offsets into the output carry over.
-        stdout = clean.raw_stdout.replace(clean.work.encode(), outcome.work.encode())
+        stdout = clean.stdout.replace(clean.work.encode(), outcome.work.encode())
         if expect.kind == "output-short":
             offset, count = expect.short
             stdout = stdout[:offset] + stdout[offset + count:]
-        if (outcome.status, normalized(outcome.raw_stdout)) != (clean.status, normalized(stdout)):
-            return f"status {outcome.status}, output {outcome.stdout[-300:]!r} {outcome.stderr!r}"
+        if (outcome.status, normalized(outcome.stdout)) != (clean.status, normalized(stdout)):
+            return f"status {outcome.status}, output {report[-300:]!r} {outcome.stderr!r}"
         if normalized(outcome.stderr) != normalized(clean.stderr):
             return f"standard error {outcome.stderr!r}"
         if outcome.files != clean.files:
             return "the folder differs: " + describe(outcome.files, ref)
         return ""
     if expect.kind == "output-lost":
-        line = f"{prefix}cannot write to standard output: {sweep.text_for(expect.cause)}\n"
+        line = f"{prefix}cannot write to standard output: {text_for(expect.cause)}\n"
         if outcome.status != 3 or outcome.stderr.decode(errors="replace") != line:
             return f"status {outcome.status}, standard error {outcome.stderr!r}"
         if outcome.files != clean.files:
@@ -409,9 +242,9 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     if expect.kind == "predicted":
         # The report of radeziz's run under the same fault: it fails with the fault's failure,
         # or refuses a source that the fault hid.
-        told = predicted_outcome(outcome.stdout)
+        told = predicted_outcome(report)
         if outcome.status != 2 or outcome.stderr or told is None:
-            return f"status {outcome.status}, output {outcome.stdout[-300:]!r} {outcome.stderr!r}"
+            return f"status {outcome.status}, output {report[-300:]!r} {outcome.stderr!r}"
         kind, message = told
         if kind == "failed" and expect.messages and not any(m in message
                                                             for m in expect.messages):
@@ -423,19 +256,19 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     if expect.kind == "survey":
         if outcome.status != clean.status or outcome.stderr or outcome.files != clean.files:
             return f"status {outcome.status}, standard error {outcome.stderr!r}"
-        if predicted_outcome(outcome.stdout) != predicted_outcome(clean.stdout) or \
-                outcome_section(outcome.stdout) != outcome_section(clean.stdout):
-            return f"the outcome {outcome_section(outcome.stdout)!r}"
-        before = set(clean.stdout.split(b"\n"))
-        new_lines = [l.decode(errors="replace") for l in outcome.stdout.split(b"\n")
+        if predicted_outcome(report) != predicted_outcome(clean_report) or \
+                outcome_section(report) != outcome_section(clean_report):
+            return f"the outcome {outcome_section(report)!r}"
+        before = set(clean_report.split(b"\n"))
+        new_lines = [l.decode(errors="replace") for l in report.split(b"\n")
                      if l not in before]
-        words = set(expect.messages) | {"names no file", sweep.text_for(expect.cause or "EIO")}
+        words = set(expect.messages) | {"names no file", text_for(expect.cause or "EIO")}
         if not any(w in l for l in new_lines for w in words):
             return f"the report does not tell the fault: {new_lines[:3]!r}"
         return ""
     lines = outcome.stderr.decode(errors="replace").split("\n")
-    if outcome.status != 3 or outcome.stdout or lines[-1] != "" or len(lines) < 2:
-        return f"status {outcome.status}, output {outcome.stdout[-300:]!r} {outcome.stderr!r}"
+    if outcome.status != 3 or report or lines[-1] != "" or len(lines) < 2:
+        return f"status {outcome.status}, output {report[-300:]!r} {outcome.stderr!r}"
     lines = lines[:-1]
     if not all(line.startswith(prefix) for line in lines):
         return f"standard error {outcome.stderr!r}"
@@ -495,200 +328,66 @@ def describe(files: dict, ref: Reference) -> str:
 
 
 # ---------------------------------------------------------------------------------------------
-# The cases
 
 
-@dataclasses.dataclass
-class Case:
-    scenario: Scenario
-    label: str
-    injections: tuple
-    expects: list
-
-
-def faults_for(point: sweep.Point) -> list[str]:
-    if point.role == "left-out":
-        return []
-    if point.name == "brk":
-        return ["refused"]
-    faults = ERRORS.get(point.name, ["EIO", "EINVAL"]) + ["EINTR"]
-    if point.name in ("pread64", "write", "pwrite64"):
-        transferred = point.call.value or 0
-        if transferred > 1 and sweep.short_count(point) < transferred:
-            faults.append("short")
-    return faults
-
-
-def first_pass_cases(scenario: Scenario, points: list, inputs: dict) -> list[Case]:
-    cases = []
-    previous_break = None
-    opened: dict[str, bytes] = {}
-    for point in points:
-        call = point.call
-        if point.name == "openat" and (call.value or -1) >= 0:
-            opened[str(call.value)] = inputs.get(os.path.basename(call.string_argument()), b"")
-        for fault in faults_for(point):
-            when = f":when={point.occurrence}"
-            if fault == "refused":
-                if previous_break is None:
-                    continue
-                injection = f"brk:retval={previous_break}{when}"
-            elif fault == "short" and point.name == "pread64":
-                offset = int(call.args.split(",")[-1])
-                data = opened.get(call.args.split(",")[0], b"")[offset:offset +
-                                                                sweep.short_count(point)]
-                if not data:
-                    continue
-                injection = f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}{when}"
-            elif fault == "short":
-                injection = f"{point.name}:retval={sweep.short_count(point)}{when}"
-            else:
-                injection = f"{point.name}:error={fault}{when}"
-            label = f"{point.name}#{point.occurrence} ({point.role}) {fault}"
-            cases.append(Case(scenario, label, (injection,), expectations(scenario, point, fault)))
-        if point.role == "stdout":
-            # A stream left non-blocking and full: the wait for it fails in turn.
-            for fault in ("EINVAL", "ENOMEM", "EINTR"):
-                injections = (f"write:error=EAGAIN:when={point.occurrence}",
-                              f"poll:error={fault}:when=1")
-                expects = ([Expect("same")] if fault == "EINTR" else
-                           [Expect("output-lost", fault)])
-                cases.append(Case(scenario, f"write#{point.occurrence} (stdout) EAGAIN + poll "
-                                  f"{fault}", injections, expects))
-        if point.name == "brk" and call.value is not None:
-            previous_break = hex(call.value)
-    return cases
-
-
-def second_pass_cases(first: Case, outcome: Outcome, clean_unlinks: int) -> list[Case]:
-    """A second fault on each unlink of a temporary file that the failing run made."""
-    cases = []
-    if all(e.kind in ("same", "predicted") for e in first.expects) or \
-            "unlink" in first.injections[0]:
-        return cases
-    unlinks = [c for c in outcome.trace if c.name == "unlink"]
-    for occurrence in range(clean_unlinks + 1, len(unlinks) + 1):
-        for fault in ERRORS["unlink"] + ["EINTR"]:
-            expects = [dataclasses.replace(
-                e, left_behind=None if fault in ("EINTR", "ENOENT") else sweep.text_for(fault),
-                may_leave=fault == "ENOENT") for e in first.expects if e.kind == "failure"]
-            label = f"{first.label} + unlink#{occurrence} {fault}"
-            cases.append(Case(first.scenario, label,
-                              first.injections + (f"unlink:error={fault}:when={occurrence}",),
-                              expects))
-    return cases
-
-
-def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--tool", required=True, help="the built radeziz-check")
-    parser.add_argument("--examples", required=True, help="the folder with mix.hb and its WADs")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--scenario", action="append", help="only these scenarios")
-    parser.add_argument("--verbose", "-v", action="store_true")
-    args = parser.parse_args()
-    if shutil.which("strace") is None:
-        print("check syscall sweep: skipped, strace is not installed")
-        return sweep.SKIPPED
-    started = time.monotonic()
-    os.umask(0o022)
-
-    root = tempfile.mkdtemp(prefix="radeziz-check-sweep-")
-    os.chmod(root, 0o755)
-    tool = os.path.join(root, PROGRAM)
-    shutil.copy2(args.tool, tool)
-    os.chmod(tool, 0o755)
-    setup = Setup(args.examples, tool, root, os.geteuid() == 0)
+def sweep_cases(args, setup, tally) -> int | None:
     chosen = [s for s in scenarios(args.examples)
               if not args.scenario or s.name in args.scenario]
-    tally: dict[str, list[int]] = {}
-    wrong_cases: list[str] = []
+    references = {}
+    for scenario in chosen:
+        clean = run(setup, scenario, traced=("all",))
+        expected_script = scenario.fixed if scenario.fixed is not None else scenario.script
+        if clean.status not in (0, 1, 2) or clean.harness or clean.stderr or \
+                clean.files.get(SCRIPT, (b"",))[0] != expected_script:
+            print(f"check syscall sweep: the clean run of {scenario.name} ended with "
+                  f"{clean.status} {clean.harness}\n{clean.masked_stdout[-400:]!r}\n"
+                  f"{clean.stderr!r}")
+            return 1
+        before = folder_before(setup, scenario)
+        inputs = {name: data for name, (data, _) in before.items()}
+        references[scenario.name] = (Reference(clean, before, scenario),
+                                     roles(clean.trace, ROLES)[0], inputs)
 
-    def count(name: str, wrong: str, label: str) -> None:
-        entry = tally.setdefault(name, [0, 0])
-        entry[0] += 1
-        if wrong:
-            entry[1] += 1
-            wrong_cases.append(f"{name}: {label}: {wrong}")
+    def check_for(scenario):
+        ref = references[scenario.name][0]
+        return lambda outcome, expect: check(outcome, expect, ref)
 
-    try:
-        references = {}
+    def second_cases(case, outcome):
+        clean = references[case.scenario.name][0].clean
+        return unlink_cases(case, outcome, sum(1 for c in clean.trace if c.name == "unlink"),
+                            carried_on=("same", "predicted"))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        limit_runs = []
         for scenario in chosen:
-            clean = run(setup, scenario, traced=("all",))
-            expected_script = scenario.fixed if scenario.fixed is not None else scenario.script
-            if clean.status not in (0, 1, 2) or clean.harness or clean.stderr or \
-                    clean.files.get(SCRIPT, (b"",))[0] != expected_script:
-                print(f"check syscall sweep: the clean run of {scenario.name} ended with "
-                      f"{clean.status} {clean.harness}\n{clean.stdout[-400:]!r}\n"
-                      f"{clean.stderr!r}")
-                return 1
-            case, work = make_case_folder(setup, scenario)
-            before = sweep.folder_state(work)
-            sweep.remove_case_folder(case)
-            inputs = {name: data for name, (data, _) in before.items()}
-            references[scenario.name] = (Reference(clean, before, scenario), roles(clean.trace),
-                                         inputs)
-
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            limit_jobs = []
-            for scenario in chosen:
-                if scenario.fixed is not None:
-                    size = len(scenario.fixed)
-                    for limit in sorted({0, min(4096, size - 1), size - 1, size}):
-                        expects = ([Expect("same")] if limit >= size else
-                                   [Expect("failure", "ENOSPC")])
-                        limit_jobs.append((scenario, f"a file size limit of {limit} bytes",
-                                           expects, pool.submit(run, setup, scenario, limits=(
-                                               f"--fsize={limit}",))))
-                for kib in range(4096, 9216, 512):
-                    # Too little memory ends in the program's own words (or the loader's, when
-                    # it cannot even start), never by a signal.
-                    expects = [Expect("same"), Expect("out-of-memory"), Expect("failure")]
-                    limit_jobs.append((scenario, f"an address space of {kib} KiB", expects,
-                                       pool.submit(run, setup, scenario, limits=(
-                                           f"--as={kib << 10}",))))
-            first_jobs = []
-            for scenario in chosen:
-                ref, points, inputs = references[scenario.name]
-                for case in first_pass_cases(scenario, points, inputs):
-                    first_jobs.append((case, pool.submit(run, setup, scenario, case.injections,
-                                                         traced=("unlink",))))
-            for scenario, label, expects, future in limit_jobs:
-                outcome = future.result()
-                ref = references[scenario.name][0]
-                wrong = judge(outcome, expects, ref)
-                loader = outcome.status == 127 and b"error while loading shared libraries" in \
-                    outcome.stderr
-                count("limits", "" if loader else wrong, f"{scenario.name} with {label}")
-            second_jobs = []
-            for case, future in first_jobs:
-                outcome = future.result()
-                ref = references[case.scenario.name][0]
-                count(case.scenario.name, judge(outcome, case.expects, ref), case.label)
-                clean_unlinks = sum(1 for c in ref.clean.trace if c.name == "unlink")
-                for second in second_pass_cases(case, outcome, clean_unlinks):
-                    if second.expects:
-                        second_jobs.append((second, pool.submit(run, setup, second.scenario,
-                                                                second.injections)))
-            for case, future in second_jobs:
-                ref = references[case.scenario.name][0]
-                count(case.scenario.name + " (second fault)",
-                      judge(future.result(), case.expects, ref), case.label)
-    finally:
-        sweep.remove_case_folder(root)
-
-    tried = sum(t[0] for t in tally.values())
-    wrong = sum(t[1] for t in tally.values())
-    for line in wrong_cases if args.verbose else wrong_cases[:40]:
-        print("wrong:", line)
-    if args.verbose:
-        for name, (cases, bad) in tally.items():
-            print(f"  {name}: {cases} tried, {cases - bad} right, {bad} wrong")
-    seconds = time.monotonic() - started
-    print(f"check syscall sweep: {tried} cases tried, {tried - wrong} right, {wrong} wrong "
-          f"({seconds:.0f} s)")
-    return 1 if wrong else 0
+            if scenario.fixed is not None:
+                size = len(scenario.fixed)
+                for limit in sorted({0, min(4096, size - 1), size - 1, size}):
+                    expects = ([Expect("same")] if limit >= size else
+                               [Expect("failure", "ENOSPC")])
+                    limit_runs.append(LimitRun(scenario, f"a file size limit of {limit} bytes",
+                                               expects, pool.submit(run, setup, scenario, limits=(
+                                                   f"--fsize={limit}",))))
+            for kib in range(4096, 9216, 512):
+                # Too little memory ends in the program's own words (or the loader's, when it
+                # cannot even start), never by a signal.
+                expects = [Expect("same"), Expect("out-of-memory"), Expect("failure")]
+                limit_runs.append(LimitRun(scenario, f"an address space of {kib} KiB", expects,
+                                           pool.submit(run, setup, scenario, limits=(
+                                               f"--as={kib << 10}",))))
+        first_cases = []
+        for scenario in chosen:
+            _, points, inputs = references[scenario.name]
+            first_cases += first_pass_cases(
+                scenario, points, ERRORS_WITH_MAPPING,
+                lambda path, inputs=inputs: inputs.get(os.path.basename(path), b""),
+                expectations, full_stdout)
+        run_passes(pool, setup, tally, limit_runs, first_cases, ("unlink",), check_for,
+                   second_cases, excuse_loader=True)
+    return None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(Sweep("check syscall sweep", __doc__, PROGRAM,
+                        "the folder with mix.hb and its WADs", contents,
+                        lambda scenario: scenario.args), sweep_cases))

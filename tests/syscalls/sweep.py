@@ -20,100 +20,21 @@ Standard library only.
 
 from __future__ import annotations
 
-import argparse
 import concurrent.futures
 import dataclasses
-import errno
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-NOBODY = 65534
-SKIPPED = 77
-CASE_TIMEOUT = 30  # seconds; a run takes a few milliseconds
+from fault_sweep import (CASE_TIMEOUT, ERRORS, Case, LimitRun, Outcome, Point, Roles, Setup,
+                         Sweep, first_pass_cases, folder_before, main, make_case_folder,
+                         message_for, remove_case_folder, roles, run, run_passes, short_count,
+                         text_for)
 
-# The errors each system call can return, after its manual page (EFAULT left out: the program
-# passes no bad pointers). EINTR is added to every call.
-ERRORS = {
-    "openat": ["EACCES", "EDQUOT", "EEXIST", "EFBIG", "EINVAL", "EISDIR", "ELOOP", "EMFILE",
-               "ENAMETOOLONG", "ENFILE", "ENODEV", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR",
-               "ENXIO", "EOPNOTSUPP", "EOVERFLOW", "EPERM", "EROFS", "ETXTBSY", "EAGAIN",
-               "EBUSY", "EIO"],
-    "newfstatat": ["EACCES", "EBADF", "EINVAL", "EIO", "ELOOP", "ENAMETOOLONG", "ENOENT",
-                   "ENOMEM", "ENOTDIR", "EOVERFLOW"],
-    "faccessat2": ["EACCES", "EBADF", "EINVAL", "EIO", "ELOOP", "ENAMETOOLONG", "ENOENT",
-                   "ENOMEM", "ENOTDIR", "EPERM", "EROFS", "ETXTBSY"],
-    "getcwd": ["EACCES", "EINVAL", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ERANGE"],
-    "read": ["EAGAIN", "EBADF", "EINVAL", "EIO", "EISDIR"],
-    "pread64": ["EAGAIN", "EBADF", "EINVAL", "EIO", "EISDIR", "ENXIO", "EOVERFLOW", "ESPIPE"],
-    "write": ["EAGAIN", "EBADF", "EDQUOT", "EFBIG", "EINVAL", "EIO", "ENOSPC", "EPERM",
-              "EPIPE"],
-    "pwrite64": ["EAGAIN", "EBADF", "EDQUOT", "EFBIG", "EINVAL", "EIO", "ENOSPC", "ENXIO",
-                 "EOVERFLOW", "EPERM", "ESPIPE"],
-    "close": ["EBADF", "EDQUOT", "EIO", "ENOSPC"],
-    "fchmod": ["EBADF", "EIO", "ELOOP", "ENOMEM", "EPERM", "EROFS"],
-    "fchown": ["EBADF", "EIO", "ELOOP", "ENOMEM", "EPERM", "EROFS"],
-    "fsync": ["EBADF", "EDQUOT", "EINVAL", "EIO", "ENOSPC", "EROFS"],
-    "rename": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
-               "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "ENOTEMPTY",
-               "EPERM", "EROFS", "EXDEV"],
-    # The rename that takes a free name without replacing: EEXIST says a file took the name,
-    # EINVAL that the file system cannot do it (the hard link is made instead).
-    "renameat2": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
-                  "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM",
-                  "EROFS", "EXDEV"],
-    "unlink": ["EACCES", "EBUSY", "EIO", "EISDIR", "ELOOP", "ENAMETOOLONG", "ENOENT", "ENOMEM",
-               "ENOTDIR", "EPERM", "EROFS"],
-    "ftruncate": ["EBADF", "EFBIG", "EINVAL", "EIO", "EPERM", "EROFS", "ETXTBSY"],
-    "fallocate": ["EBADF", "EFBIG", "EINVAL", "EIO", "ENODEV", "ENOSPC", "ENOSYS",
-                  "EOPNOTSUPP", "EPERM", "ESPIPE", "ETXTBSY"],
-    "prlimit64": ["EINVAL", "EPERM", "ESRCH"],
-    "ioctl": ["EBADF", "EINVAL", "EIO", "ENOTTY"],
-    "getdents64": ["EBADF", "EINVAL", "EIO", "ENOENT", "ENOTDIR"],
-}
-# Calls that cannot fail for the arguments they are given (rt_sigaction with valid signals,
-# getpid; futex: the wake-up after the C++ runtime's one-time set-up of the unwinder, at the
-# first failure thrown, where the C library ends the process on any error) or whose failure
-# means nothing (exit_group).
-LEFT_OUT = {"rt_sigaction", "getpid", "futex", "exit_group"}
 # The two clean-up calls of the second pass.
 CLEANUP = ("unlink", "ftruncate")
-
-# The program's sorting of errors (src/platform/posix_platform.cc, src/files/platform_errors.cc):
-# the message of the report that each error gives, and the system's words on standard error.
-KINDS = {
-    "ENOENT": "no-entry", "ENOTDIR": "no-directory", "EMFILE": "too-many", "ENFILE": "too-many",
-    "EACCES": "access", "EPERM": "access", "EAGAIN": "lock", "ETXTBSY": "lock",
-    "EROFS": "read-only", "ENOSPC": "no-space", "EDQUOT": "no-space", "EFBIG": "no-space",
-    "EIO": "io", "ENXIO": "no-device", "ENODEV": "no-device", "EEXIST": "exists",
-    "EISDIR": "is-directory",
-}
-MESSAGES = {
-    "no-entry": "File not found", "no-directory": "Path not found", "too-many": "Too many files",
-    "lock": "Permission denied", "read-only": "Permission denied", "no-space": "Disk full",
-    "io": "Device I/O error", "no-device": "Device unavailable",
-}
-TEXTS = {
-    "no-entry": errno.ENOENT, "no-directory": errno.ENOENT, "too-many": errno.EMFILE,
-    "access": errno.EACCES, "lock": errno.ETXTBSY, "read-only": errno.EROFS,
-    "no-space": errno.ENOSPC, "io": errno.EIO, "no-device": errno.ENXIO,
-    "exists": errno.EEXIST, "is-directory": errno.EISDIR,
-}
-
-
-def message_for(error: str) -> str:
-    return MESSAGES.get(KINDS.get(error, "other"), "Path/File access error")
-
-
-def text_for(error: str) -> str:
-    kind = KINDS.get(error, "other")
-    return os.strerror(TEXTS[kind]) if kind in TEXTS else "Unexpected system error"
-
 
 REPORT = re.compile(rb"(.*)\r\n([A-Za-z/ -]+) in module RADEZIZ  at address "
                     rb"[0-9A-F]{4}:[0-9A-F]{4}\r\n", re.S)
@@ -153,241 +74,31 @@ def scenarios(examples: str) -> list[Scenario]:
 EARLIER = bytes((7 * k + 3) % 256 for k in range(8796))
 
 
-@dataclasses.dataclass
-class Setup:
-    examples: str
-    tool: str  # a copy that the ordinary user may run
-    root: str  # the sweep's scratch folder
-    as_root: bool
-
-    def user(self, scenario: Scenario) -> int | None:
-        return NOBODY if self.as_root and scenario.ordinary_user else None
-
-
-def make_case_folder(setup: Setup, scenario: Scenario) -> tuple[str, str]:
-    """A fresh folder for one run: (case folder, work folder inside it)."""
-    case = tempfile.mkdtemp(prefix=f"{scenario.name}-", dir=setup.root)
-    work = os.path.join(case, "work")
-    os.mkdir(work)
-    for name in ("base.wad", "night.wad"):
-        shutil.copyfile(os.path.join(setup.examples, name), os.path.join(work, name))
-    with open(os.path.join(work, "job.hb"), "wb") as f:
-        f.write(scenario.script)
+def contents(scenario: Scenario) -> dict[str, tuple[bytes, int]]:
+    files = {"job.hb": (scenario.script, 0o644)}
     if scenario.earlier_mode is not None:
-        with open(os.path.join(work, "RadEZIz.WAD"), "wb") as f:
-            f.write(EARLIER)
-    user = setup.user(scenario)
-    for path in [case, work] + [os.path.join(work, n) for n in os.listdir(work)]:
-        if user is not None:
-            os.chown(path, user, user)
-        os.chmod(path, 0o644 if os.path.isfile(path) else 0o755)
-    if scenario.earlier_mode is not None:
-        os.chmod(os.path.join(work, "RadEZIz.WAD"), scenario.earlier_mode)
-    os.chmod(work, scenario.folder_mode)
-    return case, work
-
-
-def remove_case_folder(case: str) -> None:
-    for folder, _, _ in os.walk(case):
-        os.chmod(folder, 0o755)
-    shutil.rmtree(case)
-
-
-def folder_state(work: str) -> dict[str, tuple[bytes, int]]:
-    state = {}
-    for name in sorted(os.listdir(work)):
-        path = os.path.join(work, name)
-        with open(path, "rb") as f:
-            state[name] = (f.read(), os.lstat(path).st_mode & 0o7777)
-    return state
-
-
-# ---------------------------------------------------------------------------------------------
-# Running the tool
-
-
-@dataclasses.dataclass
-class Outcome:
-    status: int | None  # None: it did not end in time
-    stdout: bytes
-    stderr: bytes  # with the case's folder written as <work>
-    raw_stderr: bytes  # as written, with the case's own folder
-    work: str
-    files: dict
-    trace: list  # the calls strace saw, when traced
-    harness: str = ""  # a fault of the sweep itself (strace refused an argument, say)
-
-
-def run(setup: Setup, scenario: Scenario, injections=(), traced=(), limit=None) -> Outcome:
-    """One run of the tool in a fresh folder: under strace with `injections` (its inject=
-    expressions) and the calls named in `traced` in its trace, or under a file size limit."""
-    case, work = make_case_folder(setup, scenario)
-    try:
-        trace_path = os.path.join(case, "trace")
-        command = [setup.tool, "job.hb"]
-        if traced or injections:
-            names = sorted(set(traced) | {i.split(":")[0] for i in injections})
-            command = (["strace", "-f", "-qq", "-o", trace_path, "-e", "trace=" + ",".join(names)]
-                       + [a for i in injections for a in ("-e", "inject=" + i)] + command)
-        if limit is not None:
-            command = ["prlimit", f"--fsize={limit}", "--"] + command
-        user = setup.user(scenario)
-        process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   user=user, group=user, extra_groups=[] if user else None,
-                                   start_new_session=True)
-        try:
-            stdout, stderr = process.communicate(timeout=CASE_TIMEOUT)
-            status = process.returncode
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            stdout, stderr = process.communicate()
-            status = None
-        harness = ""
-        lines = stderr.split(b"\n")
-        if any(line.startswith(b"strace: ") for line in lines):
-            harness = b"\n".join(l for l in lines if l.startswith(b"strace: ")).decode()
-            stderr = b"\n".join(l for l in lines if not l.startswith(b"strace: "))
-        trace = []
-        if (traced or injections) and os.path.exists(trace_path):
-            with open(trace_path, encoding="utf-8", errors="replace") as f:
-                trace = parse_trace(f.read())
-        return Outcome(status, stdout, stderr.replace(work.encode(), b"<work>"), stderr, work,
-                       folder_state(work), trace, harness)
-    finally:
-        remove_case_folder(case)
-
-
-@dataclasses.dataclass
-class Call:
-    name: str
-    args: str
-    result: str
-
-    @property
-    def value(self) -> int | None:
-        match = re.match(r"(-?\d+|0x[0-9a-f]+)", self.result)
-        return int(match.group(1), 0) if match else None
-
-    def string_argument(self) -> str:
-        match = re.search(r'"((?:[^"\\]|\\.)*)"', self.args)
-        return match.group(1) if match else ""
-
-
-TRACE_LINE = re.compile(r"^(?:\d+\s+)?([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
-
-
-def parse_trace(text: str) -> list[Call]:
-    calls = []
-    for line in text.splitlines():
-        match = TRACE_LINE.match(line)
-        if match:
-            calls.append(Call(*match.groups()))
-    return calls
+        files["RadEZIz.WAD"] = (EARLIER, scenario.earlier_mode)
+    return files
 
 
 # ---------------------------------------------------------------------------------------------
 # What each call of a clean run is for
 
-
-@dataclasses.dataclass
-class Point:
-    """One system call of the clean run: the `occurrence`-th call of its name (from 1)."""
-    name: str
-    occurrence: int
-    role: str
-    call: Call
-    output_offset: int = 0  # for writes to standard output or error: bytes written before
+ROLES = Roles(terminal_device=True, opens=(("/job.hb", "open-script"),),
+              looks=(("/RadEZIz.WAD", "status-target"),))
 
 
-def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
+def radeziz_roles(trace: list) -> tuple[list[Point], list[str]]:
     """The calls after the C library's start-up with their roles, and the start-up's names."""
-    points, start_up = [], []
-    counts: dict[str, int] = {}
-    fd_roles: dict[int, str] = {}
-    written = {1: 0, 2: 0}
-    started = False
+    points, start_up = roles(trace, ROLES)
     # Standard output is written once a run's phases are over (the console keeps it until
     # then): a folder listed after that is listed for the names offered after a refusal.
     printed = False
-    for call in trace:
-        counts[call.name] = counts.get(call.name, 0) + 1
-        # The program's first own call sets a signal's disposition; all before is start-up.
-        if not started and call.name == "rt_sigaction":
-            started = True
-        if not started:
-            start_up.append(call.name)
-            continue
-        role = classify(call, fd_roles)
-        if printed and role == "list":
-            role = "hint-list"
-        printed = printed or role == "stdout"
-        point = Point(call.name, counts[call.name], role, call)
-        if role in ("stdout", "stderr"):
-            fd = 1 if role == "stdout" else 2
-            point.output_offset = written[fd]
-            written[fd] += max(call.value or 0, 0)
-        points.append(point)
+    for point in points:
+        if printed and point.role == "list":
+            point.role = "hint-list"
+        printed = printed or point.role == "stdout"
     return points, start_up
-
-
-def classify(call: Call, fd_roles: dict[int, str]) -> str:
-    name, args = call.name, call.args
-    first = args.split(",")[0].strip()
-    fd = int(first) if first.isdigit() else None
-    if name in LEFT_OUT:
-        return "left-out"
-    if name == "brk":
-        return "memory"
-    if name == "ioctl":
-        return "terminal"
-    if name == "getcwd":
-        return "current-directory"
-    if name == "openat":
-        path = call.string_argument()
-        if path == "/dev/tty":
-            role = "terminal"
-        elif "O_DIRECTORY" in args:
-            role = "list"
-        elif "O_CREAT" in args:
-            role = "create-temporary"
-        elif "O_WRONLY" in args:
-            role = "open-target"
-        elif path.endswith("/job.hb"):
-            role = "open-script"
-        else:
-            role = "open-source"
-        if call.value is not None and call.value >= 0:
-            fd_roles[call.value] = role
-        return role
-    if name == "newfstatat":
-        if fd is not None:
-            return "list" if fd_roles.get(fd) == "list" else "fstat"
-        path = call.string_argument()
-        if "AT_SYMLINK_NOFOLLOW" not in args:
-            return "missing-kind"
-        return "status-target" if path.endswith("/RadEZIz.WAD") else "letter-case"
-    if name in ("faccessat2", "faccessat"):
-        return "access-target"
-    if name == "read":
-        return "read-script"
-    if name == "pread64":
-        return "read-source"
-    if name == "getdents64":
-        return "list"
-    if name == "close":
-        opened = fd_roles.pop(fd, "")
-        return {"list": "list", "terminal": "terminal", "create-temporary": "close-temporary",
-                "open-target": "close-target"}.get(opened, "close-read")
-    if name in ("pwrite64", "fsync"):
-        kind = "write" if name == "pwrite64" else "sync"
-        return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
-    if name == "write":
-        return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "fchown": "chown-temporary", "rename": "rename",
-            "renameat2": "rename-free", "unlink": "unlink",
-            "ftruncate": "truncate-target", "fallocate": "reserve",
-            "prlimit64": "size-limit"}.get(name, "other")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -487,28 +198,6 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
     return [report(message_for(fault))]
 
 
-def short_count(point: Point) -> int:
-    positioned = point.name in ("pread64", "pwrite64")
-    count = int(point.call.args.split(",")[-2 if positioned else -1])
-    return max(1, min(count // 2, 1024))
-
-
-def judge(outcome: Outcome, expects: list[Expect], ref: Reference) -> str:
-    """Empty when the outcome is one of `expects`; otherwise what is wrong with it."""
-    if outcome.harness:
-        return "the sweep's own fault: " + outcome.harness
-    if outcome.status is None:
-        return "no end within %d s" % CASE_TIMEOUT
-    if outcome.status < 0:
-        return "killed by signal %d" % -outcome.status
-    reasons = []
-    for expect in expects:
-        reason = check(outcome, expect, ref)
-        if not reason:
-            return ""
-        reasons.append(f"not {expect.kind}: {reason}")
-    return "; ".join(reasons)
-
 
 def normalized(stderr: bytes) -> bytes:
     return TEMPORARY.sub("RadEZIz.WAD.tmpPID", stderr.decode(errors="replace")).encode()
@@ -607,63 +296,9 @@ def describe_files(files: dict, ref: Reference) -> str:
     return ", ".join(parts)
 
 
+
 # ---------------------------------------------------------------------------------------------
 # The cases
-
-
-@dataclasses.dataclass
-class Case:
-    scenario: Scenario
-    label: str
-    injections: tuple  # strace's inject= expressions
-    expects: list
-
-
-def faults_for(point: Point) -> list[str]:
-    if point.role == "left-out":
-        return []
-    if point.name == "brk":
-        return ["refused"]
-    faults = ERRORS.get(point.name, ["EIO", "EINVAL"]) + ["EINTR"]
-    if point.name in ("pread64", "write", "pwrite64"):
-        count = short_count(point)
-        transferred = point.call.value or 0
-        if transferred > 1 and count < transferred:
-            faults.append("short")
-    return faults
-
-
-def first_pass_cases(scenario: Scenario, points: list[Point], sources: dict) -> list[Case]:
-    """Every way to fail each call of the clean run; `sources` holds the sources' bytes."""
-    cases = []
-    previous_break = None
-    opened: dict[str, bytes] = {}  # descriptor -> the bytes of the source open under it
-    for point in points:
-        call = point.call
-        if point.name == "openat" and (call.value or -1) >= 0:
-            opened[str(call.value)] = sources.get(os.path.basename(call.string_argument()), b"")
-        for fault in faults_for(point):
-            when = f":when={point.occurrence}"
-            if fault == "refused":
-                # The kernel refuses brk by returning the old break, not an error.
-                if previous_break is None:
-                    continue
-                injection = f"brk:retval={previous_break}{when}"
-            elif fault == "short" and point.name == "pread64":
-                # A faithful short read: strace skips the call, so it supplies the first bytes.
-                offset = int(call.args.split(",")[-1])
-                data = opened[call.args.split(",")[0]][offset:offset + short_count(point)]
-                injection = f"pread64:retval={len(data)}:poke_exit=@arg2={data.hex()}{when}"
-            elif fault == "short":
-                # Nothing is written: the program must not take the rest as written.
-                injection = f"{point.name}:retval={short_count(point)}{when}"
-            else:
-                injection = f"{point.name}:error={fault}{when}"
-            label = f"{point.name}#{point.occurrence} ({point.role}) {fault}"
-            cases.append(Case(scenario, label, (injection,), expectations(scenario, point, fault)))
-        if point.name == "brk" and call.value is not None:
-            previous_break = hex(call.value)
-    return cases
 
 
 def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list[Case]:
@@ -784,128 +419,81 @@ def run_outside_root(setup: Setup, scenario: Scenario) -> str | None:
 # ---------------------------------------------------------------------------------------------
 
 
-def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--tool", required=True, help="the built radeziz")
-    parser.add_argument("--examples", required=True, help="the folder with base.wad, night.wad")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--scenario", action="append", help="only these scenarios")
-    parser.add_argument("--verbose", "-v", action="store_true")
-    args = parser.parse_args()
-    if shutil.which("strace") is None:
-        print("syscall sweep: skipped, strace is not installed")
-        return SKIPPED
-    probe = subprocess.run(["strace", "-o", os.devnull, "true"], capture_output=True, text=True)
-    if probe.returncode != 0:
-        print("syscall sweep: skipped, strace cannot trace here: " + probe.stderr.strip())
-        return SKIPPED
-    started = time.monotonic()
-    os.umask(0o022)
-
-    root = tempfile.mkdtemp(prefix="radeziz-sweep-")
-    os.chmod(root, 0o755)
-    tool = os.path.join(root, "radeziz")
-    shutil.copy2(args.tool, tool)
-    os.chmod(tool, 0o755)
-    setup = Setup(args.examples, tool, root, os.geteuid() == 0)
+def sweep_cases(args, setup, tally) -> int | None:
+    all_scenarios = scenarios(args.examples)
+    chosen = [s for s in all_scenarios if not args.scenario or s.name in args.scenario]
     sources = {}
     for name in ("base.wad", "night.wad"):
         with open(os.path.join(args.examples, name), "rb") as f:
             sources[name] = f.read()
 
-    all_scenarios = scenarios(args.examples)
-    chosen = [s for s in all_scenarios if not args.scenario or s.name in args.scenario]
-    tally: dict[str, list[int]] = {}
-    wrong_cases: list[str] = []
-    left_out: set[str] = set()
-    start_up: set[str] = set()
+    # Runs that need the sweep's own process (a chroot, a deep folder) come first, while no
+    # other thread runs.
+    tally.count("limits", run_deep_folder(setup, all_scenarios[0]), "current folder too deep")
+    if setup.as_root:
+        outside = run_outside_root(setup, all_scenarios[0])
+        if outside is not None:
+            tally.count("limits", outside, "current folder outside the root")
 
-    def count(name: str, wrong: str, label: str) -> None:
-        entry = tally.setdefault(name, [0, 0])
-        entry[0] += 1
-        if wrong:
-            entry[1] += 1
-            wrong_cases.append(f"{name}: {label}: {wrong}")
+    references = {}
+    plain = run(setup, all_scenarios[0])
+    new_archive = plain.files["RadEZIz.WAD"][0]
+    complete_stdout = plain.stdout
+    for scenario in chosen:
+        clean = run(setup, scenario, traced=("all",))
+        expected_status = {"complete": 0, "refused": 1, "failed": 255}[scenario.outcome]
+        if clean.status != expected_status or clean.harness:
+            print(f"syscall sweep: the clean run of {scenario.name} ended with "
+                  f"{clean.status} {clean.harness}\n{clean.stdout!r}\n{clean.stderr!r}")
+            return 1
+        references[scenario.name] = (Reference(clean, folder_before(setup, scenario),
+                                               new_archive, complete_stdout),
+                                     radeziz_roles(clean.trace))
 
-    try:
-        # Runs that need the sweep's own process (a chroot, a deep folder) come first, while
-        # no other thread runs.
-        count("limits", run_deep_folder(setup, all_scenarios[0]), "current folder too deep")
-        if setup.as_root:
-            outside = run_outside_root(setup, all_scenarios[0])
-            if outside is not None:
-                count("limits", outside, "current folder outside the root")
+    def check_for(scenario):
+        ref = references[scenario.name][0]
+        return lambda outcome, expect: check(outcome, expect, ref)
 
-        references = {}
-        plain = run(setup, all_scenarios[0])
-        new_archive = plain.files["RadEZIz.WAD"][0]
-        complete_stdout = plain.stdout
+    def second_cases(case, outcome):
+        clean_counts = {}
+        for call in references[case.scenario.name][0].clean.trace:
+            clean_counts[call.name] = clean_counts.get(call.name, 0) + 1
+        return second_pass_cases(case, outcome, clean_counts)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        limit_runs = [
+            LimitRun(s, f"a file size limit of {limit} bytes",
+                     [Expect("same")] if kind == "same" else [report("Disk full")],
+                     pool.submit(run, setup, s, limits=(f"--fsize={limit}",)))
+            for s, limit, kind in limit_cases(all_scenarios) if s in chosen]
+        first_cases = []
         for scenario in chosen:
-            clean = run(setup, scenario, traced=("all",))
-            expected_status = {"complete": 0, "refused": 1, "failed": 255}[scenario.outcome]
-            if clean.status != expected_status or clean.harness:
-                print(f"syscall sweep: the clean run of {scenario.name} ended with "
-                      f"{clean.status} {clean.harness}\n{clean.stdout!r}\n{clean.stderr!r}")
-                return 1
-            case, work = make_case_folder(setup, scenario)
-            before = folder_state(work)
-            remove_case_folder(case)
-            references[scenario.name] = (Reference(clean, before, new_archive, complete_stdout),
-                                         roles(clean.trace))
+            points, names = references[scenario.name][1]
+            left_out.start_up.update(names)
+            left_out.calls.update(p.name for p in points if p.role == "left-out")
+            first_cases += first_pass_cases(
+                scenario, points, ERRORS, lambda path: sources.get(os.path.basename(path), b""),
+                expectations)
+        run_passes(pool, setup, tally, limit_runs, first_cases, CLEANUP, check_for,
+                   second_cases)
+    return None
 
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            limit_jobs = [(s, limit, kind, pool.submit(run, setup, s, limit=limit))
-                          for s, limit, kind in limit_cases(all_scenarios) if s in chosen]
-            first_jobs = []
-            for scenario in chosen:
-                ref, (points, names) = references[scenario.name]
-                start_up.update(names)
-                left_out.update(p.name for p in points if p.role == "left-out")
-                for case in first_pass_cases(scenario, points, sources):
-                    future = pool.submit(run, setup, scenario, case.injections,
-                                         traced=CLEANUP)
-                    first_jobs.append((case, future))
-            for scenario, limit, kind, future in limit_jobs:
-                ref = references[scenario.name][0]
-                expects = [Expect("same")] if kind == "same" else [report("Disk full")]
-                count("limits", judge(future.result(), expects, ref),
-                      f"{scenario.name} with a file size limit of {limit} bytes")
-            second_jobs = []
-            for case, future in first_jobs:
-                outcome = future.result()
-                ref = references[case.scenario.name][0]
-                count(case.scenario.name, judge(outcome, case.expects, ref),
-                      case.label)
-                clean_counts = {}
-                for call in ref.clean.trace:
-                    clean_counts[call.name] = clean_counts.get(call.name, 0) + 1
-                for second in second_pass_cases(case, outcome, clean_counts):
-                    second_jobs.append((second, pool.submit(run, setup, second.scenario,
-                                                            second.injections)))
-            for case, future in second_jobs:
-                ref = references[case.scenario.name][0]
-                count(case.scenario.name + " (second fault)",
-                      judge(future.result(), case.expects, ref), case.label)
-    finally:
-        remove_case_folder(root)
 
-    tried = sum(t[0] for t in tally.values())
-    wrong = sum(t[1] for t in tally.values())
-    if args.verbose:
-        for line in wrong_cases:
-            print("wrong:", line)
-        for name, (cases, bad) in tally.items():
-            print(f"  {name}: {cases} tried, {cases - bad} right, {bad} wrong")
-        print("  left out: the C library's start-up (" + ", ".join(sorted(start_up)) +
-              "), and " + ", ".join(sorted(left_out)))
-    else:
-        for line in wrong_cases[:40]:
-            print("wrong:", line)
-    seconds = time.monotonic() - started
-    print(f"syscall sweep: {tried} cases tried, {tried - wrong} right, {wrong} wrong "
-          f"({seconds:.0f} s)")
-    return 1 if wrong else 0
+@dataclasses.dataclass
+class LeftOut:
+    """The names of the calls that the sweep did not fail, for the verbose counts."""
+    start_up: set = dataclasses.field(default_factory=set)
+    calls: set = dataclasses.field(default_factory=set)
+
+    def lines(self) -> list[str]:
+        return ["  left out: the C library's start-up (" + ", ".join(sorted(self.start_up)) +
+                "), and " + ", ".join(sorted(self.calls))]
+
+
+left_out = LeftOut()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(Sweep("syscall sweep", __doc__, "radeziz",
+                        "the folder with base.wad, night.wad", contents,
+                        lambda scenario: ("job.hb",)), sweep_cases, left_out.lines))
