@@ -32,9 +32,10 @@ import os
 import re
 import sys
 
-from fault_sweep import (ERRORS_WITH_MAPPING, LimitRun, Outcome, Point, Roles, Sweep,
-                         first_pass_cases, folder_before, main, message_for, roles, run,
-                         run_passes, short_count, text_for, unlink_cases)
+from fault_sweep import (ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
+                         check_left_behind, check_output_lost, describe_files, failure_lines,
+                         file_size_limit, first_pass_cases, folder_before, main, message_for,
+                         roles, run, run_passes, short_count, text_for, unlink_cases)
 
 PROGRAM = "radeziz-check"
 SCRIPT = "job.hb"
@@ -218,7 +219,6 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
     # The reports with the case's folder written as <work>.
     report, clean_report = outcome.masked_stdout, clean.masked_stdout
-    prefix = PROGRAM + ": "
     if expect.kind in ("same", "output-short"):
         # The case folders' names have one length, so offsets into the output carry over.
         stdout = clean.stdout.replace(clean.work.encode(), outcome.work.encode())
@@ -233,12 +233,8 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
             return "the folder differs: " + describe(outcome.files, ref)
         return ""
     if expect.kind == "output-lost":
-        line = f"{prefix}cannot write to standard output: {text_for(expect.cause)}\n"
-        if outcome.status != 3 or outcome.stderr.decode(errors="replace") != line:
-            return f"status {outcome.status}, standard error {outcome.stderr!r}"
-        if outcome.files != clean.files:
-            return "the folder differs: " + describe(outcome.files, ref)
-        return ""
+        return check_output_lost(outcome, clean, PROGRAM, 3, expect.cause,
+                                 lambda files: describe(files, ref))
     if expect.kind == "predicted":
         # The report of radeziz's run under the same fault: it fails with the fault's failure,
         # or refuses a source that the fault hid.
@@ -266,29 +262,19 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         if not any(w in l for l in new_lines for w in words):
             return f"the report does not tell the fault: {new_lines[:3]!r}"
         return ""
-    lines = outcome.stderr.decode(errors="replace").split("\n")
-    if outcome.status != 3 or report or lines[-1] != "" or len(lines) < 2:
-        return f"status {outcome.status}, output {report[-300:]!r} {outcome.stderr!r}"
-    lines = lines[:-1]
-    if not all(line.startswith(prefix) for line in lines):
-        return f"standard error {outcome.stderr!r}"
+    lines, wrong = failure_lines(outcome, PROGRAM, 3)
+    if wrong:
+        return wrong
     if expect.kind == "out-of-memory":
         if len(lines) != 1 or "out of memory" not in lines[0]:
             return f"standard error {outcome.stderr!r}"
     elif expect.cause and not any(w in lines[0] for w in cause_words(expect.cause)):
         return f"the line does not say {cause_words(expect.cause)}: {lines[0]!r}"
-    named = [l for l in lines[1:] if re.fullmatch(
-        re.escape(prefix) + r"the temporary file '<work>/job\.hb\.tmp\d+-\d+' was left "
-        r"behind: .+", l)]
-    if len(lines) != 1 + len(named) or len(named) > 1:
-        return f"standard error {outcome.stderr!r}"
+    wrong = check_left_behind(outcome, lines, PROGRAM, TEMPORARY, expect)
+    if wrong:
+        return wrong
     left = [n for n in outcome.files if TEMPORARY.fullmatch(n)]
-    if expect.left_behind is not None:
-        if len(left) != 1 or not named or not named[0].endswith(": " + expect.left_behind):
-            return f"the temporary file is not named: {outcome.stderr!r}"
-    elif named:
-        return f"a temporary file named that was not left: {outcome.stderr!r}"
-    elif left and not expect.may_leave:
+    if left and expect.left_behind is None and not expect.may_leave:
         return "a temporary file left unnamed: " + describe(outcome.files, ref)
     part_new = expect.part_new and "part new and part old" in lines[0]
     return check_folder(outcome, ref, part_new, expect.left_behind is not None or expect.may_leave)
@@ -319,12 +305,7 @@ def predicted_outcome(stdout: bytes) -> tuple | None:
 
 
 def describe(files: dict, ref: Reference) -> str:
-    parts = []
-    for name, (data, mode) in files.items():
-        what = ("fixed" if data == ref.scenario.fixed else
-                "earlier" if data == ref.scenario.script else f"{len(data)} bytes")
-        parts.append(f"{name} ({what}, {mode:o})")
-    return ", ".join(parts)
+    return describe_files(files, (("fixed", ref.scenario.fixed), ("earlier", ref.scenario.script)))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -333,7 +314,7 @@ def describe(files: dict, ref: Reference) -> str:
 def sweep_cases(args, setup, tally) -> int | None:
     chosen = [s for s in scenarios(args.examples)
               if not args.scenario or s.name in args.scenario]
-    references = {}
+    references, calls = {}, {}
     for scenario in chosen:
         clean = run(setup, scenario, traced=("all",))
         expected_script = scenario.fixed if scenario.fixed is not None else scenario.script
@@ -345,17 +326,11 @@ def sweep_cases(args, setup, tally) -> int | None:
             return 1
         before = folder_before(setup, scenario)
         inputs = {name: data for name, (data, _) in before.items()}
-        references[scenario.name] = (Reference(clean, before, scenario),
-                                     roles(clean.trace, ROLES)[0], inputs)
+        references[scenario.name] = Reference(clean, before, scenario)
+        calls[scenario.name] = (roles(clean.trace, ROLES)[0], inputs)
 
-    def check_for(scenario):
-        ref = references[scenario.name][0]
-        return lambda outcome, expect: check(outcome, expect, ref)
-
-    def second_cases(case, outcome):
-        clean = references[case.scenario.name][0].clean
-        return unlink_cases(case, outcome, sum(1 for c in clean.trace if c.name == "unlink"),
-                            carried_on=("same", "predicted"))
+    def second_cases(case, outcome, ref):
+        return unlink_cases(case, outcome, ref.clean, carried_on=("same", "predicted"))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         limit_runs = []
@@ -365,24 +340,20 @@ def sweep_cases(args, setup, tally) -> int | None:
                 for limit in sorted({0, min(4096, size - 1), size - 1, size}):
                     expects = ([Expect("same")] if limit >= size else
                                [Expect("failure", "ENOSPC")])
-                    limit_runs.append(LimitRun(scenario, f"a file size limit of {limit} bytes",
-                                               expects, pool.submit(run, setup, scenario, limits=(
-                                                   f"--fsize={limit}",))))
+                    limit_runs.append(file_size_limit(pool, setup, scenario, limit, expects))
             for kib in range(4096, 9216, 512):
                 # Too little memory ends in the program's own words (or the loader's, when it
                 # cannot even start), never by a signal.
                 expects = [Expect("same"), Expect("out-of-memory"), Expect("failure")]
-                limit_runs.append(LimitRun(scenario, f"an address space of {kib} KiB", expects,
-                                           pool.submit(run, setup, scenario, limits=(
-                                               f"--as={kib << 10}",))))
+                limit_runs.append(address_space(pool, setup, scenario, kib, expects))
         first_cases = []
         for scenario in chosen:
-            _, points, inputs = references[scenario.name]
+            points, inputs = calls[scenario.name]
             first_cases += first_pass_cases(
                 scenario, points, ERRORS_WITH_MAPPING,
                 lambda path, inputs=inputs: inputs.get(os.path.basename(path), b""),
                 expectations, full_stdout)
-        run_passes(pool, setup, tally, limit_runs, first_cases, ("unlink",), check_for,
+        run_passes(pool, setup, tally, references, check, limit_runs, first_cases, ("unlink",),
                    second_cases, excuse_loader=True)
     return None
 

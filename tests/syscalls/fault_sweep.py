@@ -464,14 +464,16 @@ def first_pass_cases(scenario, points: list[Point], errors: dict,
     return cases
 
 
-def unlink_cases(first: Case, outcome: Outcome, clean_unlinks: int,
+def unlink_cases(first: Case, outcome: Outcome, clean: Outcome,
                  carried_on: tuple = ("same",)) -> list[Case]:
-    """A second fault on each unlink of a temporary file that the failing run made, for a first
-    case whose outcomes include a failure (kinds other than `carried_on`). The failures stay
-    right where the temporary file that could not be removed is named."""
+    """A second fault on each unlink of a temporary file that the failing run made and the clean
+    run did not, for a first case whose outcomes include a failure (kinds other than
+    `carried_on`). The failures stay right where the temporary file that could not be removed
+    is named."""
     cases = []
     if all(e.kind in carried_on for e in first.expects) or "unlink" in first.injections[0]:
         return cases
+    clean_unlinks = sum(1 for c in clean.trace if c.name == "unlink")
     unlinks = [c for c in outcome.trace if c.name == "unlink"]
     for occurrence in range(clean_unlinks + 1, len(unlinks) + 1):
         for fault in ERRORS["unlink"] + ["EINTR"]:
@@ -509,6 +511,59 @@ def judge(outcome: Outcome, expects: list, check: Callable[[Outcome, object], st
     return "; ".join(reasons)
 
 
+def describe_files(files: dict, states: tuple) -> str:
+    """A folder's files, each with the known state its bytes are in (`states`: (word, bytes)
+    pairs, the first that matches) or its size, and its mode."""
+    parts = []
+    for name, (data, mode) in files.items():
+        what = next((word for word, known in states if data == known), f"{len(data)} bytes")
+        parts.append(f"{name} ({what}, {mode:o})")
+    return ", ".join(parts)
+
+
+def check_output_lost(outcome: Outcome, clean: Outcome, program: str, status: int, cause: str,
+                      describe: Callable[[dict], str]) -> str:
+    """A report lost on standard output: the status of a failure and the one line that says so
+    on standard error, the folder as the clean run left it."""
+    line = f"{program}: cannot write to standard output: {text_for(cause)}\n"
+    if outcome.status != status or outcome.stderr.decode(errors="replace") != line:
+        return f"status {outcome.status}, standard error {outcome.stderr!r}"
+    if outcome.files != clean.files:
+        return "the folder differs: " + describe(outcome.files)
+    return ""
+
+
+def failure_lines(outcome: Outcome, program: str, status: int) -> tuple[list[str], str]:
+    """The lines of a clear failure (`status`, nothing on standard output, one line or more on
+    standard error, each of the program's own), and what is wrong when it is none."""
+    lines = outcome.stderr.decode(errors="replace").split("\n")
+    if outcome.status != status or outcome.stdout or lines[-1] != "" or len(lines) < 2:
+        return [], (f"status {outcome.status}, output {outcome.masked_stdout[-300:]!r} "
+                    f"{outcome.stderr!r}")
+    lines = lines[:-1]
+    if not all(line.startswith(program + ": ") for line in lines):
+        return [], f"standard error {outcome.stderr!r}"
+    return lines, ""
+
+
+def check_left_behind(outcome: Outcome, lines: list[str], program: str, temporary: re.Pattern,
+                      expect) -> str:
+    """After the failure's first line, at most one more: the one that names the temporary file
+    left behind, there exactly when `expect` asks for it (with the system's words it holds)."""
+    named = [l for l in lines[1:] if re.fullmatch(
+        re.escape(f"{program}: the temporary file '<work>/") + temporary.pattern +
+        r"' was left behind: .+", l)]
+    if len(lines) != 1 + len(named) or len(named) > 1:
+        return f"standard error {outcome.stderr!r}"
+    left = [n for n in outcome.files if temporary.fullmatch(n)]
+    if expect.left_behind is not None:
+        if len(left) != 1 or not named or not named[0].endswith(": " + expect.left_behind):
+            return f"the temporary file is not named: {outcome.stderr!r}"
+    elif named:
+        return f"a temporary file named that was not left: {outcome.stderr!r}"
+    return ""
+
+
 def loader_failed(outcome: Outcome) -> bool:
     """Under too little memory, the loader that cannot even start the program."""
     return outcome.status == 127 and b"error while loading shared libraries" in outcome.stderr
@@ -537,30 +592,47 @@ class LimitRun:
     future: concurrent.futures.Future
 
 
-def run_passes(pool, setup: Setup, tally: Tally, limit_runs: list[LimitRun],
-               first_cases: list[Case], first_traced: tuple, check_for: Callable,
+def file_size_limit(pool, setup: Setup, scenario, limit: int, expects: list) -> LimitRun:
+    """A run under a file size limit of `limit` bytes."""
+    return LimitRun(scenario, f"a file size limit of {limit} bytes", expects,
+                    pool.submit(run, setup, scenario, limits=(f"--fsize={limit}",)))
+
+
+def address_space(pool, setup: Setup, scenario, kib: int, expects: list) -> LimitRun:
+    """A run in an address space of `kib` KiB."""
+    return LimitRun(scenario, f"an address space of {kib} KiB", expects,
+                    pool.submit(run, setup, scenario, limits=(f"--as={kib << 10}",)))
+
+
+def run_passes(pool, setup: Setup, tally: Tally, references: dict, check: Callable,
+               limit_runs: list[LimitRun], first_cases: list[Case], first_traced: tuple,
                second_cases: Callable, excuse_loader: bool = False) -> None:
     """Runs the first pass's cases (tracing `first_traced`), judges them and the limit runs, then
-    runs and judges the second faults that `second_cases(case, outcome)` makes of each first
-    case. `check_for(scenario)` judges one outcome against one expectation."""
+    runs and judges the second faults that `second_cases(case, outcome, reference)` makes of
+    each first case. `check(outcome, expect, reference)` judges one outcome against one
+    expectation, with the reference of its scenario in `references` (by name)."""
+
+    def judged(outcome: Outcome, scenario, expects: list) -> str:
+        ref = references[scenario.name]
+        return judge(outcome, expects, lambda outcome, expect: check(outcome, expect, ref))
+
     first_jobs = [(case, pool.submit(run, setup, case.scenario, case.injections,
                                      traced=first_traced)) for case in first_cases]
     for limit in limit_runs:
         outcome = limit.future.result()
-        wrong = judge(outcome, limit.expects, check_for(limit.scenario))
+        wrong = judged(outcome, limit.scenario, limit.expects)
         excused = excuse_loader and loader_failed(outcome)
         tally.count("limits", "" if excused else wrong, f"{limit.scenario.name} with {limit.label}")
     second_jobs = []
     for case, future in first_jobs:
         outcome = future.result()
-        tally.count(case.scenario.name, judge(outcome, case.expects, check_for(case.scenario)),
-                    case.label)
-        for second in second_cases(case, outcome):
+        tally.count(case.scenario.name, judged(outcome, case.scenario, case.expects), case.label)
+        for second in second_cases(case, outcome, references[case.scenario.name]):
             second_jobs.append((second, pool.submit(run, setup, second.scenario,
                                                     second.injections)))
     for case, future in second_jobs:
         tally.count(case.scenario.name + " (second fault)",
-                    judge(future.result(), case.expects, check_for(case.scenario)), case.label)
+                    judged(future.result(), case.scenario, case.expects), case.label)
 
 
 # ---------------------------------------------------------------------------------------------

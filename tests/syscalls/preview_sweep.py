@@ -29,9 +29,10 @@ import os
 import re
 import sys
 
-from fault_sweep import (ERRORS_WITH_MAPPING, LimitRun, Outcome, Point, Roles, Sweep,
-                         first_pass_cases, folder_before, main, message_for, roles, run,
-                         run_passes, short_count, text_for, unlink_cases)
+from fault_sweep import (ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
+                         check_left_behind, check_output_lost, describe_files, failure_lines,
+                         file_size_limit, first_pass_cases, folder_before, main, message_for,
+                         roles, run, run_passes, short_count, text_for, unlink_cases)
 
 PROGRAM = "radeziz-preview"
 IWAD = "/usr/share/games/doom/freedoom2.wad"
@@ -177,7 +178,6 @@ def cause_words(fault: str) -> tuple:
 
 def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
-    prefix = PROGRAM + ": "
     if expect.kind in ("same", "output-short"):
         stdout = clean.stdout
         if expect.kind == "output-short":
@@ -191,38 +191,24 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
             return "the folder differs: " + describe(outcome.files, ref)
         return ""
     if expect.kind == "output-lost":
-        line = f"{prefix}cannot write to standard output: {text_for(expect.cause)}\n"
-        if outcome.status != 2 or outcome.stderr.decode(errors="replace") != line:
-            return f"status {outcome.status}, standard error {outcome.stderr!r}"
-        if outcome.files != clean.files:
-            return "the folder differs: " + describe(outcome.files, ref)
-        return ""
-    lines = outcome.stderr.decode(errors="replace").split("\n")
-    if outcome.status != 2 or outcome.stdout or lines[-1] != "" or len(lines) < 2:
-        return f"status {outcome.status}, output {outcome.stdout!r} {outcome.stderr!r}"
-    lines = lines[:-1]
-    if not all(line.startswith(prefix) for line in lines):
-        return f"standard error {outcome.stderr!r}"
+        return check_output_lost(outcome, clean, PROGRAM, 2, expect.cause,
+                                 lambda files: describe(files, ref))
+    lines, wrong = failure_lines(outcome, PROGRAM, 2)
+    if wrong:
+        return wrong
     if expect.kind == "out-of-memory":
-        if lines != [prefix + "out of memory"]:
+        if lines != [PROGRAM + ": out of memory"]:
             return f"standard error {outcome.stderr!r}"
     elif expect.message and expect.message not in lines[0]:
         return f"the line does not say {expect.message!r}: {lines[0]!r}"
     elif expect.cause and not expect.message and not any(
             w in lines[0] for w in cause_words(expect.cause)):
         return f"the line does not say {cause_words(expect.cause)}: {lines[0]!r}"
+    wrong = check_left_behind(outcome, lines, PROGRAM, TEMPORARY, expect)
+    if wrong:
+        return wrong
     files = dict(outcome.files)
     left = [n for n in files if TEMPORARY.fullmatch(n)]
-    named = [l for l in lines[1:] if re.fullmatch(
-        re.escape(prefix) + r"the temporary file '<work>/out\.png\.tmp\d+-\d+' was left "
-        r"behind: .+", l)]
-    if len(lines) != 1 + len(named) or len(named) > 1:
-        return f"standard error {outcome.stderr!r}"
-    if expect.left_behind is not None:
-        if len(left) != 1 or not named or not named[0].endswith(": " + expect.left_behind):
-            return f"the temporary file is not named: {outcome.stderr!r}"
-    elif named:
-        return f"a temporary file named that was not left: {outcome.stderr!r}"
     if left and (expect.left_behind is not None or expect.may_leave) and len(left) == 1:
         del files[left[0]]
     earlier = ref.before.get(OUTPUT)
@@ -239,12 +225,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
 
 
 def describe(files: dict, ref: Reference) -> str:
-    parts = []
-    for name, (data, mode) in files.items():
-        what = ("new" if data == ref.new_picture else
-                "earlier" if data == EARLIER else f"{len(data)} bytes")
-        parts.append(f"{name} ({what}, {mode:o})")
-    return ", ".join(parts)
+    return describe_files(files, (("new", ref.new_picture), ("earlier", EARLIER)))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -259,7 +240,7 @@ def sweep_cases(args, setup, tally) -> int | None:
         iwad_digest = hashlib.sha256(f.read()).hexdigest()
     chosen = [s for s in scenarios(have_iwad) if not args.scenario or s.name in args.scenario]
 
-    references = {}
+    references, calls = {}, {}
     for scenario in chosen:
         clean = run(setup, scenario, traced=("all",))
         if clean.status != 0 or clean.harness or not clean.stdout.startswith(b"wrote "):
@@ -272,45 +253,36 @@ def sweep_cases(args, setup, tally) -> int | None:
         if have_iwad:
             with open(IWAD, "rb") as f:
                 inputs[IWAD] = f.read()
-        references[scenario.name] = (Reference(clean, before, clean.files[OUTPUT][0]),
-                                     roles(clean.trace, ROLES, STARTS)[0], inputs)
+        references[scenario.name] = Reference(clean, before, clean.files[OUTPUT][0])
+        calls[scenario.name] = (roles(clean.trace, ROLES, STARTS)[0], inputs)
 
-    def check_for(scenario):
-        ref = references[scenario.name][0]
-        return lambda outcome, expect: check(outcome, expect, ref)
-
-    def second_cases(case, outcome):
-        clean = references[case.scenario.name][0].clean
-        return unlink_cases(case, outcome, sum(1 for c in clean.trace if c.name == "unlink"))
+    def second_cases(case, outcome, ref):
+        return unlink_cases(case, outcome, ref.clean)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         limit_runs = []
         for scenario in chosen:
             if scenario.name not in ("fresh", "over-earlier", "no-new-file"):
                 continue
-            size = len(references[scenario.name][0].new_picture)
+            size = len(references[scenario.name].new_picture)
             for limit in (0, 4096, size - 1, size):
                 expects = [Expect("same")] if limit == size else [Expect("failure", "ENOSPC")]
-                limit_runs.append(LimitRun(scenario, f"a file size limit of {limit} bytes",
-                                           expects, pool.submit(run, setup, scenario, limits=(
-                                               f"--fsize={limit}",))))
+                limit_runs.append(file_size_limit(pool, setup, scenario, limit, expects))
             for kib in range(5632, 11264, 256):
                 # Too little memory ends in the program's own words (or the loader's, when it
                 # cannot even start), never by a signal.
                 expects = [Expect("same"), Expect("out-of-memory"), Expect("failure")]
-                limit_runs.append(LimitRun(scenario, f"an address space of {kib} KiB", expects,
-                                           pool.submit(run, setup, scenario, limits=(
-                                               f"--as={kib << 10}",))))
+                limit_runs.append(address_space(pool, setup, scenario, kib, expects))
         first_cases = []
         for scenario in chosen:
-            _, points, inputs = references[scenario.name]
+            points, inputs = calls[scenario.name]
             # A descriptor's bytes: the inputs by name, for faithful short reads.
             first_cases += first_pass_cases(
                 scenario, points, ERRORS_WITH_MAPPING,
                 lambda path, inputs=inputs: inputs.get(path, inputs.get(os.path.basename(path),
                                                                         b"")),
                 expectations, full_stdout)
-        run_passes(pool, setup, tally, limit_runs, first_cases, ("unlink",), check_for,
+        run_passes(pool, setup, tally, references, check, limit_runs, first_cases, ("unlink",),
                    second_cases, excuse_loader=True)
     if have_iwad:
         with open(IWAD, "rb") as f:

@@ -28,10 +28,10 @@ import shutil
 import subprocess
 import sys
 
-from fault_sweep import (CASE_TIMEOUT, ERRORS, Case, LimitRun, Outcome, Point, Roles, Setup,
-                         Sweep, first_pass_cases, folder_before, main, make_case_folder,
-                         message_for, remove_case_folder, roles, run, run_passes, short_count,
-                         text_for)
+from fault_sweep import (CASE_TIMEOUT, ERRORS, Case, Outcome, Point, Roles, Setup, Sweep,
+                         describe_files, file_size_limit, first_pass_cases, folder_before, main,
+                         make_case_folder, message_for, remove_case_folder, roles, run,
+                         run_passes, short_count, text_for)
 
 # The two clean-up calls of the second pass.
 CLEANUP = ("unlink", "ftruncate")
@@ -209,7 +209,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         if outcome.status != clean.status:
             return f"status {outcome.status}, not {clean.status}"
         if outcome.files != clean.files:
-            return "the folder differs: " + describe_files(outcome.files, ref)
+            return "the folder differs: " + describe(outcome.files, ref)
         if expect.kind == "output-lost":
             return ""
         # The case folders' names have one length, so offsets into the output carry over.
@@ -234,7 +234,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         expected = {n: v[0] for n, v in ref.before.items()}
         expected["RadEZIz.WAD"] = ref.new_archive
         if {n: v[0] for n, v in outcome.files.items()} != expected:
-            return "the folder differs: " + describe_files(outcome.files, ref)
+            return "the folder differs: " + describe(outcome.files, ref)
         return ""
     # A report or a refusal: nothing written, nothing left, a prefix of the clean output.
     body = clean.stdout
@@ -251,7 +251,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         if len(lines) != 2:
             return f"standard error {outcome.stderr!r}"
         if outcome.files != ref.before:
-            return "the folder differs: " + describe_files(outcome.files, ref)
+            return "the folder differs: " + describe(outcome.files, ref)
         return ""
     match = REPORT.fullmatch(outcome.stdout)
     if outcome.status != 255 or not match:
@@ -283,25 +283,19 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     files.pop("RadEZIz.WAD", None)
     rest = {n: v for n, v in ref.before.items() if n != "RadEZIz.WAD"}
     if files != rest:
-        return "the folder differs: " + describe_files(outcome.files, ref)
+        return "the folder differs: " + describe(outcome.files, ref)
     return ""
 
 
-def describe_files(files: dict, ref: Reference) -> str:
-    parts = []
-    for name, (data, mode) in files.items():
-        what = ("new" if data == ref.new_archive else
-                "earlier" if data == EARLIER else f"{len(data)} bytes")
-        parts.append(f"{name} ({what}, {mode:o})")
-    return ", ".join(parts)
-
+def describe(files: dict, ref: Reference) -> str:
+    return describe_files(files, (("new", ref.new_archive), ("earlier", EARLIER)))
 
 
 # ---------------------------------------------------------------------------------------------
 # The cases
 
 
-def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list[Case]:
+def second_pass_cases(first: Case, outcome: Outcome, ref: Reference) -> list[Case]:
     """Second faults on the clean-up calls that the failing run made and a clean run does not."""
     cases = []
     # A run that is meant to complete has nothing to clean up. (Its one extra unlink, of the
@@ -309,6 +303,9 @@ def second_pass_cases(first: Case, outcome: Outcome, clean_counts: dict) -> list
     # that name stays as a second name of the new file, unnamed.)
     if all(e.kind == "same" for e in first.expects):
         return cases
+    clean_counts: dict[str, int] = {}
+    for call in ref.clean.trace:
+        clean_counts[call.name] = clean_counts.get(call.name, 0) + 1
     seen: dict[str, int] = {}
     injected = {i.split(":")[0] for i in first.injections}
     for call in outcome.trace:
@@ -435,7 +432,7 @@ def sweep_cases(args, setup, tally) -> int | None:
         if outside is not None:
             tally.count("limits", outside, "current folder outside the root")
 
-    references = {}
+    references, calls = {}, {}
     plain = run(setup, all_scenarios[0])
     new_archive = plain.files["RadEZIz.WAD"][0]
     complete_stdout = plain.stdout
@@ -446,36 +443,25 @@ def sweep_cases(args, setup, tally) -> int | None:
             print(f"syscall sweep: the clean run of {scenario.name} ended with "
                   f"{clean.status} {clean.harness}\n{clean.stdout!r}\n{clean.stderr!r}")
             return 1
-        references[scenario.name] = (Reference(clean, folder_before(setup, scenario),
-                                               new_archive, complete_stdout),
-                                     radeziz_roles(clean.trace))
-
-    def check_for(scenario):
-        ref = references[scenario.name][0]
-        return lambda outcome, expect: check(outcome, expect, ref)
-
-    def second_cases(case, outcome):
-        clean_counts = {}
-        for call in references[case.scenario.name][0].clean.trace:
-            clean_counts[call.name] = clean_counts.get(call.name, 0) + 1
-        return second_pass_cases(case, outcome, clean_counts)
+        references[scenario.name] = Reference(clean, folder_before(setup, scenario),
+                                              new_archive, complete_stdout)
+        calls[scenario.name] = radeziz_roles(clean.trace)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         limit_runs = [
-            LimitRun(s, f"a file size limit of {limit} bytes",
-                     [Expect("same")] if kind == "same" else [report("Disk full")],
-                     pool.submit(run, setup, s, limits=(f"--fsize={limit}",)))
+            file_size_limit(pool, setup, s, limit,
+                            [Expect("same")] if kind == "same" else [report("Disk full")])
             for s, limit, kind in limit_cases(all_scenarios) if s in chosen]
         first_cases = []
         for scenario in chosen:
-            points, names = references[scenario.name][1]
+            points, names = calls[scenario.name]
             left_out.start_up.update(names)
             left_out.calls.update(p.name for p in points if p.role == "left-out")
             first_cases += first_pass_cases(
                 scenario, points, ERRORS, lambda path: sources.get(os.path.basename(path), b""),
                 expectations)
-        run_passes(pool, setup, tally, limit_runs, first_cases, CLEANUP, check_for,
-                   second_cases)
+        run_passes(pool, setup, tally, references, check, limit_runs, first_cases, CLEANUP,
+                   second_pass_cases)
     return None
 
 
