@@ -1,0 +1,50 @@
+// The one reading of a command line into operands and options, shared by the programs that take
+// options (radeziz-gen, radeziz-preview, radeziz-check). It only sorts the arguments; each
+// program words its own messages and keeps its own rules (an option given twice, options that
+// go together).
+//
+// The grammar: an argument that does not start with "-", "-" alone (standard input) and an
+// empty one are operands, and so is every argument after the first "--". An option takes its
+// value as "--name VALUE" (the next argument, whatever it is) or "--name=VALUE"; a short name
+// ("-o") only in the separate form. "-h", "--help" and "--version" are known to every program.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace radeziz {
+
+struct OptionSpec {
+  std::string_view name;        // the long name, "--output"
+  std::string_view short_name;  // "-o", or empty
+  bool takes_value = false;
+};
+
+struct ScannedArgument {
+  enum class Kind {
+    kOperand,
+    kOption,        // an option of the table, with its value where it takes one
+    kHelp,          // -h or --help
+    kVersion,       // --version
+    kUnknown,       // an option not in the table, or --help or --version given a value
+    kValueForFlag,  // --name=VALUE for an option of the table that takes no value
+    kMissingValue,  // an option that takes a value, last on the line
+  };
+  Kind kind = Kind::kOperand;
+  std::string text;     // the argument as given (an operand, an option with "=VALUE")
+  std::string name;     // an option as written, without "=VALUE"
+  std::string option;   // the table's long name of a known option
+  std::string value;    // the value of an option that takes one
+  bool joined = false;  // the value was given as --name=VALUE
+
+  friend bool operator==(const ScannedArgument&, const ScannedArgument&) = default;
+};
+
+// Sorts `args` (without the program's name) by `options`, in their order; an option's value
+// from the next argument is not listed again.
+std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
+                                           std::span<const OptionSpec> options);
+
+}  // namespace radeziz

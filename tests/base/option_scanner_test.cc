@@ -1,0 +1,97 @@
+#include "base/option_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace radeziz {
+namespace {
+
+using Kind = ScannedArgument::Kind;
+
+constexpr OptionSpec kOptions[] = {
+    {"--output", "-o", true},
+    {"--map", "", true},
+    {"--force", "", false},
+    {"--brief", "-q", false},
+};
+
+ScannedArgument Operand(std::string text) {
+  return {Kind::kOperand, std::move(text), "", "", "", false};
+}
+
+ScannedArgument Option(std::string text, std::string name, std::string option, std::string value,
+                       bool joined) {
+  return {Kind::kOption,     std::move(text),  std::move(name),
+          std::move(option), std::move(value), joined};
+}
+
+// Not a known option with its value; `joined` where "=..." follows the name.
+ScannedArgument Other(Kind kind, std::string text, std::string name, std::string option = "") {
+  const bool joined = text.starts_with("--") && text != name;
+  return {kind, std::move(text), std::move(name), std::move(option), "", joined};
+}
+
+}  // namespace
+
+void PrintTo(const ScannedArgument& arg, std::ostream* out) {
+  *out << "{kind " << static_cast<int>(arg.kind) << ", text [" << arg.text << "], name ["
+       << arg.name << "], option [" << arg.option << "], value [" << arg.value << "], joined "
+       << arg.joined << "}";
+}
+
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  std::vector<ScannedArgument> scanned;
+};
+
+TEST(OptionScannerTest, SortsEachFormOfArgument) {
+  const Case cases[] = {
+      {{}, {}},
+      {{"mix.hb"}, {Operand("mix.hb")}},
+      // Standard input and an empty name are operands.
+      {{"-", ""}, {Operand("-"), Operand("")}},
+      // After the first "--" everything is an operand, a second "--" too.
+      {{"--", "--force", "--", "-o"}, {Operand("--force"), Operand("--"), Operand("-o")}},
+      {{"--output", "a.wad"}, {Option("--output", "--output", "--output", "a.wad", false)}},
+      {{"-o", "a.wad"}, {Option("-o", "-o", "--output", "a.wad", false)}},
+      {{"--output=a=b"}, {Option("--output=a=b", "--output", "--output", "a=b", true)}},
+      {{"--map="}, {Option("--map=", "--map", "--map", "", true)}},
+      // The separate form takes the next argument, whatever it is.
+      {{"--map", "--force", "x"},
+       {Option("--map", "--map", "--map", "--force", false), Operand("x")}},
+      // A short name has no joined form.
+      {{"-o=a.wad"}, {Other(Kind::kUnknown, "-o=a.wad", "-o=a.wad")}},
+      {{"--force", "-q"},
+       {Option("--force", "--force", "--force", "", false),
+        Option("-q", "-q", "--brief", "", false)}},
+      {{"--force=yes"}, {Other(Kind::kValueForFlag, "--force=yes", "--force", "--force")}},
+      {{"-q=1"}, {Other(Kind::kUnknown, "-q=1", "-q=1")}},
+      {{"--output"}, {Other(Kind::kMissingValue, "--output", "--output", "--output")}},
+      {{"--frobnicate=2", "-x"},
+       {Other(Kind::kUnknown, "--frobnicate=2", "--frobnicate"),
+        Other(Kind::kUnknown, "-x", "-x")}},
+      {{"--=x"}, {Other(Kind::kUnknown, "--=x", "--")}},
+      {{"-h", "--help", "--version"},
+       {Other(Kind::kHelp, "-h", "-h"), Other(Kind::kHelp, "--help", "--help"),
+        Other(Kind::kVersion, "--version", "--version")}},
+      {{"--help=1", "--version=2"},
+       {Other(Kind::kUnknown, "--help=1", "--help"),
+        Other(Kind::kUnknown, "--version=2", "--version")}},
+      // Options and operands keep their order.
+      {{"a", "-o", "b", "c"},
+       {Operand("a"), Option("-o", "-o", "--output", "b", false), Operand("c")}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " [" + arg + "]";
+    EXPECT_EQ(ScanArguments(c.args, kOptions), c.scanned) << line;
+  }
+}
+
+}  // namespace
+}  // namespace radeziz
