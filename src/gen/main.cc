@@ -1,21 +1,15 @@
 // radeziz-gen: makes a COLORMAP lump from a palette.
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "gen/gen_cli.h"
 #include "platform/posix_platform.h"
+#include "platform/program_texts.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   radeziz::PosixFileSystem files;
   radeziz::PosixEnvironment environment;
-  // The texts are made in memory and handed to the platform, which alone writes.
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = radeziz::gen::RunGen(args, files, environment, out, err);
+  const radeziz::ProgramTexts texts = radeziz::RunWithTextsInMemory(
+      radeziz::gen::RunGen, radeziz::ProgramArguments(argc, argv), files, environment);
   radeziz::PosixTerminal terminal;
-  terminal.WriteStandardOutput(out.view());
-  terminal.WriteStandardError(err.view());
-  return status;
+  terminal.WriteStandardOutput(texts.out);
+  terminal.WriteStandardError(texts.err);
+  return texts.status;
 }
