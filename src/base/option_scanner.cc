@@ -57,4 +57,17 @@ std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
   return scanned;
 }
 
+std::string UsualOptionError(const ScannedArgument& arg) {
+  switch (arg.kind) {
+    case ScannedArgument::Kind::kUnknown:
+      return "unknown option '" + arg.name + "'";
+    case ScannedArgument::Kind::kValueForFlag:
+      return "option " + arg.name + " takes no value";
+    case ScannedArgument::Kind::kMissingValue:
+      return "option " + arg.name + " needs a value";
+    default:
+      return "";
+  }
+}
+
 }  // namespace radeziz

@@ -47,4 +47,9 @@ struct ScannedArgument {
 std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
                                            std::span<const OptionSpec> options);
 
+// The usual words, used by radeziz-gen and radeziz-preview, for an argument that will not do:
+// "unknown option '--name'", "option --name takes no value" and "option --name needs a value";
+// empty for an operand, an option of the table, help and version.
+std::string UsualOptionError(const ScannedArgument& arg);
+
 }  // namespace radeziz

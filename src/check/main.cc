@@ -4,15 +4,11 @@
 #include "console/program_output.h"
 #include "platform/posix_platform.h"
 #include "platform/program_main.h"
-#include "platform/program_texts.h"
 
 namespace {
 
 int CheckMain(int argc, char** argv) {
-  radeziz::PosixFileSystem files;
-  radeziz::PosixEnvironment environment;
-  const radeziz::ProgramTexts texts = radeziz::RunWithTextsInMemory(
-      radeziz::check::RunCheck, radeziz::ProgramArguments(argc, argv), files, environment);
+  const radeziz::ProgramTexts texts = radeziz::RunOverPosix(radeziz::check::RunCheck, argc, argv);
   radeziz::PosixTerminal terminal;
   // A report that is lost cannot be trusted by whoever reads the status: the check failed.
   return radeziz::WriteProgramTexts(terminal, radeziz::check::kProgramName, texts.out, texts.err,

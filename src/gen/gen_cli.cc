@@ -247,13 +247,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         options.version = true;
         return options;
       case Kind::kUnknown:
-        error = "unknown option " + Quoted(arg.name);
-        return std::nullopt;
       case Kind::kValueForFlag:
-        error = "option " + arg.name + " takes no value";
-        return std::nullopt;
       case Kind::kMissingValue:
-        error = "option " + arg.name + " needs a value";
+        error = UsualOptionError(arg);
         return std::nullopt;
       case Kind::kOption:
         if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone") {

@@ -2,16 +2,13 @@
 #include "console/program_output.h"
 #include "platform/posix_platform.h"
 #include "platform/program_main.h"
-#include "platform/program_texts.h"
 #include "preview/preview_cli.h"
 
 namespace {
 
 int PreviewMain(int argc, char** argv) {
-  radeziz::PosixFileSystem files;
-  radeziz::PosixEnvironment environment;
-  const radeziz::ProgramTexts texts = radeziz::RunWithTextsInMemory(
-      radeziz::preview::RunPreview, radeziz::ProgramArguments(argc, argv), files, environment);
+  const radeziz::ProgramTexts texts =
+      radeziz::RunOverPosix(radeziz::preview::RunPreview, argc, argv);
   radeziz::PosixTerminal terminal;
   return radeziz::WriteProgramTexts(terminal, radeziz::preview::kProgramName, texts.out, texts.err,
                                     texts.status, radeziz::preview::kExitFailure);

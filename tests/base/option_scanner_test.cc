@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace radeziz {
@@ -90,6 +91,25 @@ TEST(OptionScannerTest, SortsEachFormOfArgument) {
     std::string line;
     for (const std::string& arg : c.args) line += " [" + arg + "]";
     EXPECT_EQ(ScanArguments(c.args, kOptions), c.scanned) << line;
+  }
+}
+
+TEST(OptionScannerTest, GivesTheUsualWordsForAnArgumentThatWillNotDo) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate=2"}, "unknown option '--frobnicate'"},
+      {{"-o=a.wad"}, "unknown option '-o=a.wad'"},
+      {{"--help=1"}, "unknown option '--help'"},
+      {{"--force=yes"}, "option --force takes no value"},
+      {{"-o"}, "option -o needs a value"},
+      {{"a.wad"}, ""},
+      {{"-o", "a.wad"}, ""},
+      {{"--force"}, ""},
+      {{"-h"}, ""},
+  };
+  for (const auto& [args, words] : cases) {
+    const std::vector<ScannedArgument> scanned = ScanArguments(args, kOptions);
+    ASSERT_EQ(scanned.size(), 1u) << args.front();
+    EXPECT_EQ(UsualOptionError(scanned.front()), words) << args.front();
   }
 }
 
