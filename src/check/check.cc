@@ -48,6 +48,9 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
   report.script_path = run.script_path;
   report.script_is_plain_file = run.script_is_plain_file;
   report.bytes = std::move(run.script_bytes);
+  report.read_error = run.script_read_error;
+  report.rest_unreadable = run.script_rest_failed;
+  report.palette_unreadable = run.palette_unreadable;
   report.positions = TextPositions(report.bytes);
   if (report.opened) report.analysis = AnalyseScript(report.bytes);
   ScriptAnalysis& analysis = report.analysis;

@@ -65,6 +65,7 @@ struct Outcome {
   std::string message;  // the refusal line, or the failure's message
   std::optional<FailureNumber> failure;
   std::optional<std::size_t> diagnostic;  // the finding where the run ends
+  bool at_save = false;                   // it ends at the save, past every line
   std::vector<std::uint8_t> archive;      // a complete run's archive
 };
 
@@ -74,6 +75,12 @@ struct CheckReport {
   std::string script_path;  // the file read
   bool script_is_plain_file = false;
   std::vector<std::uint8_t> bytes;
+  // The first read of the script that failed, so that `bytes` end before the file does, and
+  // whether it was one of the part that radeziz would not read. kNone when read whole.
+  IoError read_error = IoError::kNone;
+  bool rest_unreadable = false;
+  // A source whose palette could not be read for a fault: its findings would be missing.
+  UnreadableSource palette_unreadable;
   TextPositions positions{{}};
   ScriptAnalysis analysis;
   std::vector<SourceReport> sources;

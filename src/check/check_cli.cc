@@ -213,6 +213,76 @@ int ExplainMap(const Options& options, FileSystem& file_system, Environment& env
   }
 }
 
+// A report of part of the script, or without a source's palette findings, would pass for a
+// whole one: a read that failed where radeziz would not read ends the check.
+void RefuseWhatWasNotReadWhole(const CheckReport& report) {
+  if (report.rest_unreadable) {
+    Refuse("cannot read \"" + report.script_path +
+           "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
+           std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
+  }
+  if (report.palette_unreadable.error != IoError::kNone) {
+    Refuse("cannot read \"" + report.palette_unreadable.path +
+           "\" for its palette: " + SystemErrorText(report.palette_unreadable.error));
+  }
+}
+
+// Why a repair is not written: the script runs to completion as it stands, and `fixed`, the
+// check of the repaired bytes, makes another archive or none. Empty when it may be written.
+std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) {
+  if (report.outcome.kind != JobOutcome::kComplete) return "";
+  if (fixed.outcome.kind == JobOutcome::kComplete) {
+    if (fixed.outcome.archive == report.outcome.archive) return "";
+    return "the script runs to completion as it stands, and with these line ends radeziz would "
+           "make another colour map of it";
+  }
+  return "the script runs to completion as it stands, and with these line ends radeziz would " +
+         std::string(fixed.outcome.kind == JobOutcome::kRefused ? "refuse it" : "fail") + " (" +
+         fixed.outcome.message + ")";
+}
+
+// --fix: repairs the script of `report`, named `script` on the command line, checked before it
+// is written, and puts the check of the repaired script in its place; leaves the file alone
+// where the repair would change what it makes.
+void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport& report) {
+  if (!report.script_is_plain_file ||
+      file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
+    Refuse("--fix: \"" + report.script_path +
+           "\" is no plain file (a symbolic link, a pipe or a device); nothing was written");
+  }
+  if (report.read_error != IoError::kNone) {
+    Refuse("--fix: \"" + report.script_path + "\" could not be read whole: " +
+           SystemErrorText(report.read_error) + "; nothing was written");
+  }
+  FixSummary fix;
+  const std::vector<std::uint8_t> fixed = FixScript(report.bytes, fix);
+  if (!fix.changed) {
+    report.fix = fix;
+    return;
+  }
+  // The repaired bytes are checked as they will be written, not read back by name.
+  ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
+  CheckReport repaired = CheckScript(repaired_reader, script);
+  RefuseWhatWasNotReadWhole(repaired);
+  fix.kept_because = ChangedMeaning(report, repaired);
+  if (!fix.kept_because.empty()) {
+    fix.changed = false;
+    report.fix = fix;
+    return;
+  }
+  try {
+    ReplaceFile(file_system, report.script_path, fixed);
+  } catch (const RunFailure& failure) {
+    // The explanation names the step and the file, and says whether it may be part new.
+    const std::string& why = failure.detail.explanation;
+    Refuse("--fix: \"" + report.script_path + "\" cannot be written: " +
+               (why.empty() ? std::string(FailureMessage(failure.number)) : why),
+           LeftBehindText(failure.detail).value_or(""));
+  }
+  report = std::move(repaired);
+  report.fix = fix;
+}
+
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
                    Environment& environment, std::ostream& out) {
@@ -235,27 +305,8 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     const std::string script =
         options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
-    std::optional<FixSummary> fix;
-    if (options->fix && report.opened) {
-      if (!report.script_is_plain_file ||
-          file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
-        Refuse("--fix: \"" + report.script_path +
-               "\" is no plain file (a symbolic link, a pipe or a device); nothing was written");
-      }
-      fix.emplace();
-      std::vector<std::uint8_t> fixed = FixScript(report.bytes, *fix);
-      if (fix->changed) {
-        try {
-          ReplaceFile(file_system, report.script_path, fixed);
-        } catch (const RunFailure& failure) {
-          Refuse("--fix: \"" + report.script_path +
-                     "\" cannot be written: " + std::string(FailureMessage(failure.number)),
-                 LeftBehindText(failure.detail).value_or(""));
-        }
-        report = CheckScript(file_system, script);
-      }
-      report.fix = fix;
-    }
+    RefuseWhatWasNotReadWhole(report);
+    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)
                              : TextReport(report));

@@ -35,6 +35,7 @@ enum class Code {
   kBlankInName = 108,     // RZ108 a blank at the end of a part of a name
   kEmptyNumber = 109,     // RZ109 an empty script line read as the number 0
   kNoDigits = 110,        // RZ110 a line without digits read as the number 0
+  kAfterQuote = 111,      // RZ111 text after a closing quote begins another script line
   // Warnings: sources.
   kShortColormap = 201,       // RZ201 the COLORMAP lump is shorter than 8704 bytes
   kFileEndsInColormap = 202,  // RZ202 the file ends before the colour map does
@@ -68,7 +69,7 @@ struct CodeInfo {
   std::string_view title;  // a few words, as in the documentation's table
 };
 
-inline constexpr std::array<CodeInfo, 44> kCodes{{
+inline constexpr std::array<CodeInfo, 45> kCodes{{
     {Code::kScriptUnreadable, Severity::kError, "the script cannot be opened or read"},
     {Code::kRunFails, Severity::kError, "the run fails"},
     {Code::kScriptEndsEarly, Severity::kError, "the script ends too early"},
@@ -92,6 +93,7 @@ inline constexpr std::array<CodeInfo, 44> kCodes{{
     {Code::kBlankInName, Severity::kWarning, "a blank at the end of a part of a name"},
     {Code::kEmptyNumber, Severity::kWarning, "an empty line read as 0"},
     {Code::kNoDigits, Severity::kWarning, "a line without digits read as 0"},
+    {Code::kAfterQuote, Severity::kWarning, "text after a closing quote"},
     {Code::kShortColormap, Severity::kWarning, "a short COLORMAP lump"},
     {Code::kFileEndsInColormap, Severity::kWarning, "the file ends inside the colour map"},
     {Code::kOtherPalette, Severity::kWarning, "a source made for another palette"},

@@ -283,6 +283,9 @@ std::string JsonReport(const CheckReport& report) {
                            .Bool("changed", report.fix->changed)
                            .Add("line_ends", report.fix->line_ends)
                            .Bool("byte_order_mark", report.fix->byte_order_mark)
+                           .Add("kept_because", report.fix->kept_because.empty()
+                                                    ? std::string("null")
+                                                    : JsonString(report.fix->kept_because))
                            .Done()
                      : std::string("null")) +
          ",\n";

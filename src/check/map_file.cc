@@ -66,11 +66,13 @@ MapFile ReadMapBytes(std::span<const std::uint8_t> file, const std::string& name
 }
 
 std::optional<ArchivePalette> ReadArchivePalette(FileReader& reader, FileHandle handle,
-                                                 std::int64_t size, const std::string& path) {
+                                                 std::int64_t size, const std::string& path,
+                                                 IoError* read_error) {
   if (size < 0) return std::nullopt;
   const ReadBytesAt read = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
     while (!bytes.empty()) {
       const TransferResult read = reader.ReadAt(handle, bytes, offset);
+      if (read.error != IoError::kNone && read_error != nullptr) *read_error = read.error;
       if (read.error != IoError::kNone || read.count == 0) {
         FailOn(FailureNumber::kInputPastEndOfFile, path, Quoted(path) + " could not be read");
       }

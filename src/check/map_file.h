@@ -42,8 +42,9 @@ MapFile ReadMapBytes(std::span<const std::uint8_t> file, const std::string& name
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had
 // `size` bytes when opened, read by positioned reads; nothing for a file that is no plain
 // file, cannot be read, is no WAD archive with a checked directory, or whose PLAYPAL is shorter
-// than one palette.
+// than one palette. A read that fails sets `read_error`, when given: a fault is no answer.
 std::optional<ArchivePalette> ReadArchivePalette(FileReader& reader, FileHandle handle,
-                                                 std::int64_t size, const std::string& path);
+                                                 std::int64_t size, const std::string& path,
+                                                 IoError* read_error = nullptr);
 
 }  // namespace radeziz::check

@@ -4,6 +4,8 @@
 
 #include "base/exit_status.h"
 #include "console/console.h"
+#include "files/atomic_file.h"
+#include "output/wad_writer.h"
 
 namespace radeziz::check {
 
@@ -39,8 +41,14 @@ class PredictionObserver : public JobObserver {
   void Look(std::size_t open, FileReader& reader, FileHandle handle) {
     if (source_starts_.empty() || open < source_starts_.front()) return;  // the script
     const RecordingReader::Open& opened = seen_->opens()[open];
-    palettes_[open] = ReadArchivePalette(reader, handle, opened.size, opened.path);
+    IoError error = IoError::kNone;
+    palettes_[open] = ReadArchivePalette(reader, handle, opened.size, opened.path, &error);
+    if (error != IoError::kNone && palette_error_.error == IoError::kNone) {
+      palette_error_ = {opened.path, error};
+    }
   }
+  // The first source whose palette could not be read for a fault, if any.
+  const UnreadableSource& palette_error() const { return palette_error_; }
   // Per source, that of the last file it opened.
   std::vector<std::optional<ArchivePalette>> SourcePalettes() const {
     std::vector<std::optional<ArchivePalette>> per_source;
@@ -78,6 +86,7 @@ class PredictionObserver : public JobObserver {
   LineLog lines_;
   std::vector<std::size_t> source_starts_;
   std::map<std::size_t, std::optional<ArchivePalette>> palettes_;
+  UnreadableSource palette_error_;
 };
 
 // What the transcript's last line shows of a line printed last: the part after a line end
@@ -87,35 +96,29 @@ std::string ShownAsLastLine(const std::string& line) {
   return end == std::string::npos ? line : line.substr(end + kLineEnd.size());
 }
 
-// The bytes of the plain file `path` from `offset` on, as far as the limit allows; reading
-// errors end it quietly, since the run itself never read these bytes.
-void ReadRest(FileReader& reader, const std::string& path, std::vector<std::uint8_t>& bytes,
-              std::size_t limit) {
-  OpenResult opened = reader.OpenForReading(path);
-  if (opened.error != IoError::kNone) return;
-  std::vector<std::uint8_t> block(64 * 1024);
-  for (;;) {
-    TransferResult read =
-        reader.ReadAt(opened.handle, block, static_cast<std::int64_t>(bytes.size()));
-    if (read.error != IoError::kNone || read.count == 0) break;
-    if (bytes.size() + read.count > limit) {
-      reader.Close(opened.handle);
-      throw ScriptTooLarge{limit};
-    }
-    bytes.insert(bytes.end(), block.begin(),
-                 block.begin() + static_cast<std::ptrdiff_t>(read.count));
+// Keeps the archive's bytes, and fails as the save would where that can be seen beforehand:
+// RadEZIz.WAD a folder or a file the user may not write, a folder that takes no new file.
+class PredictedSaveSink : public ArchiveSink {
+ public:
+  explicit PredictedSaveSink(FileReader& reader) : reader_(&reader) {}
+  void Save(const Colormap& colormap) override {
+    kept_.Save(colormap);
+    PredictReplaceFile(*reader_, PathInCurrentDirectory(*reader_, kOutputArchiveName));
   }
-  reader.Close(opened.handle);
-}
+  const std::vector<std::uint8_t>& bytes() const { return kept_.bytes(); }
+
+ private:
+  FileReader* reader_;
+  KeptArchiveSink kept_;
+};
 
 }  // namespace
 
 PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
                         std::size_t max_script_bytes) {
   PredictedRun run;
-  RecordingReader seen(reader);
+  RecordingReader seen(reader, max_script_bytes);
   MemoryTerminal terminal;
-  bool script_ended = false;
   {
     Console console(terminal, OutputTarget::kByteStream, kDefaultConsoleWidth);
     // The observer outlives the job, whose files may still be closed, and looked at, as the
@@ -125,7 +128,7 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
       observer.Look(open, inner, handle);
     });
     Job job(seen, console);
-    KeptArchiveSink sink;
+    PredictedSaveSink sink(seen);
     run.job = job.Run(script_name, sink, observer);
     if (run.job.outcome == JobOutcome::kFailed) job.files().CloseAllFilesQuietly();
     console.Flush();
@@ -139,14 +142,18 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
       run.reader_offset = script->offset();
       run.reader_line_begin = script->line_begin();
     }
-    if (observer.script_bytes()) {
-      run.script_bytes = observer.script_bytes()->bytes();
-      script_ended = observer.script_bytes()->ended();
-    }
+    if (observer.script_bytes()) run.script_bytes = observer.script_bytes()->bytes();
     run.source_opens = observer.SourceOpens();
     run.source_palettes = observer.SourcePalettes();
+    run.palette_unreadable = observer.palette_error();
   }
   seen.LookBeforeClosing(nullptr);
+  // Every file is closed now, the script's rest read before its close.
+  if (seen.script_too_large()) throw ScriptTooLarge{max_script_bytes};
+  run.script_bytes.insert(run.script_bytes.end(), seen.script_rest().begin(),
+                          seen.script_rest().end());
+  run.script_read_error = seen.script_read_error();
+  run.script_rest_failed = seen.script_rest_failed();
   // The script is the first file opened; the letter-case fallback may have tried a name first.
   for (const RecordingReader::Open& open : seen.opens()) {
     if (open.error != IoError::kNone) continue;
@@ -155,9 +162,6 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
     break;
   }
   if (run.job.phase == JobPhase::kOpeningScript) run.script_path.clear();
-  if (!run.script_path.empty() && run.script_is_plain_file && !script_ended) {
-    ReadRest(reader, run.script_path, run.script_bytes, max_script_bytes);
-  }
   return run;
 }
 

@@ -1,7 +1,8 @@
 // The run that radeziz would make of a script: radeziz's own job, run against the read side of
 // the file system through a recording reader, with a console that writes into memory and a
-// sink that keeps the archive's bytes instead of saving them. A failure of the saving itself
-// (a full disk, say) lies outside the prediction.
+// sink that keeps the archive's bytes instead of saving them. The save's failures that can be
+// seen without writing are foreseen; one of the writing itself (a full disk, say) lies outside
+// the prediction.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,12 @@
 
 namespace radeziz::check {
 
+// A file that a read of the checker's own failed on, and the error; kNone for none.
+struct UnreadableSource {
+  std::string path;
+  IoError error = IoError::kNone;
+};
+
 struct PredictedRun {
   JobResult job;                        // what the job did
   std::string refusal_line;             // kRefused: the refusal's line, as the transcript ends
@@ -30,9 +37,16 @@ struct PredictedRun {
   // For each source the job came to, what the archive it opened tells of its palette, read
   // before the job closed it; nothing where no file was opened or it could not be read so.
   std::vector<std::optional<ArchivePalette>> source_palettes;
+  // A source whose palette the checker's look could not read for a fault.
+  UnreadableSource palette_unreadable;
 
-  // The script as the run read it, and, where it is a plain file, the rest of it.
+  // The script as the run read it, and, where it is a plain file, the rest of it, read from the
+  // same open file.
   std::vector<std::uint8_t> script_bytes;
+  // The first read of the script that failed, the job's own or, where `script_rest_failed`, one
+  // of the part it did not read: the bytes then end before the file does. kNone if none.
+  IoError script_read_error = IoError::kNone;
+  bool script_rest_failed = false;
   std::string script_path;  // the file opened, after the letter-case fallback; empty if none
   bool script_is_plain_file = false;
 };

@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -21,7 +22,10 @@ struct ScriptTooLarge {
   std::size_t limit;
 };
 
-// Passes every call on to `reader` and keeps a list of the opens and their results.
+// Passes every call on to `reader` and keeps a list of the opens and their results. Made for a
+// job, it takes the first file opened for the script: where that is a plain file, the part of
+// it that the job did not read is read from the same handle just before the job closes it, so
+// the script is opened once and read whole, never again by name.
 class RecordingReader : public FileReader {
  public:
   struct Open {
@@ -31,8 +35,19 @@ class RecordingReader : public FileReader {
   };
 
   explicit RecordingReader(FileReader& reader) : reader_(&reader) {}
+  // For a job: reads no more of the script than `max_script_bytes` in all.
+  RecordingReader(FileReader& reader, std::size_t max_script_bytes)
+      : reader_(&reader), keeps_script_(true), max_script_bytes_(max_script_bytes) {}
 
   const std::vector<Open>& opens() const { return opens_; }
+  // The script's bytes after those the job read.
+  const std::vector<std::uint8_t>& script_rest() const { return script_rest_; }
+  // The first read of the script that failed, the job's own or one of the rest; kNone if none.
+  IoError script_read_error() const { return script_read_error_; }
+  // Whether that failing read was one of the rest, which the job never read.
+  bool script_rest_failed() const { return script_rest_failed_; }
+  // The script holds more than the limit.
+  bool script_too_large() const { return script_too_large_; }
 
   // `look` is called with the index in opens() of each open file, and its handle, just before
   // the file is closed: the checker reads what it wants to know of a source while the job
@@ -41,9 +56,7 @@ class RecordingReader : public FileReader {
   void LookBeforeClosing(Look look) { look_ = std::move(look); }
 
   OpenResult OpenForReading(const std::string& path) override;
-  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
-    return reader_->Read(handle, buffer);
-  }
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::int64_t offset) override {
     return reader_->ReadAt(handle, buffer, offset);
@@ -53,13 +66,62 @@ class RecordingReader : public FileReader {
   DirectoryListing ListDirectory(const std::string& path) override {
     return reader_->ListDirectory(path);
   }
+  IoError CreateAccess(const std::string& directory) override {
+    return reader_->CreateAccess(directory);
+  }
   std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
 
  private:
+  void ReadScriptRest();
+
   FileReader* reader_;
+  bool keeps_script_ = false;
+  std::size_t max_script_bytes_ = 0;
   std::vector<Open> opens_;
   std::map<FileHandle, std::size_t> open_of_handle_;
   Look look_;
+  FileHandle script_ = kNoHandle;  // while the script is open
+  bool script_opened_ = false;
+  bool script_is_plain_file_ = false;
+  std::size_t script_read_ = 0;  // bytes the job read
+  bool script_ended_ = false;    // the job read to the end
+  std::vector<std::uint8_t> script_rest_;
+  IoError script_read_error_ = IoError::kNone;
+  bool script_rest_failed_ = false;
+  bool script_too_large_ = false;
+};
+
+// The file system's read side with one file's bytes given in memory: `path` reads as `bytes`,
+// whatever the file holds, so a repair can be checked before it is written.
+class ScriptInMemoryReader : public FileReader {
+ public:
+  ScriptInMemoryReader(FileReader& reader, std::string path, std::span<const std::uint8_t> bytes)
+      : reader_(&reader), path_(std::move(path)), bytes_(bytes) {}
+
+  OpenResult OpenForReading(const std::string& path) override;
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
+  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::int64_t offset) override;
+  IoError Close(FileHandle handle) override;
+  FileStatus Status(const std::string& path) override { return reader_->Status(path); }
+  DirectoryListing ListDirectory(const std::string& path) override {
+    return reader_->ListDirectory(path);
+  }
+  IoError CreateAccess(const std::string& directory) override {
+    return reader_->CreateAccess(directory);
+  }
+  std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
+
+ private:
+  // A handle that no platform gives out: the files it hands out are numbered from 0.
+  static constexpr FileHandle kInMemory = -2;
+
+  std::size_t CopyOut(std::span<std::uint8_t> buffer, std::size_t from) const;
+
+  FileReader* reader_;
+  std::string path_;
+  std::span<const std::uint8_t> bytes_;
+  std::size_t next_ = 0;  // for sequential reads
 };
 
 // Hands on the blocks of `source` unchanged and keeps a copy of them. Throws ScriptTooLarge
@@ -70,14 +132,11 @@ class RecordingByteSource : public ByteSource {
   std::size_t ReadBlock(std::span<std::uint8_t> buffer) override;
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  // The source has said that it has no more bytes.
-  bool ended() const { return ended_; }
 
  private:
   ByteSource* source_;
   std::size_t limit_;
   std::vector<std::uint8_t> bytes_;
-  bool ended_ = false;
 };
 
 // Bytes held in memory, handed out as asked.

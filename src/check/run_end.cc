@@ -5,6 +5,7 @@
 #include "check/findings.h"
 #include "files/file_table.h"
 #include "job/job.h"
+#include "output/wad_writer.h"
 #include "wad/colormap_format.h"
 
 namespace radeziz::check {
@@ -57,6 +58,16 @@ void MarkRunEnd(Findings& findings, const PredictedRun& run) {
           "the script " + Quote(report.script) + " cannot be opened: " + RadezizFailsWith(*number),
           number);
       outcome.diagnostic = report.diagnostics.size() - 1;
+      return;
+    }
+    if (job.phase == JobPhase::kSaving) {
+      // Nothing of the script is at fault: the folder or the file that the archive goes to.
+      findings.Add(Code::kRunFails, 0,
+                   "radeziz cannot save " + std::string(kOutputArchiveName) + " and " +
+                       FailsWith(*number) + ": " + failure.detail.explanation,
+                   number);
+      outcome.diagnostic = report.diagnostics.size() - 1;
+      outcome.at_save = true;
       return;
     }
     if (*number == FailureNumber::kInputPastEndOfFile) {

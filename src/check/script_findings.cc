@@ -11,16 +11,34 @@ namespace radeziz::check {
 
 namespace {
 
+// Whether script line `i` is a quoted text that ends at its closing quote, with more of the text
+// line after it: what follows begins the next script line.
+bool EndsAtItsClosingQuote(const Findings& f, std::size_t i) {
+  const std::vector<std::uint8_t>& bytes = f.report().bytes;
+  const ScriptLine& line = f.lines()[i];
+  return line.end >= line.begin + 2 && bytes[line.begin] == '"' && bytes[line.end - 1] == '"';
+}
+
+// The bytes of a script line before its line end.
+std::size_t RawLength(const Findings& f, const ScriptLine& line) {
+  const std::vector<std::uint8_t>& bytes = f.report().bytes;
+  std::uint64_t end = line.begin;
+  while (end < line.end && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != ',') ++end;
+  return static_cast<std::size_t>(end - line.begin);
+}
+
 void ScriptTraps(Findings& f) {
   const std::vector<std::uint8_t>& bytes = f.report().bytes;
   const std::size_t data_end = f.DataEnd();
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     std::string first = f.lines().empty() ? std::string() : " " + Quote(f.lines().front().text);
+    // A comment line after the mark no longer begins with its mark.
+    const bool comment = !f.lines().empty() && IsCommentLine(f.lines().front().text.substr(3));
+    std::string what = comment ? " is no comment line: it reads as " + RoleText(f.lines().front())
+                               : " does not begin with its number";
     f.Add(Code::kByteOrderMark, 0,
           "a UTF-8 byte-order mark: radeziz reads its three bytes as text, so the first line" +
-              first +
-              " does not begin with its number; save the file without it "
-              "(radeziz-check --fix does)");
+              first + what + "; save the file without it (radeziz-check --fix does)");
   }
 
   // Line feeds without carriage returns, and the first that joins two pieces of text.
@@ -59,6 +77,21 @@ void ScriptTraps(Findings& f) {
             "a comma ends the comment line: the text after it, " + Quote(next.text) +
                 ", is read as " + RoleText(next) + "; keep commas out of comments");
     }
+    if (EndsAtItsClosingQuote(f, i) && i + 1 < f.lines().size()) {
+      const ScriptLine& next = f.lines()[i + 1];
+      const std::string text =
+          next.text.empty()
+              ? Quote(std::string_view(reinterpret_cast<const char*>(bytes.data()) + next.begin,
+                                       RawLength(f, next))) +
+                    " begins a script line of its own, empty,"
+              : Quote(next.text) + " begins a script line of its own,";
+      const std::string read =
+          next.number ? "the number " + std::to_string(*next.number) + " (" + RoleText(next) + ")"
+                      : RoleText(next);
+      f.Add(Code::kAfterQuote, next.begin,
+            "after the closing quote of " + RoleText(line) + ", " + text + " read as " + read +
+                "; end the line right after the quote");
+    }
     if (quoted && std::find(bytes.begin() + static_cast<std::ptrdiff_t>(line.begin) + 1,
                             bytes.begin() + static_cast<std::ptrdiff_t>(line.end),
                             '"') == bytes.begin() + static_cast<std::ptrdiff_t>(line.end)) {
@@ -90,8 +123,10 @@ void NumberLines(Findings& f) {
       continue;
     }
     if (line.text.empty()) {
-      // Blank lines at the end are told of as text after the last rule.
+      // Blank lines at the end are told of as text after the last rule; what follows a closing
+      // quote, as such.
       if (std::find(partial.begin(), partial.end(), i) != partial.end()) continue;
+      if (i > 0 && EndsAtItsClosingQuote(f, i - 1)) continue;
       f.Add(Code::kEmptyNumber, line.begin,
             "an empty line reads as the number 0 (" + RoleText(line) +
                 "); delete it unless 0 is meant");
@@ -108,7 +143,16 @@ void NumberLines(Findings& f) {
           line.text[extent.ignored - 1] == '0') {
         advice = "; write hexadecimal numbers as &H" + std::string(ignored.substr(1));
       }
-      f.Add(Code::kIgnoredText, f.OffsetOf(line, extent.ignored),
+      // A line feed before the text joined it to the number: no blank would help there.
+      const std::uint64_t ignored_at = f.OffsetOf(line, extent.ignored);
+      const std::uint64_t number_end = f.OffsetOf(line, extent.ignored - 1);
+      const std::vector<std::uint8_t>& bytes = f.report().bytes;
+      if (std::find(bytes.begin() + static_cast<std::ptrdiff_t>(number_end),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(ignored_at),
+                    '\n') != bytes.begin() + static_cast<std::ptrdiff_t>(ignored_at)) {
+        advice = ", since the line feed before it does not end the script line";
+      }
+      f.Add(Code::kIgnoredText, ignored_at,
             Quote(line.text) + " reads as " + std::to_string(*line.number) + " (" + RoleText(line) +
                 "): the text " + Quote(ignored) + " right after the number is ignored" + advice);
     }
@@ -183,7 +227,14 @@ void EndOfScript(Findings& f) {
   const std::string after = "rule " + std::to_string(analysis.rules.size());
   const bool blank = std::all_of(analysis.partial_rule.begin(), analysis.partial_rule.end(),
                                  [&](std::size_t i) { return f.lines()[i].text.empty(); });
-  if (!analysis.partial_rule.empty() && blank) {
+  const ScriptLine& last_field = f.lines()[analysis.rules.back().lines[kRuleFields - 1]];
+  const bool comma = f.report().bytes[last_field.end - 1] == ',';
+  if (!analysis.partial_rule.empty() && blank && comma) {
+    f.Add(Code::kAfterLastRule, last_field.end - 1,
+          "a comma after the last number of " + after +
+              ": the empty script line after it reads as a number and starts another rule, and " +
+              RadezizFailsWith(FailureNumber::kInputPastEndOfFile) + "; delete the comma");
+  } else if (!analysis.partial_rule.empty() && blank) {
     f.Add(Code::kAfterLastRule, f.LineOffset(f.lines()[analysis.partial_rule.front()]),
           "a blank line after the last rule (" + after +
               ") reads as a number and starts another rule, and " +

@@ -1,5 +1,7 @@
 #include "check/script_fix.h"
 
+#include "script/script_reader.h"
+
 namespace radeziz::check {
 
 std::vector<std::uint8_t> FixScript(std::span<const std::uint8_t> bytes, FixSummary& summary) {
@@ -10,18 +12,20 @@ std::vector<std::uint8_t> FixScript(std::span<const std::uint8_t> bytes, FixSumm
     summary.byte_order_mark = true;
     i = 3;
   }
-  for (; i < bytes.size(); ++i) {
+  for (; i < bytes.size() && bytes[i] != kEndOfFileMark; ++i) {
     const std::uint8_t byte = bytes[i];
-    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      fixed.insert(fixed.end(), {'\r', '\n'});
-      ++i;
-    } else if (byte == '\r' || byte == '\n') {
-      fixed.insert(fixed.end(), {'\r', '\n'});
-      ++summary.line_ends;
-    } else {
+    if (byte != '\r' && byte != '\n') {
       fixed.push_back(byte);
+      continue;
     }
+    fixed.insert(fixed.end(), {'\r', '\n'});
+    // A pair of the two, in either order, is one line end, as editors take it.
+    const bool pair = i + 1 < bytes.size() && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n') &&
+                      bytes[i + 1] != byte;
+    if (!(byte == '\r' && pair)) ++summary.line_ends;
+    if (pair) ++i;
   }
+  fixed.insert(fixed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end());
   summary.changed = summary.byte_order_mark || summary.line_ends > 0;
   return fixed;
 }

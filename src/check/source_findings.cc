@@ -14,6 +14,25 @@ namespace radeziz::check {
 
 namespace {
 
+// Whether the cell `k` of a map taken from a colour map at `offset` lies at a position a file
+// has: composition fails at the first one that does not.
+bool AtAPosition(std::int32_t offset, int k) {
+  const std::int64_t position = std::int64_t{WrappingAdd(offset, 1)} + k;
+  return position >= 1 && position <= kHighestPosition;
+}
+
+// The cells composition reads before it fails at the first cell that lies at no position, in
+// table order; every cell when none does.
+int CellsRead(const CheckReport& report) {
+  for (int k = 0; k < kColormapSize; ++k) {
+    const int wad = report.coverage.cell_sources[static_cast<std::size_t>(k)];
+    if (wad < 1 || static_cast<std::size_t>(wad) > report.sources.size()) continue;
+    const SourceSurvey& found = report.sources[static_cast<std::size_t>(wad - 1)].survey;
+    if (found.state == SourceState::kLocated && !AtAPosition(found.colormap_offset, k)) return k;
+  }
+  return kColormapSize;
+}
+
 std::string Who(const SourceReport& source) {
   return Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
 }
@@ -64,7 +83,12 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
               " take the bytes that follow it in the file");
   }
   const std::int64_t start = found.colormap_offset;
-  if (found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
+  // Only cells that are read can read as 0: none when composition fails before the first.
+  const int cells_read = CellsRead(f.report());
+  const auto& sources = f.report().coverage.cell_sources;
+  const bool any_read = std::find(sources.begin(), sources.begin() + cells_read, source.wad) !=
+                        sources.begin() + cells_read;
+  if (any_read && found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
     std::int64_t inside = found.file_size - start;
     f.Add(Code::kFileEndsInColormap, at,
           inside <= 0 ? "the COLORMAP of " + who + " begins at offset " + std::to_string(start) +
@@ -86,11 +110,9 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
   }
   if (source.used) {
     // A cell at no valid position fails composition (the first such cell in table order).
-    const std::int64_t first_position = std::int64_t{WrappingAdd(found.colormap_offset, 1)};
     for (int k = 0; k < kColormapSize; ++k) {
       if (f.report().coverage.cell_sources[k] != source.wad) continue;
-      std::int64_t position = first_position + k;
-      if (position >= 1 && position <= kHighestPosition) continue;
+      if (AtAPosition(found.colormap_offset, k)) continue;
       f.Add(Code::kBadColormapStart, at,
             who + " says its COLORMAP begins at offset " + std::to_string(found.colormap_offset) +
                 ", so " + Cell(k) + " lies at no position in a file: " +

@@ -216,7 +216,9 @@ std::string OutcomeText(const CheckReport& report) {
   const Outcome& outcome = report.outcome;
   std::string status = "exit status " + std::to_string(outcome.status);
   std::string where;
-  if (outcome.diagnostic) {
+  if (outcome.at_save) {
+    where = " when it saves " + std::string(kOutputArchiveName);
+  } else if (outcome.diagnostic) {
     const Diagnostic& end = report.diagnostics[*outcome.diagnostic];
     where = " at line " + std::to_string(end.at.line);
   }
@@ -238,7 +240,9 @@ std::string TextReport(const CheckReport& report, ReportLength length) {
   std::string out = "radeziz-check " + Quoted(report.script) + "\n\n";
   if (report.fix) {
     const FixSummary& fix = *report.fix;
-    if (!fix.changed) {
+    if (!fix.kept_because.empty()) {
+      out += "Not fixed: " + fix.kept_because + "; the file was not touched\n\n";
+    } else if (!fix.changed) {
       out += "Fixed: nothing to change; the file was not touched\n\n";
     } else {
       std::string what;

@@ -7,8 +7,9 @@
 
 namespace radeziz {
 
-std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name) {
-  std::string directory = files.CurrentDirectory();
+namespace {
+
+std::string PathIn(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) {
     // Anywhere else, such as "/", would be another file.
     Fail(FailureNumber::kPathNotFound,
@@ -18,6 +19,16 @@ std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name
                                    "read)"));
   }
   return (directory == "/" ? "" : directory) + "/" + std::string(file_name);
+}
+
+}  // namespace
+
+std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name) {
+  return PathIn(files.CurrentDirectory(), file_name);
+}
+
+std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_name) {
+  return PathIn(reader.CurrentDirectory(), file_name);
 }
 
 namespace {
@@ -89,6 +100,38 @@ class TemporaryFile {
   bool discarded_ = false;
 };
 
+// The failures of ReplaceFile that the look at the target tells.
+void FailIfUnreplaceable(const FileStatus& existing, const std::string& path) {
+  // Taking a file that cannot be looked at for a missing one would lose its permissions, or
+  // replace one that the user may not write.
+  if (existing.kind == FileKind::kUnknown) {
+    FailOnError(existing.error, "cannot find out whether " + Quoted(path) +
+                                    " exists and may be written (it is left as it is)");
+  }
+  if (existing.kind == FileKind::kDirectory) {
+    Fail(FailureNumber::kPathFileAccessError,
+         FailureDetail::Explaining("cannot write " + Quoted(path) + ": it is a directory"));
+  }
+  if (existing.kind == FileKind::kRegular && !existing.writable) {
+    Fail(FailureNumber::kPathFileAccessError,
+         FailureDetail::Explaining("cannot replace " + Quoted(path) +
+                                   ": you may not write it (it is left as it is)"));
+  }
+}
+
+[[noreturn]] void FailToCreateTemporary(IoError error, const std::string& path) {
+  // A folder without room for another entry.
+  Fail(error == IoError::kNoSpace ? FailureNumber::kTooManyFiles : FailureFor(error),
+       FailureDetail::Explaining("cannot create a temporary file beside " + Quoted(path) + ": " +
+                                 SystemErrorText(error)));
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Writes `bytes` from the start of the file; `what` is said of the file when it fails.
 void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std::uint8_t> bytes,
               const std::string& what) {
@@ -120,6 +163,13 @@ void RewriteInPlace(FileWriter& files, const std::string& path,
 void CommitTemporary(FileWriter& files, TemporaryFile& temporary, const FileStatus& existing,
                      const std::string& path, std::span<const std::uint8_t> bytes) {
   if (existing.kind == FileKind::kRegular) {
+    // The owner first: a change of owner may clear the set-user and set-group bits. A process
+    // that may not give the file away (an ordinary user's) leaves it its own.
+    IoError owned = files.SetOwner(temporary.handle().get(), existing.owner, existing.group);
+    if (owned != IoError::kAccessDenied) {
+      FailOnError(owned, "cannot give " + Quoted(temporary.path()) + " the owner and group of " +
+                             Quoted(path));
+    }
     FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions),
                 "cannot give " + Quoted(temporary.path()) + " the permissions of " + Quoted(path));
   }
@@ -154,21 +204,12 @@ std::optional<std::string> LeftBehindText(const FailureDetail& detail) {
 }
 
 void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes) {
-  FileStatus existing = files.Status(path);
-  // Taking a file that cannot be looked at for a missing one would lose its permissions, or
-  // replace one that the user may not write.
-  if (existing.kind == FileKind::kUnknown) {
-    FailOnError(existing.error, "cannot find out whether " + Quoted(path) +
-                                    " exists and may be written (it is left as it is)");
-  }
-  if (existing.kind == FileKind::kDirectory) {
-    Fail(FailureNumber::kPathFileAccessError,
-         FailureDetail::Explaining("cannot write " + Quoted(path) + ": it is a directory"));
-  }
-  if (existing.kind == FileKind::kRegular && !existing.writable) {
-    Fail(FailureNumber::kPathFileAccessError,
-         FailureDetail::Explaining("cannot replace " + Quoted(path) +
-                                   ": you may not write it (it is left as it is)"));
+  const FileStatus existing = files.Status(path);
+  FailIfUnreplaceable(existing, path);
+  if (existing.kind == FileKind::kRegular && existing.links > 1) {
+    // A new file under this name would leave the other names with the old bytes.
+    RewriteInPlace(files, path, bytes);
+    return;
   }
 
   // A name of its own for this run's temporary file; one left by an earlier run is skipped.
@@ -187,10 +228,7 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
       RewriteInPlace(files, path, bytes);
       return;
     }
-    Fail(created.error == IoError::kNoSpace ? FailureNumber::kTooManyFiles
-                                            : FailureFor(created.error),
-         FailureDetail::Explaining("cannot create a temporary file beside " + Quoted(path) + ": " +
-                                   SystemErrorText(created.error)));
+    FailToCreateTemporary(created.error, path);
   }
 
   TemporaryFile temporary(files, created.handle, temporary_path);
@@ -200,6 +238,16 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
     temporary.Discard(failure);
     throw;
   }
+}
+
+void PredictReplaceFile(FileReader& reader, const std::string& path) {
+  const FileStatus existing = reader.Status(path);
+  FailIfUnreplaceable(existing, path);
+  // An existing file that may be written is rewritten in place where no temporary file can
+  // be made. A folder that cannot even be looked at will not take the temporary file either.
+  if (existing.kind == FileKind::kRegular) return;
+  const IoError access = reader.CreateAccess(DirectoryOf(path));
+  if (access != IoError::kNone) FailToCreateTemporary(access, path);
 }
 
 }  // namespace radeziz

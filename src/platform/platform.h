@@ -74,6 +74,9 @@ struct FileStatus {
   bool writable = false;     // the running user may write the file
   // Why the kind is kUnknown.
   IoError error = IoError::kNone;
+  std::uint64_t links = 1;  // the names the file has (hard links)
+  unsigned owner = 0;       // the user and group that own it
+  unsigned group = 0;
 };
 
 struct DirectoryListing {
@@ -103,6 +106,10 @@ class FileReader {
   virtual FileStatus Status(const std::string& path) = 0;
   // The names in a directory, without "." and ".."; the error when it cannot be read.
   virtual DirectoryListing ListDirectory(const std::string& path) = 0;
+  // Whether the running user may make new files in `directory`, as the system's access check
+  // tells without writing anything: kNone, the refusal (kAccessDenied, kReadOnlyFileSystem),
+  // or why it cannot be told.
+  virtual IoError CreateAccess(const std::string& directory) = 0;
   // The absolute name of the current directory, however long; empty when the system cannot
   // tell it (the directory was removed, lies outside the root, or below one that may not be
   // read).
@@ -128,6 +135,8 @@ class FileWriter {
   virtual IoError Reserve(FileHandle /*handle*/, std::int64_t /*length*/) { return IoError::kNone; }
   virtual IoError Truncate(FileHandle handle, std::int64_t length) = 0;
   virtual IoError SetPermissions(FileHandle handle, unsigned permissions) = 0;
+  // Gives the file another owner and group; kAccessDenied where the process may not.
+  virtual IoError SetOwner(FileHandle handle, unsigned owner, unsigned group) = 0;
   virtual IoError Sync(FileHandle handle) = 0;
   virtual IoError Close(FileHandle handle) = 0;
   virtual FileStatus Status(const std::string& path) = 0;

@@ -261,6 +261,11 @@ IoError PosixFileSystem::SetPermissions(FileHandle handle, unsigned permissions)
       RetryInterrupted([&] { return ::fchmod(handle, static_cast<mode_t>(permissions)); }));
 }
 
+IoError PosixFileSystem::SetOwner(FileHandle handle, unsigned owner, unsigned group) {
+  return ResultError(RetryInterrupted(
+      [&] { return ::fchown(handle, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
+}
+
 IoError PosixFileSystem::Sync(FileHandle handle) {
   return ResultError(RetryInterrupted([&] { return ::fsync(handle); }));
 }
@@ -280,6 +285,9 @@ FileStatus PosixFileSystem::Status(const std::string& path) {
   }
   FileStatus status;
   status.permissions = info.st_mode & 07777;
+  status.links = static_cast<std::uint64_t>(info.st_nlink);
+  status.owner = static_cast<unsigned>(info.st_uid);
+  status.group = static_cast<unsigned>(info.st_gid);
   if (S_ISREG(info.st_mode)) {
     status.kind = FileKind::kRegular;
   } else if (S_ISDIR(info.st_mode)) {
@@ -347,6 +355,12 @@ DirectoryListing PosixFileSystem::ListDirectory(const std::string& path) {
     if (name != "." && name != "..") listing.names.push_back(std::move(name));
   }
   return listing;
+}
+
+IoError PosixFileSystem::CreateAccess(const std::string& directory) {
+  // A directory takes a new file where it may be written and searched.
+  return ResultError(RetryInterrupted(
+      [&] { return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS); }));
 }
 
 std::string PosixFileSystem::CurrentDirectory() {

@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   IoError Reserve(FileHandle handle, std::int64_t length) override;
   IoError Truncate(FileHandle handle, std::int64_t length) override;
   IoError SetPermissions(FileHandle handle, unsigned permissions) override;
+  IoError SetOwner(FileHandle handle, unsigned owner, unsigned group) override;
   IoError Sync(FileHandle handle) override;
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
@@ -29,6 +30,7 @@ class PosixFileSystem : public FileSystem {
   IoError RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
+  IoError CreateAccess(const std::string& directory) override;
   std::string CurrentDirectory() override;
   unsigned long ProcessId() override;
 

@@ -163,6 +163,30 @@ std::vector<CheckCase> Cases() {
       {"RuleOutsideGrid", "1\r\nbase.wad\r\n0, 35, 0, 255, 1\r\n", {kBase}, kCheckRunEnds},
       {"NoSuchSource", "1\r\nbase.wad\r\n0, 33, 0, 255, 2\r\n", {kBase}, kCheckRunEnds},
       {"LineTooLong", "1\r\n" + std::string(40000, 'a') + "\r\n" + kRule, {}, kCheckRunEnds},
+      // Findings that name the cause, not a knock-on effect of it.
+      {"CommaAfterTheLastRule", "1\r\nbase.wad\r\n0,33,0,255,1,\r\n", {kBase}, kCheckRunEnds},
+      {"ZeroByteAfterAQuote",
+       "1\r\n\"night.wad\"" + std::string(1, '\0') + "\r\n0,33,0,255,1\r\n",
+       {kNight},
+       kCheckRunEnds},
+      {"TextAfterAQuote", "1\r\n\"night.wad\"\"33\"\r\n0,33,0,255,1\r\n", {kNight}, kCheckRunEnds},
+      {"LineFeedsBeforeAName", "1\nnight.wad\n", {kNight}, kCheckRunEnds},
+      {"ColormapOutsideTheFileNeverRead",
+       "1\r\nfar.wad\r\n33,33,200,255,1\r\n",
+       {{"far.wad",
+         WadBuilder().Lump("COLORMAP", PatternColormap(1)).EntryOffset(0, 2147475047).Build()}},
+       kCheckRunEnds},
+      {"ByteOrderMarkBeforeAComment",
+       "\xEF\xBB\xBF"
+       "# night vision\r\n1\r\nbase.wad\r\n" +
+           kRule,
+       {kBase},
+       kCheckRunEnds},
+      // The save, foreseen: a folder holds the archive's name.
+      {"ArchiveNameIsAFolder",
+       "1\r\nbase.wad\r\n" + kRule,
+       {kBase, {"RadEZIz.WAD/old.wad", NightWad()}},
+       kCheckRunEnds},
       // Sources of other palettes: two of one palette and one of another, which differs from
       // colour 5 on; a source with two COLORMAP lumps; one without PLAYPAL (night.wad).
       {"OtherPalette",

@@ -233,7 +233,7 @@ TEST_F(CheckCliTest, FixLeavesAGoodScriptUntouched) {
   ProgramResult result = RunCheckTool(dir_.path(), {"--json", "--fix", "good.hb"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("\n  \"fix\": {\"changed\": false, \"line_ends\": 0, "
-                            "\"byte_order_mark\": false},\n"),
+                            "\"byte_order_mark\": false, \"kept_because\": null},\n"),
             std::string::npos)
       << result.out;
   struct stat after {};
@@ -256,9 +256,45 @@ TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
   ProgramResult locked = RunCheckTool(dir_.path(), {"--fix", "target.hb"}, kNobody);
   EXPECT_EQ(locked.status, 3);
   EXPECT_EQ(locked.err, "radeziz-check: --fix: \"" + (dir_.path() / "target.hb").string() +
-                            "\" cannot be written: Path/File access error\n");
+                            "\" cannot be written: cannot replace '" +
+                            (dir_.path() / "target.hb").string() +
+                            "': you may not write it (it is left as it is)\n");
   EXPECT_EQ(Text("target.hb"), "0\n0, 0, 0, 0, 0\n");
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.hb"));
+}
+
+// Root fixing another user's script keeps its owner and group; a script with a second name
+// is rewritten where it stands, so that both names see the repair.
+TEST_F(CheckCliTest, FixKeepsTheOwnerAndEveryName) {
+  const std::string lf = "1\nbase.wad\n0, 33, 0, 255, 1\n";
+  const std::string crlf = "1\r\nbase.wad\r\n0, 33, 0, 255, 1\r\n";
+  dir_.Write("theirs.hb", lf);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir_.path() / "theirs.hb").c_str(), kNobody, kNobody), 0);
+  }
+  ProgramResult owned = RunCheckTool(dir_.path(), {"--fix", "theirs.hb"});
+  EXPECT_EQ(owned.status, 0) << owned.err;
+  EXPECT_EQ(Text("theirs.hb"), crlf);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_.path() / "theirs.hb").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, root ? static_cast<uid_t>(kNobody) : ::geteuid());
+  EXPECT_EQ(info.st_gid, root ? static_cast<gid_t>(kNobody) : ::getegid());
+
+  dir_.Write("linked.hb", lf);
+  fs::create_hard_link(dir_.path() / "linked.hb", dir_.path() / "other-name.hb");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir_.path() / "linked.hb").c_str(), &before), 0);
+  ProgramResult linked = RunCheckTool(dir_.path(), {"--fix", "linked.hb"});
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(Text("linked.hb"), crlf);
+  EXPECT_EQ(Text("other-name.hb"), crlf);
+  struct stat after {};
+  ASSERT_EQ(::stat((dir_.path() / "linked.hb").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(dir_.Entries(),
+            (std::vector<std::string>{"base.wad", "linked.hb", "other-name.hb", "theirs.hb"}));
 }
 
 // A source named /dev/fd/3 is, in radeziz and in the checker's job alike, the script itself,

@@ -3,6 +3,7 @@
 // refusal line or failure message and the archive's bytes (by SHA-256) must agree. The number
 // of generated jobs is RADEZIZ_EXACTNESS_JOBS, 1500 unless set.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Job;
+
+constexpr int kNobody = 65534;
 using testing::JsonValue;
 
 struct RunEnd {
@@ -62,7 +65,19 @@ std::vector<std::uint8_t> ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// An earlier RadEZIz.WAD, told apart from any archive radeziz writes by its size.
+const std::vector<std::uint8_t> kEarlierArchive(100, 0x5A);
+
+// Whether the job's save place asks for an ordinary user: as root, every file may be written.
+bool NeedsOrdinaryUser(const Job& job) {
+  return job.save_place == testing::SavePlace::kReadOnlyArchive ||
+         job.save_place == testing::SavePlace::kClosedFolder ||
+         job.save_place == testing::SavePlace::kClosedFolderWithArchive;
+}
+
 void LayOut(const fs::path& directory, const Job& job) {
+  // Open to every user, for the jobs run as an ordinary one.
+  fs::permissions(directory, fs::perms::all);
   for (const auto& entry : fs::directory_iterator(directory)) fs::remove_all(entry.path());
   auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
     fs::path path = directory / name;
@@ -73,6 +88,34 @@ void LayOut(const fs::path& directory, const Job& job) {
   };
   write("job.hb", job.script);
   for (const auto& [name, bytes] : job.files) write(name, bytes);
+  const fs::path archive = directory / "RadEZIz.WAD";
+  switch (job.save_place) {
+    case testing::SavePlace::kFree:
+      break;
+    case testing::SavePlace::kEarlierArchive:
+      write("RadEZIz.WAD", kEarlierArchive);
+      break;
+    case testing::SavePlace::kReadOnlyArchive:
+      write("RadEZIz.WAD", kEarlierArchive);
+      fs::permissions(archive,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      break;
+    case testing::SavePlace::kFolderOfThatName:
+      fs::remove_all(archive);  // a source of that name may stand there
+      fs::create_directory(archive);
+      break;
+    case testing::SavePlace::kClosedFolderWithArchive:
+      write("RadEZIz.WAD", kEarlierArchive);
+      fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::group_write |
+                                   fs::perms::others_read | fs::perms::others_write);
+      [[fallthrough]];
+    case testing::SavePlace::kClosedFolder:
+      fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+      break;
+  }
 }
 
 // What radeziz did, read off its console and the folder.
@@ -93,8 +136,9 @@ RunEnd Actual(const fs::path& directory, const testing::ProgramResult& run) {
     end.kind = last == "Saving WAD file RADEZIZ.WAD" ? "complete" : "refused";
     if (end.kind == "refused") end.message = last;
   }
-  if (fs::exists(directory / "RadEZIz.WAD")) {
-    end.archive_sha256 = Sha256Hex(ReadFile(directory / "RadEZIz.WAD"));
+  if (fs::is_regular_file(directory / "RadEZIz.WAD")) {
+    const std::vector<std::uint8_t> archive = ReadFile(directory / "RadEZIz.WAD");
+    if (archive != kEarlierArchive) end.archive_sha256 = Sha256Hex(archive);
   }
   // The line where the run ends; a warning about a source before it names that source's line.
   static const std::regex kPlace("^radeziz: job\\.hb:([0-9]+): (?!warning: )");
@@ -182,8 +226,10 @@ struct Comparison {
 Comparison Compare(const fs::path& folder, const Job& job) {
   LayOut(folder, job);
   Comparison result;
-  testing::ProgramResult check = testing::RunCheckTool(folder, {"--json", "job.hb"});
-  testing::ProgramResult radeziz = testing::RunProgram(RADEZIZ_EXECUTABLE, folder, {"job.hb"});
+  const int user = NeedsOrdinaryUser(job) && ::geteuid() == 0 ? kNobody : -1;
+  testing::ProgramResult check = testing::RunCheckTool(folder, {"--json", "job.hb"}, user);
+  testing::ProgramResult radeziz =
+      testing::RunProgram(RADEZIZ_EXECUTABLE, folder, {"job.hb"}, user);
   result.predicted = Predicted(check, result.problem);
   result.actual = Actual(folder, radeziz);
   result.check_errors = check.err;
@@ -206,9 +252,15 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
 
   int differences = 0;
   std::map<std::string, int> kinds;
+  int save_places = 0;  // jobs with something where the archive goes
+  int save_place_failures = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Comparison& c = results[i];
     ++kinds[c.actual.kind];
+    if (jobs.At(i).save_place != testing::SavePlace::kFree) {
+      ++save_places;
+      if (c.actual.kind == "failed") ++save_place_failures;
+    }
     if (Agree(c.actual, c.predicted) && c.problem.empty()) continue;
     if (++differences <= 10) {
       ADD_FAILURE() << "job " << i << ", script " << VisibleBytes(jobs.At(i).script)
@@ -218,7 +270,9 @@ TEST(ExactnessTest, PredictionsAgreeWithRadezizOnEveryJob) {
     }
   }
   std::cout << jobs.size() << " jobs (" << kinds["complete"] << " complete, " << kinds["refused"]
-            << " refused, " << kinds["failed"] << " failed): " << differences << " differences\n";
+            << " refused, " << kinds["failed"] << " failed; " << save_places
+            << " with something where the archive goes, " << save_place_failures
+            << " of them failed): " << differences << " differences\n";
   EXPECT_EQ(differences, 0);
 }
 

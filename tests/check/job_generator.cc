@@ -164,6 +164,8 @@ Job RandomJob(std::mt19937& random) {
   for (const char* name : {"a.wad", "b.wad", "sub/a.wad"}) {
     if (Chance(random, 0.9)) job.files.emplace_back(name, RandomArchive(random));
   }
+  // Drawn last, so that the scripts and archives are those the seeds always gave.
+  if (Chance(random, 0.15)) job.save_place = static_cast<SavePlace>(Between(random, 1, 5));
   return job;
 }
 

@@ -47,7 +47,8 @@ TEST(LostReportTest, AFailedFixNamesTheTemporaryFileItLeaves) {
   EXPECT_EQ(RunCheck({"--fix", "job.hb"}, files, out, err), 3);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(),
-            "radeziz-check: --fix: \"/work/job.hb\" cannot be written: Disk full\n"
+            "radeziz-check: --fix: \"/work/job.hb\" cannot be written: cannot write "
+            "'/work/job.hb.tmp4242-0': No space left on device\n"
             "radeziz-check: the temporary file '/work/job.hb.tmp4242-0' was left behind: "
             "Permission denied\n");
   EXPECT_TRUE(files.Exists("/work/job.hb.tmp4242-0"));

@@ -56,6 +56,9 @@ class OpenedOnce : public FileReader {
   DirectoryListing ListDirectory(const std::string& path) override {
     return files_->ListDirectory(path);
   }
+  IoError CreateAccess(const std::string& directory) override {
+    return files_->CreateAccess(directory);
+  }
   std::string CurrentDirectory() override { return files_->CurrentDirectory(); }
 
  private:

@@ -74,6 +74,9 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
     case FileCall::kSetPermissions:
       errors = {IoError::kIo};
       break;
+    case FileCall::kSetOwner:
+      errors = {IoError::kIo, IoError::kAccessDenied};
+      break;
     default:
       break;  // these calls report no error
   }
@@ -149,9 +152,12 @@ TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
         EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
         continue;
       }
-      if (earlier && calls[index].call == FileCall::kCreateNew &&
-          fault.error == IoError::kAccessDenied) {
+      const bool owner_kept_out =
+          calls[index].call == FileCall::kSetOwner && fault.error == IoError::kAccessDenied;
+      if (owner_kept_out || (earlier && calls[index].call == FileCall::kCreateNew &&
+                             fault.error == IoError::kAccessDenied)) {
         // No temporary file can be made, but the archive may be written: rewritten in place.
+        // A process that may not give the file the old owner leaves it its own.
         EXPECT_EQ(outcome.status, 0) << what;
         EXPECT_EQ(outcome.output, complete.output) << what;
         EXPECT_EQ(outcome.error_output, "") << what;

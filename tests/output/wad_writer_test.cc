@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/failure.h"
 #include "driver/run.h"
+#include "files/atomic_file.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
@@ -110,6 +112,96 @@ TEST(WadWriterTest, LeftOverTemporaryIsPassedBy) {
   EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(map));
   EXPECT_EQ(fake.Find(left_over)->bytes,
             (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+}
+
+// Where the process may give the new file the old one's owner and group (root's may), it does;
+// where it may not, the archive is saved all the same, as the user's own.
+TEST(WadWriterTest, ReplacedArchiveKeepsItsOwnerWherePossible) {
+  for (bool may_give_away : {true, false}) {
+    FakeFileSystem fake;
+    fake.AddFile(kPath, OldArchive());
+    fake.Find(kPath)->owner = 1001;
+    fake.Find(kPath)->group = 1002;
+    if (!may_give_away) {
+      fake.Plan({.call = FileCall::kSetOwner, .error = IoError::kAccessDenied});
+    }
+    EXPECT_EQ(Save(fake, SomeMap()), std::nullopt);
+    EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(SomeMap()));
+    EXPECT_EQ(fake.Find(kPath)->owner, may_give_away ? 1001u : 1000u);
+    EXPECT_EQ(fake.Find(kPath)->group, may_give_away ? 1002u : 1000u);
+  }
+  FakeFileSystem failing;
+  failing.AddFile(kPath, OldArchive());
+  failing.Plan({.call = FileCall::kSetOwner, .error = IoError::kIo});
+  EXPECT_EQ(Save(failing, SomeMap()), FailureNumber::kDeviceIoError);
+  EXPECT_EQ(failing.FileNames(), std::vector<std::string>{kPath});
+  EXPECT_EQ(failing.Find(kPath)->bytes, OldArchive());
+}
+
+// A file with further names is rewritten where it stands, so that every name sees the new
+// bytes; a new file under one name would leave the others with the old ones.
+TEST(WadWriterTest, ArchiveWithSeveralNamesIsRewrittenInPlace) {
+  FakeFileSystem fake;
+  fake.AddFile(kPath, OldArchive());
+  fake.Find(kPath)->links = 2;
+  const std::uint64_t inode = fake.Find(kPath)->inode;
+  EXPECT_EQ(Save(fake, SomeMap()), std::nullopt);
+  EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(SomeMap()));
+  EXPECT_EQ(fake.Find(kPath)->inode, inode);
+  EXPECT_EQ(fake.CountCalls(FileCall::kCreateNew), 0u);
+  EXPECT_EQ(fake.CountCalls(FileCall::kRename), 0u);
+}
+
+// What can be seen of the save beforehand, without writing, is foreseen with the failure that
+// the save itself ends with; the prediction writes nothing.
+TEST(WadWriterTest, PredictionOfTheSaveAgreesWithTheSave) {
+  struct Case {
+    std::string name;
+    std::function<void(FakeFileSystem&)> set_up;
+    std::optional<FailureNumber> failure;
+  };
+  const Case cases[] = {
+      {"no archive", [](FakeFileSystem&) {}, std::nullopt},
+      {"an archive", [](FakeFileSystem& fake) { fake.AddFile(kPath, OldArchive()); }, std::nullopt},
+      {"a folder of that name", [](FakeFileSystem& fake) { fake.AddDirectory(kPath); },
+       FailureNumber::kPathFileAccessError},
+      {"an archive the user may not write",
+       [](FakeFileSystem& fake) {
+         fake.AddFile(kPath, OldArchive());
+         fake.Find(kPath)->may_write = false;
+       },
+       FailureNumber::kPathFileAccessError},
+      {"a folder that takes no new file",
+       [](FakeFileSystem& fake) { fake.RefuseNewFiles("/work"); },
+       FailureNumber::kPathFileAccessError},
+      {"an archive in a folder that takes no new file",
+       [](FakeFileSystem& fake) {
+         fake.AddFile(kPath, OldArchive());
+         fake.RefuseNewFiles("/work");
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem predicted;
+    c.set_up(predicted);
+    const std::vector<std::string> before = predicted.FileNames();
+    EXPECT_EQ(FailureOf([&] {
+                PredictReplaceFile(predicted,
+                                   PathInCurrentDirectory(static_cast<FileReader&>(predicted),
+                                                          kOutputArchiveName));
+              }),
+              c.failure)
+        << c.name;
+    EXPECT_EQ(predicted.FileNames(), before) << c.name;
+    FakeFileSystem saved;
+    c.set_up(saved);
+    EXPECT_EQ(Save(saved, SomeMap()), c.failure) << c.name;
+  }
+  // A folder that cannot be looked at will not take the temporary file either.
+  FakeFileSystem unreadable;
+  unreadable.Plan({.call = FileCall::kCreateAccess, .error = IoError::kIo});
+  EXPECT_EQ(FailureOf([&] { PredictReplaceFile(unreadable, kPath); }),
+            FailureNumber::kDeviceIoError);
 }
 
 struct FaultCase {

@@ -382,6 +382,14 @@ std::string AccessAsSeenBy(PosixFileSystem& files, const fs::path& folder) {
   }
   for (const char* name : {"closed/x.tmp", "x.tmp"})
     open("create", name, files.CreateNew(at(name)));
+  for (const char* name : {"closed", ""}) {
+    text += std::string("create access ") + (*name ? name : ".") + ": " +
+            NameOf(files.CreateAccess(at(name))) + "\n";
+  }
+  // Giving a file to root: only root may.
+  OpenResult opened = files.OpenForWriting(at("open.wad"));
+  text += std::string("owner open.wad: ") + NameOf(files.SetOwner(opened.handle, 0, 0)) + "\n";
+  files.Close(opened.handle);
   return text;
 }
 
@@ -420,7 +428,10 @@ TEST(PosixFileSystemAccessTest, ChecksAreThoseOfTheRunningUser) {
             "write others.wad: kAccessDenied\n"
             "write open.wad: kNone\n"
             "create closed/x.tmp: kAccessDenied\n"
-            "create x.tmp: kAccessDenied\n");
+            "create x.tmp: kAccessDenied\n"
+            "create access closed: kAccessDenied\n"
+            "create access .: kAccessDenied\n"
+            "owner open.wad: kAccessDenied\n");
   EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"closed", "open.wad", "others.wad",
                                                          "readonly.wad", "secret.wad"}));
 
@@ -437,7 +448,10 @@ TEST(PosixFileSystemAccessTest, ChecksAreThoseOfTheRunningUser) {
             "write others.wad: kNone\n"
             "write open.wad: kNone\n"
             "create closed/x.tmp: kNone\n"
-            "create x.tmp: kNone\n");
+            "create x.tmp: kNone\n"
+            "create access closed: kNone\n"
+            "create access .: kNone\n"
+            "owner open.wad: kNone\n");
 }
 
 }  // namespace

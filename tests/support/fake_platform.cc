@@ -100,6 +100,7 @@ OpenResult FakeFileSystem::CreateNew(const std::string& path) {
   if (handles_.size() >= open_limit_) return {kNoHandle, IoError::kTooManyFiles};
   if (!ParentExists(path)) return {kNoHandle, IoError::kNoDirectory};
   if (Find(path) != nullptr || directories_.count(path)) return {kNoHandle, IoError::kExists};
+  if (closed_directories_.count(ParentOf(path))) return {kNoHandle, IoError::kAccessDenied};
   files_[path] = File{{}, 0644};
   files_[path].inode = next_inode_++;
   FileHandle handle = next_handle_++;
@@ -179,6 +180,16 @@ IoError FakeFileSystem::SetPermissions(FileHandle handle, unsigned permissions) 
   return IoError::kNone;
 }
 
+IoError FakeFileSystem::SetOwner(FileHandle handle, unsigned owner, unsigned group) {
+  auto it = handles_.find(handle);
+  std::string path = it == handles_.end() ? "" : it->second.path;
+  if (const Fault* fault = Enter(FileCall::kSetOwner, path)) return fault->error;
+  if (it == handles_.end()) return IoError::kOther;
+  files_[path].owner = owner;
+  files_[path].group = group;
+  return IoError::kNone;
+}
+
 IoError FakeFileSystem::Sync(FileHandle handle) {
   auto it = handles_.find(handle);
   std::string path = it == handles_.end() ? "" : it->second.path;
@@ -200,7 +211,14 @@ FileStatus FakeFileSystem::Status(const std::string& path) {
   if (directories_.count(path)) return {FileKind::kDirectory, 0755, true};
   const File* file = Find(path);
   if (file == nullptr) return {};
-  return {FileKind::kRegular, file->permissions, file->may_write};
+  return {FileKind::kRegular, file->permissions, file->may_write, IoError::kNone,
+          file->links,        file->owner,       file->group};
+}
+
+IoError FakeFileSystem::CreateAccess(const std::string& directory) {
+  if (const Fault* fault = Enter(FileCall::kCreateAccess, directory)) return fault->error;
+  if (!directories_.count(directory)) return IoError::kNoEntry;
+  return closed_directories_.count(directory) ? IoError::kAccessDenied : IoError::kNone;
 }
 
 void FakeFileSystem::Appear() {

@@ -21,6 +21,7 @@ enum class FileCall {
   kWriteAt,
   kTruncate,
   kSetPermissions,
+  kSetOwner,
   kSync,
   kClose,
   kStatus,
@@ -28,6 +29,7 @@ enum class FileCall {
   kRenameNoReplace,
   kRemove,
   kListDirectory,
+  kCreateAccess,
   kCurrentDirectory,
   kProcessId,
 };
@@ -58,6 +60,9 @@ class FakeFileSystem : public FileSystem {
     bool may_read = true;
     bool may_write = true;
     std::uint64_t inode = 0;  // given by AddFile and CreateNew; set it alike for a hard link
+    std::uint64_t links = 1;  // the names the file is said to have
+    unsigned owner = 1000;
+    unsigned group = 1000;
   };
 
   FakeFileSystem();
@@ -66,6 +71,8 @@ class FakeFileSystem : public FileSystem {
   void AddFile(const std::string& path, std::vector<std::uint8_t> bytes);
   void AddFile(const std::string& path, std::string_view text);
   void AddDirectory(const std::string& path);
+  // The directory takes no new file (CreateNew and CreateAccess refuse), as a read-only one.
+  void RefuseNewFiles(const std::string& directory) { closed_directories_.insert(directory); }
   void SetCurrentDirectory(const std::string& path) { current_directory_ = path; }
   File* Find(const std::string& path);
   bool Exists(const std::string& path) const;
@@ -92,6 +99,7 @@ class FakeFileSystem : public FileSystem {
                          std::int64_t offset) override;
   IoError Truncate(FileHandle handle, std::int64_t length) override;
   IoError SetPermissions(FileHandle handle, unsigned permissions) override;
+  IoError SetOwner(FileHandle handle, unsigned owner, unsigned group) override;
   IoError Sync(FileHandle handle) override;
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
@@ -99,6 +107,7 @@ class FakeFileSystem : public FileSystem {
   IoError RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
+  IoError CreateAccess(const std::string& directory) override;
   std::string CurrentDirectory() override;
   unsigned long ProcessId() override { return 4242; }
 
@@ -118,6 +127,7 @@ class FakeFileSystem : public FileSystem {
 
   std::map<std::string, File> files_;
   std::set<std::string> directories_;
+  std::set<std::string> closed_directories_;
   std::map<FileHandle, Handle> handles_;
   FileHandle next_handle_ = 10;
   std::string current_directory_ = "/work";

@@ -226,9 +226,9 @@ def classify(call, fd_roles: dict) -> str:
         return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
     if name == "write":
         return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "rename": "rename", "renameat2": "rename-free",
-            "unlink": "unlink", "ftruncate": "truncate-target", "fallocate": "reserve",
-            "prlimit64": "size-limit"}.get(name, "other")
+    return {"fchmod": "chmod-temporary", "fchown": "chown-temporary", "rename": "rename",
+            "renameat2": "rename-free", "unlink": "unlink", "ftruncate": "truncate-target",
+            "fallocate": "reserve", "prlimit64": "size-limit"}.get(name, "other")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -296,6 +296,8 @@ def expectations(scenario: Scenario, point: sweep.Point, fault: str) -> list[Exp
         return [Expect("failure")]
     if role == "reserve" and fault in ("EOPNOTSUPP", "ENOSYS"):
         return same
+    if role == "chown-temporary" and fault == "EPERM":
+        return same  # a process that may not give the file away keeps it its own
     if role == "rename-free" and fault == "EINVAL":
         return same  # a hard link instead
     if role in ("write-target", "truncate-target", "sync-target", "close-target") and in_place:

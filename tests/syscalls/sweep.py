@@ -57,6 +57,7 @@ ERRORS = {
                  "EOVERFLOW", "EPERM", "ESPIPE"],
     "close": ["EBADF", "EDQUOT", "EIO", "ENOSPC"],
     "fchmod": ["EBADF", "EIO", "ELOOP", "ENOMEM", "EPERM", "EROFS"],
+    "fchown": ["EBADF", "EIO", "ELOOP", "ENOMEM", "EPERM", "EROFS"],
     "fsync": ["EBADF", "EDQUOT", "EINVAL", "EIO", "ENOSPC", "EROFS"],
     "rename": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
                "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "ENOTEMPTY",
@@ -383,8 +384,8 @@ def classify(call: Call, fd_roles: dict[int, str]) -> str:
         return kind + ("-target" if fd_roles.get(fd) == "open-target" else "-temporary")
     if name == "write":
         return "stdout" if fd == 1 else "stderr" if fd == 2 else "other"
-    return {"fchmod": "chmod-temporary", "rename": "rename", "renameat2": "rename-free",
-            "unlink": "unlink",
+    return {"fchmod": "chmod-temporary", "fchown": "chown-temporary", "rename": "rename",
+            "renameat2": "rename-free", "unlink": "unlink",
             "ftruncate": "truncate-target", "fallocate": "reserve",
             "prlimit64": "size-limit"}.get(name, "other")
 
@@ -474,6 +475,8 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         return [report("Path/File access error")]  # the file is open: it is not missing
     if role == "reserve" and fault in ("EOPNOTSUPP", "ENOSYS"):
         return same  # the file system cannot set room aside; the write tells
+    if role == "chown-temporary" and fault == "EPERM":
+        return same  # a process that may not give the file away keeps it its own
     if role == "rename-free" and fault == "EINVAL":
         return same  # the file system cannot rename without replacing: a hard link instead
     if fault == "short":  # a write cut short: the disk or the size limit is full
