@@ -70,4 +70,43 @@ std::string UsualOptionError(const ScannedArgument& arg) {
   }
 }
 
+std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>& args,
+                                                 std::span<const OptionSpec> options,
+                                                 std::string_view operand_name,
+                                                 const ApplyOption& apply, std::string& error) {
+  UsualArguments read;
+  bool have_operand = false;
+  for (const ScannedArgument& arg : ScanArguments(args, options)) {
+    switch (arg.kind) {
+      case ScannedArgument::Kind::kOperand:
+        if (have_operand) {
+          error = "more than one " + std::string(operand_name) + " given: '" + read.operand +
+                  "' and '" + arg.text + "'";
+          return std::nullopt;
+        }
+        read.operand = arg.text;
+        have_operand = true;
+        break;
+      case ScannedArgument::Kind::kHelp:
+        read.help = true;
+        return read;
+      case ScannedArgument::Kind::kVersion:
+        read.version = true;
+        return read;
+      case ScannedArgument::Kind::kOption:
+        error = apply(arg);
+        if (!error.empty()) return std::nullopt;
+        break;
+      default:
+        error = UsualOptionError(arg);
+        return std::nullopt;
+    }
+  }
+  if (!have_operand) {
+    error = "no " + std::string(operand_name) + " given";
+    return std::nullopt;
+  }
+  return read;
+}
+
 }  // namespace radeziz

@@ -9,6 +9,8 @@
 // ("-o") only in the separate form. "-h", "--help" and "--version" are known to every program.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,5 +53,21 @@ std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
 // "unknown option '--name'", "option --name takes no value" and "option --name needs a value";
 // empty for an operand, an option of the table, help and version.
 std::string UsualOptionError(const ScannedArgument& arg);
+
+// The usual reading of radeziz-gen and radeziz-preview, in the order of the arguments: one
+// operand, called `operand_name` in the messages ("more than one PALETTE given: 'a' and 'b'",
+// "no PALETTE given"); -h or --help, and --version, end the reading; the usual words for an
+// option that will not do; and each option of the table handed to `apply`, which returns why
+// it will not do, or nothing. On bad usage returns nothing and sets `error` to the reason.
+struct UsualArguments {
+  std::string operand;
+  bool help = false;
+  bool version = false;
+};
+using ApplyOption = std::function<std::string(const ScannedArgument& option)>;
+std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>& args,
+                                                 std::span<const OptionSpec> options,
+                                                 std::string_view operand_name,
+                                                 const ApplyOption& apply, std::string& error);
 
 }  // namespace radeziz

@@ -225,54 +225,27 @@ std::string Describe(const Options& options) {
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
-  using Kind = ScannedArgument::Kind;
   Options options;
-  bool have_palette = false;
   std::map<std::string, bool> given;
-  for (const ScannedArgument& arg : ScanArguments(args, kOptions)) {
-    switch (arg.kind) {
-      case Kind::kOperand:
-        if (have_palette) {
-          error = "more than one PALETTE given: " + Quoted(options.palette) + " and " +
-                  Quoted(arg.text);
-          return std::nullopt;
-        }
-        options.palette = arg.text;
-        have_palette = true;
-        break;
-      case Kind::kHelp:
-        options.help = true;
-        return options;
-      case Kind::kVersion:
-        options.version = true;
-        return options;
-      case Kind::kUnknown:
-      case Kind::kValueForFlag:
-      case Kind::kMissingValue:
-        error = UsualOptionError(arg);
-        return std::nullopt;
-      case Kind::kOption:
+  const std::optional<UsualArguments> read = ReadUsualArguments(
+      args, kOptions, "PALETTE",
+      [&](const ScannedArgument& arg) -> std::string {
         if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone") {
           bool& flag = arg.option == "--force"  ? options.force
                        : arg.option == "--boom" ? options.boom
                                                 : options.rule.monotone;
           flag = true;
-          break;
+          return "";
         }
-        if (given[arg.option]) {
-          error = "option " + arg.name + " given twice";
-          return std::nullopt;
-        }
+        if (given[arg.option]) return "option " + arg.name + " given twice";
         given[arg.option] = true;
-        error = ApplyValue(arg.name, arg.value, options);
-        if (!error.empty()) return std::nullopt;
-        break;
-    }
-  }
-  if (!have_palette) {
-    error = "no PALETTE given";
-    return std::nullopt;
-  }
+        return ApplyValue(arg.name, arg.value, options);
+      },
+      error);
+  if (!read) return std::nullopt;
+  options.palette = read->operand;
+  options.help = read->help;
+  options.version = read->version;
   return options;
 }
 

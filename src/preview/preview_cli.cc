@@ -195,59 +195,34 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
-  using Kind = ScannedArgument::Kind;
   static constexpr OptionSpec kOptions[] = {
       {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
       {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
   };
   Options options;
-  bool have_archive = false;
   std::optional<std::string> scale;
-  for (const ScannedArgument& arg : ScanArguments(args, kOptions)) {
-    switch (arg.kind) {
-      case Kind::kOperand:
-        if (have_archive) {
-          error = "more than one ARCHIVE given: " + Quoted(options.archive) + " and " +
-                  Quoted(arg.text);
-          return std::nullopt;
-        }
-        options.archive = arg.text;
-        have_archive = true;
-        break;
-      case Kind::kHelp:
-        options.help = true;
-        return options;
-      case Kind::kVersion:
-        options.version = true;
-        return options;
-      case Kind::kUnknown:
-      case Kind::kValueForFlag:
-      case Kind::kMissingValue:
-        error = UsualOptionError(arg);
-        return std::nullopt;
-      case Kind::kOption: {
+  const std::optional<UsualArguments> read = ReadUsualArguments(
+      args, kOptions, "ARCHIVE",
+      [&](const ScannedArgument& arg) -> std::string {
         if (arg.option == "--force") {
           options.force = true;
-          break;
+          return "";
         }
         std::optional<std::string>& slot = arg.option == "--palette"   ? options.palette_archive
                                            : arg.option == "--compare" ? options.compare_archive
                                            : arg.option == "--flat"    ? options.flat
                                            : arg.option == "--scale"   ? scale
                                                                        : options.output;
-        if (slot.has_value()) {
-          error = "option " + arg.name + " given twice";
-          return std::nullopt;
-        }
+        if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
-        break;
-      }
-    }
-  }
-  if (!have_archive) {
-    error = "no ARCHIVE given";
-    return std::nullopt;
-  }
+        return "";
+      },
+      error);
+  if (!read) return std::nullopt;
+  options.archive = read->operand;
+  options.help = read->help;
+  options.version = read->version;
+  if (options.help || options.version) return options;
   int from_standard_input = 0;
   for (const std::optional<std::string>* file :
        {&options.palette_archive, &options.compare_archive}) {

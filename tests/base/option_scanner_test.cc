@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -110,6 +111,46 @@ TEST(OptionScannerTest, GivesTheUsualWordsForAnArgumentThatWillNotDo) {
     const std::vector<ScannedArgument> scanned = ScanArguments(args, kOptions);
     ASSERT_EQ(scanned.size(), 1u) << args.front();
     EXPECT_EQ(UsualOptionError(scanned.front()), words) << args.front();
+  }
+}
+
+// The usual reading stops at the first argument that will not do, in the order given.
+TEST(OptionScannerTest, ReadsTheUsualWayInTheOrderGiven) {
+  struct UsualCase {
+    std::vector<std::string> args;
+    std::string read;  // operand, help, version and options applied; or the error
+  };
+  const UsualCase cases[] = {
+      {{"a.wad"}, "a.wad"},
+      {{"-o", "x", "a.wad", "--force"}, "a.wad --output=x --force="},
+      {{}, "error: no PALETTE given"},
+      {{"-o", "x"}, "error: no PALETTE given"},
+      {{"a", "b", "--frob"}, "error: more than one PALETTE given: 'a' and 'b'"},
+      {{"--frob", "a", "b"}, "error: unknown option '--frob'"},
+      {{"-o", "bad", "a"}, "error: bad value 'bad' for -o"},
+      {{"a", "b", "-o", "bad"}, "error: more than one PALETTE given: 'a' and 'b'"},
+      // Help and version end the reading, whatever follows.
+      {{"--help", "--frob"}, " help"},
+      {{"a", "--version", "b", "c"}, "a version"},
+      {{"--frob", "--help"}, "error: unknown option '--frob'"},
+      {{"--force=1"}, "error: option --force takes no value"},
+      {{"a", "-o"}, "error: option -o needs a value"},
+  };
+  for (const UsualCase& c : cases) {
+    std::string applied;
+    std::string error;
+    const std::optional<UsualArguments> read = ReadUsualArguments(
+        c.args, kOptions, "PALETTE",
+        [&](const ScannedArgument& arg) -> std::string {
+          if (arg.value == "bad") return "bad value 'bad' for " + arg.name;
+          applied += " " + arg.option + "=" + arg.value;
+          return "";
+        },
+        error);
+    const std::string got = read ? read->operand + (read->help ? " help" : "") +
+                                       (read->version ? " version" : "") + applied
+                                 : "error: " + error;
+    EXPECT_EQ(got, c.read) << (c.args.empty() ? "(none)" : c.args.front());
   }
 }
 
