@@ -117,33 +117,9 @@ class Outcome:
 def run(setup: Setup, scenario: Scenario, injections=(), traced=(), limits=()) -> Outcome:
     case, work = make_case_folder(setup, scenario)
     try:
-        trace_path = os.path.join(case, "trace")
-        command = [setup.tool, *scenario.args]
-        if traced or injections:
-            names = sorted(set(traced) | {i.split(":")[0] for i in injections})
-            command = (["strace", "-f", "-qq", "-o", trace_path, "-e", "trace=" + ",".join(names)]
-                       + [a for i in injections for a in ("-e", "inject=" + i)] + command)
-        if limits:
-            command = ["prlimit", *limits, "--"] + command
-        user = setup.user(scenario)
-        process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   user=user, group=user, extra_groups=[] if user else None,
-                                   start_new_session=True)
-        try:
-            stdout, stderr = process.communicate(timeout=sweep.CASE_TIMEOUT)
-            status = process.returncode
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            stdout, stderr = process.communicate()
-            status = None
-        lines = stderr.split(b"\n")
-        harness = b"\n".join(l for l in lines if l.startswith(b"strace: ")).decode()
-        stderr = b"\n".join(l for l in lines if not l.startswith(b"strace: "))
-        trace = []
-        if (traced or injections) and os.path.exists(trace_path):
-            with open(trace_path, encoding="utf-8", errors="replace") as f:
-                trace = sweep.parse_trace(f.read())
+        status, stdout, stderr, trace, harness = sweep.run_traced(
+            [setup.tool, *scenario.args], work, case, setup.user(scenario), injections, traced,
+            limits)
         return Outcome(status, stdout, stderr.replace(work.encode(), b"<work>"),
                        sweep.folder_state(work), trace, harness)
     finally:

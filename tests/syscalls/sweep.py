@@ -300,6 +300,39 @@ class Point:
     output_offset: int = 0  # for writes to standard output or error: bytes written before
 
 
+def run_traced(command, work, case, user, injections=(), traced=(), limits=()):
+    """Runs `command` in `work` as `user` (None: as is), under strace where calls are traced or
+    faults injected (its trace kept in `case`) and prlimit where limits are given, with no
+    input; kills it after CASE_TIMEOUT. Returns (status, stdout, stderr, trace, harness):
+    status None when it was killed, strace's own lines taken out of stderr into harness."""
+    trace_path = os.path.join(case, "trace")
+    if traced or injections:
+        names = sorted(set(traced) | {i.split(":")[0] for i in injections})
+        command = (["strace", "-f", "-qq", "-o", trace_path, "-e", "trace=" + ",".join(names)]
+                   + [a for i in injections for a in ("-e", "inject=" + i)] + command)
+    if limits:
+        command = ["prlimit", *limits, "--"] + command
+    process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               user=user, group=user, extra_groups=[] if user else None,
+                               start_new_session=True)
+    try:
+        stdout, stderr = process.communicate(timeout=CASE_TIMEOUT)
+        status = process.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        stdout, stderr = process.communicate()
+        status = None
+    lines = stderr.split(b"\n")
+    harness = b"\n".join(l for l in lines if l.startswith(b"strace: ")).decode()
+    stderr = b"\n".join(l for l in lines if not l.startswith(b"strace: "))
+    trace = []
+    if (traced or injections) and os.path.exists(trace_path):
+        with open(trace_path, encoding="utf-8", errors="replace") as f:
+            trace = parse_trace(f.read())
+    return status, stdout, stderr, trace, harness
+
+
 def roles(trace: list[Call]) -> tuple[list[Point], list[str]]:
     """The calls after the C library's start-up with their roles, and the start-up's names."""
     points, start_up = [], []
