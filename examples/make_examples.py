@@ -3,7 +3,7 @@
 
 Both are made up here: a palette of sixteen colour ramps and colour maps computed from it.
 base.wad has the usual light falloff and one flat, TILES1, a floor of stone tiles to see the
-maps on; night.wad a green "night vision" look. Run it from this folder; the archives it
+maps on; night.wad a green "night vision" look made for the same palette, which it holds too. Run it from this folder; the archives it
 writes are committed, so the example needs no Python.
 """
 import struct
@@ -96,7 +96,8 @@ def main():
                                 ('ENDOOM', bytes(4000)), ('F_START', b''), ('TILES1', tiles()),
                                 ('F_END', b'')]))
     with open('night.wad', 'wb') as out:
-        out.write(wad(b'PWAD', [('COLORMAP', colormap(colours, night))]))
+        # The same palette as base.wad's, after the COLORMAP lump so that the map stays at 12.
+        out.write(wad(b'PWAD', [('COLORMAP', colormap(colours, night)), ('PLAYPAL', playpal)]))
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/failure.h"
+#include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
 #include "check/check.h"
@@ -55,49 +56,51 @@ constexpr char kHelp[] =
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  using Kind = ScannedArgument::Kind;
+  static constexpr OptionSpec kOptions[] = {
+      {"--json", "", false}, {"--fix", "", false},    {"--brief", "-q", false},
+      {"--map", "", true},   {"--palette", "", true},
+  };
   Options options;
   bool have_script = false;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_end && arg == "--") {
-      options_end = true;
-    } else if (!options_end && arg == "--json") {
-      options.json = true;
-    } else if (!options_end && arg == "--fix") {
-      options.fix = true;
-    } else if (!options_end && (arg == "--brief" || arg == "-q")) {
-      options.brief = true;
-    } else if (!options_end && (arg.starts_with("--map=") || arg.starts_with("--palette="))) {
-      const std::size_t equals = arg.find('=');
-      (arg.starts_with("--map=") ? options.map : options.palette) = arg.substr(equals + 1);
-      if (arg.size() == equals + 1) {
-        error = arg.substr(0, equals) + " needs a FILE after it";
+  for (const ScannedArgument& arg : ScanArguments(args, kOptions)) {
+    switch (arg.kind) {
+      case Kind::kOperand:
+        if (have_script) {
+          error = "one SCRIPT only (radeziz takes one name; quote a name with blanks)";
+          return std::nullopt;
+        }
+        options.script = arg.text;
+        have_script = true;
+        break;
+      case Kind::kHelp:
+        options.help = true;
+        break;
+      case Kind::kVersion:
+        options.version = true;
+        break;
+      case Kind::kUnknown:
+        error = "unknown option " + arg.text;
         return std::nullopt;
-      }
-    } else if (!options_end && (arg == "--map" || arg == "--palette")) {
-      if (++i == args.size()) {
-        error = arg + " needs a FILE after it";
+      case Kind::kValueForFlag:
+        error = "option " + arg.name + " takes no value";
         return std::nullopt;
-      }
-      (arg == "--map" ? options.map : options.palette) = args[i];
-    } else if (!options_end && (arg == "--help" || arg == "-h")) {
-      options.help = true;
-    } else if (!options_end && arg == "--version") {
-      options.version = true;
-    } else if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      // A flag given a value (--json=yes) is no other option.
-      const std::string name = arg.substr(0, arg.find('='));
-      error = name != arg && (name == "--json" || name == "--fix" || name == "--brief")
-                  ? "option " + name + " takes no value"
-                  : "unknown option " + arg;
-      return std::nullopt;
-    } else if (have_script) {
-      error = "one SCRIPT only (radeziz takes one name; quote a name with blanks)";
-      return std::nullopt;
-    } else {
-      options.script = arg;
-      have_script = true;
+      case Kind::kMissingValue:
+        error = arg.name + " needs a FILE after it";
+        return std::nullopt;
+      case Kind::kOption:
+        if (arg.option == "--map" || arg.option == "--palette") {
+          (arg.option == "--map" ? options.map : options.palette) = arg.value;
+          if (arg.joined && arg.value.empty()) {
+            error = arg.name + " needs a FILE after it";
+            return std::nullopt;
+          }
+        } else {
+          (arg.option == "--json"  ? options.json
+           : arg.option == "--fix" ? options.fix
+                                   : options.brief) = true;
+        }
+        break;
     }
   }
   if (options.help || options.version) return options;

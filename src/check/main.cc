@@ -1,8 +1,4 @@
 // radeziz-check: tells what radeziz will make of a control script before it runs.
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "check/check.h"
 #include "check/check_cli.h"
 #include "console/program_output.h"
@@ -12,17 +8,11 @@
 namespace {
 
 int CheckMain(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  radeziz::PosixFileSystem files;
-  radeziz::PosixEnvironment environment;
-  // The texts are made in memory and handed to the platform, which alone writes.
-  std::ostringstream out;
-  std::ostringstream err;
-  int status = radeziz::check::RunCheck(args, files, environment, out, err);
+  const radeziz::ProgramTexts texts = radeziz::RunOverPosix(radeziz::check::RunCheck, argc, argv);
   radeziz::PosixTerminal terminal;
   // A report that is lost cannot be trusted by whoever reads the status: the check failed.
-  return radeziz::WriteProgramTexts(terminal, radeziz::check::kProgramName, out.view(), err.view(),
-                                    status, radeziz::check::kCheckUsage);
+  return radeziz::WriteProgramTexts(terminal, radeziz::check::kProgramName, texts.out, texts.err,
+                                    texts.status, radeziz::check::kCheckUsage);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The colour maps and palettes that radeziz-check reads besides what the job reads: the file of
 // --map (a WAD archive with a COLORMAP lump, or the bare lump), and what each source archive
-// tells of its palette. Archives are read with the checked directory reader of wad/.
+// tells of its palette, in radeziz-check's words. Files are read with wad/colormap_file.h.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
 #include "colour/map_generator.h"
@@ -207,13 +208,13 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
   return "";
 }
 
-bool TakesValue(const std::string& name) {
-  for (const char* option : {"--palette-index", "-o", "--output", "--lump", "--fade", "--tint",
-                             "--keep", "--from", "--luma", "--invuln", "--match"}) {
-    if (name == option) return true;
-  }
-  return false;
-}
+constexpr OptionSpec kOptions[] = {
+    {"--palette-index", "", true}, {"--output", "-o", true}, {"--lump", "", true},
+    {"--fade", "", true},          {"--tint", "", true},     {"--keep", "", true},
+    {"--from", "", true},          {"--luma", "", true},     {"--invuln", "", true},
+    {"--match", "", true},         {"--force", "", false},   {"--boom", "", false},
+    {"--monotone", "", false},
+};
 
 std::string Describe(const Options& options) {
   std::string text = std::string(colour::MetricName(options.rule.metric));
@@ -225,70 +226,26 @@ std::string Describe(const Options& options) {
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   Options options;
-  bool have_palette = false;
-  bool options_ended = false;
   std::map<std::string, bool> given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (have_palette) {
-        error = "more than one PALETTE given: " + Quoted(options.palette) + " and " + Quoted(arg);
-        return std::nullopt;
-      }
-      options.palette = arg;
-      have_palette = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return options;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return options;
-    }
-    // --name=VALUE; a short option has only the separate form.
-    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, equals);
-    if (equals == std::string::npos &&
-        (arg == "--force" || arg == "--boom" || arg == "--monotone")) {
-      bool& flag = arg == "--force"  ? options.force
-                   : arg == "--boom" ? options.boom
-                                     : options.rule.monotone;
-      flag = true;
-      continue;
-    }
-    if (!TakesValue(name)) {
-      const bool flag = name == "--force" || name == "--boom" || name == "--monotone";
-      error = flag ? "option " + name + " takes no value" : "unknown option " + Quoted(name);
-      return std::nullopt;
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = "option " + name + " needs a value";
-      return std::nullopt;
-    }
-    const std::string canonical = name == "-o" ? "--output" : name;
-    if (given[canonical]) {
-      error = "option " + name + " given twice";
-      return std::nullopt;
-    }
-    given[canonical] = true;
-    error = ApplyValue(name, value, options);
-    if (!error.empty()) return std::nullopt;
-  }
-  if (!have_palette) {
-    error = "no PALETTE given";
-    return std::nullopt;
-  }
+  const std::optional<UsualArguments> read = ReadUsualArguments(
+      args, kOptions, "PALETTE",
+      [&](const ScannedArgument& arg) -> std::string {
+        if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone") {
+          bool& flag = arg.option == "--force"  ? options.force
+                       : arg.option == "--boom" ? options.boom
+                                                : options.rule.monotone;
+          flag = true;
+          return "";
+        }
+        if (given[arg.option]) return "option " + arg.name + " given twice";
+        given[arg.option] = true;
+        return ApplyValue(arg.name, arg.value, options);
+      },
+      error);
+  if (!read) return std::nullopt;
+  options.palette = read->operand;
+  options.help = read->help;
+  options.version = read->version;
   return options;
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/posix_platform.h"
+
 namespace radeziz {
 namespace {
 
@@ -68,6 +70,12 @@ int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBo
   std::free(reserve);
   reserve = nullptr;
   return status;
+}
+
+ProgramTexts RunOverPosix(ProgramRun run, int argc, char** argv) {
+  PosixFileSystem files;
+  PosixEnvironment environment;
+  return RunWithTextsInMemory(run, ProgramArguments(argc, argv), files, environment);
 }
 
 }  // namespace radeziz

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/program_texts.h"
+
 namespace radeziz {
 
 using ProgramBody = int (*)(int argc, char** argv);
@@ -14,5 +16,9 @@ using ProgramBody = int (*)(int argc, char** argv);
 // ends the program with "PROGRAM: out of memory" on standard error and `out_of_memory_status`.
 int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBody body, int argc,
                    char** argv);
+
+// Runs `run` on main's arguments over the POSIX platform, its texts kept in memory for the
+// program to hand to the terminal.
+ProgramTexts RunOverPosix(ProgramRun run, int argc, char** argv);
 
 }  // namespace radeziz

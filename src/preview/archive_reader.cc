@@ -1,7 +1,6 @@
 #include "preview/archive_reader.h"
 
 #include <algorithm>
-#include <array>
 
 #include "files/file_name.h"
 #include "preview/preview_failure.h"
@@ -87,20 +86,11 @@ ArchiveReader::ArchiveReader(FileTable& files, StandardInput input)
 }
 
 void ArchiveReader::ReadDirectory() {
-  std::array<std::uint8_t, kWadHeaderSize> header{};
-  if (size_ >= static_cast<std::int64_t>(kWadHeaderSize)) ReadAt(0, header);
-  const WadHeader decoded = WadHeader::Decode(header);
-  if (size_ == kColormapSize && !decoded.IsWadArchive()) {
-    bare_colormap_ = true;
-    return;
-  }
   try {
-    CheckArchiveSize(size_, name_);
-    const DirectoryPlace place = LocateDirectory(decoded, size_, name_);
-    // Bounded by the file's size, checked above.
-    std::vector<std::uint8_t> directory(place.bytes());
-    ReadAt(place.offset, directory);
-    entries_ = DecodeDirectory(directory);
+    file_.emplace(
+        [this](std::int64_t offset, std::span<std::uint8_t> bytes) { ReadAt(offset, bytes); },
+        size_, name_);
+    if (file_->form() == ColormapFile::Form::kNeither) file_->FailAsNoArchive();
   } catch (const RunFailure& failure) {
     // Neither form: say both, since a bare lump is read as well.
     Refuse(failure.detail.explanation + (failure.number == FailureNumber::kBadFileMode
@@ -132,34 +122,20 @@ void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
   }
 }
 
-bool ArchiveReader::HasLump(std::string_view lump) const {
-  if (bare_colormap_) return lump == "COLORMAP";
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [lump](const LumpEntry& entry) { return entry.HasName(lump); });
-}
+bool ArchiveReader::HasLump(std::string_view lump) const { return file_->HasLump(lump); }
 
 Colormap ArchiveReader::ReadColormap() {
-  std::int64_t offset = 0;
-  if (!bare_colormap_) {
-    offset = Checked([&] {
-      const LumpEntry& found = FindLump(entries_, "COLORMAP", name_);
-      CheckLumpExtent(found, size_, kColormapSize, "the COLORMAP lump", name_);
-      return static_cast<std::int64_t>(found.data_offset);
-    });
-  }
-  Colormap map;
-  ReadAt(offset, map);
-  return map;
+  return Checked([&] { return file_->ReadColormap(); });
 }
 
 Flat ArchiveReader::ReadFlat(std::string_view flat) {
   const std::string what = "the flat " + std::string(flat);
-  if (bare_colormap_) {
+  if (is_bare_colormap()) {
     Refuse(Quoted(name_) + " is a bare COLORMAP lump and holds no flats; " + what +
            " is read from an archive such as the game's IWAD");
   }
   const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
-    const LumpEntry& found = FindFlat(entries_, flat, name_);
+    const LumpEntry& found = FindFlat(file_->entries(), flat, name_);
     CheckLumpExtent(found, size_, 0, what, name_);
     return found;
   });

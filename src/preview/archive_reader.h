@@ -1,5 +1,6 @@
-// An input of the preview opened for reading: a WAD archive, its directory read and checked
-// once and lumps read from it on demand, or a bare 8704-byte COLORMAP lump (a COLORMAP.lmp).
+// An input of the preview opened for reading: a WAD archive or a bare 8704-byte COLORMAP lump
+// (a COLORMAP.lmp), read by wad/colormap_file.h, with the preview's own words for a file that
+// cannot be opened or read and for the flats it draws.
 // The file is a numbered file of the shared file table, so its name follows the same rules and
 // letter-case matching as radeziz's sources; "-" is standard input, read whole first, so that
 // a pipe can be read at any position.
@@ -16,6 +17,7 @@
 #include "files/file_table.h"
 #include "files/standard_input.h"
 #include "preview/game_lumps.h"
+#include "wad/colormap_file.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
@@ -34,13 +36,16 @@ class ArchiveReader {
                 std::string path = "");
   // The same over standard input, read already.
   ArchiveReader(FileTable& files, StandardInput input);
+  // Its reading reads through this object, which therefore stays where it was made.
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   const std::string& name() const { return name_; }
   FileIdentity identity() const { return identity_; }
   // The file opened, as resolved; empty for standard input.
   const std::string& path() const { return path_; }
   // A bare COLORMAP lump rather than an archive.
-  bool is_bare_colormap() const { return bare_colormap_; }
+  bool is_bare_colormap() const { return file_->form() == ColormapFile::Form::kBareColormap; }
   // The whole file, for standard input only (nothing else is kept in memory).
   std::span<const std::uint8_t> bytes_in_memory() const { return memory_; }
 
@@ -51,7 +56,7 @@ class ArchiveReader {
   Flat ReadFlat(std::string_view flat);
 
  private:
-  // Reads the header and, for an archive, the directory.
+  // Reads the header and, for an archive, the directory; refuses a file of neither form.
   void ReadDirectory();
   // Fills `bytes` from `offset` on; refuses a failed read and a file that ends too soon.
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes);
@@ -64,8 +69,7 @@ class ArchiveReader {
   std::int64_t size_ = 0;
   bool in_memory_ = false;
   std::vector<std::uint8_t> memory_;
-  bool bare_colormap_ = false;
-  std::vector<LumpEntry> entries_;
+  std::optional<ColormapFile> file_;
 };
 
 }  // namespace radeziz::preview

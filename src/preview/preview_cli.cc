@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/option_scanner.h"
 #include "base/version.h"
 #include "files/file_table.h"
 #include "preview/archive_reader.h"
@@ -194,65 +195,34 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  static constexpr OptionSpec kOptions[] = {
+      {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
+      {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
+  };
   Options options;
-  bool have_archive = false;
-  bool options_ended = false;
   std::optional<std::string> scale;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (options_ended || arg.empty() || arg[0] != '-' || arg == kStandardInputName) {
-      if (have_archive) {
-        error = "more than one ARCHIVE given: " + Quoted(options.archive) + " and " + Quoted(arg);
-        return std::nullopt;
-      }
-      options.archive = arg;
-      have_archive = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return options;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return options;
-    }
-    if (arg == "--force") {
-      options.force = true;
-      continue;
-    }
-    // --name=VALUE as well as --name VALUE; a short option has only the separate form.
-    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, equals);
-    std::optional<std::string>* slot = nullptr;
-    if (name == "--palette") slot = &options.palette_archive;
-    if (name == "--compare") slot = &options.compare_archive;
-    if (name == "--flat") slot = &options.flat;
-    if (name == "--scale") slot = &scale;
-    if (name == "-o" || name == "--output") slot = &options.output;
-    if (slot == nullptr) {
-      error =
-          name == "--force" ? "option --force takes no value" : "unknown option " + Quoted(name);
-      return std::nullopt;
-    }
-    if (equals == std::string::npos && i + 1 >= args.size()) {
-      error = "option " + name + " needs a value";
-      return std::nullopt;
-    }
-    if (slot->has_value()) {
-      error = "option " + name + " given twice";
-      return std::nullopt;
-    }
-    *slot = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
-  }
-  if (!have_archive) {
-    error = "no ARCHIVE given";
-    return std::nullopt;
-  }
+  const std::optional<UsualArguments> read = ReadUsualArguments(
+      args, kOptions, "ARCHIVE",
+      [&](const ScannedArgument& arg) -> std::string {
+        if (arg.option == "--force") {
+          options.force = true;
+          return "";
+        }
+        std::optional<std::string>& slot = arg.option == "--palette"   ? options.palette_archive
+                                           : arg.option == "--compare" ? options.compare_archive
+                                           : arg.option == "--flat"    ? options.flat
+                                           : arg.option == "--scale"   ? scale
+                                                                       : options.output;
+        if (slot.has_value()) return "option " + arg.name + " given twice";
+        slot = arg.value;
+        return "";
+      },
+      error);
+  if (!read) return std::nullopt;
+  options.archive = read->operand;
+  options.help = read->help;
+  options.version = read->version;
+  if (options.help || options.version) return options;
   int from_standard_input = 0;
   for (const std::optional<std::string>* file :
        {&options.palette_archive, &options.compare_archive}) {

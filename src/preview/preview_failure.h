@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "base/program_failure.h"
+#include "wad/wad_failure.h"
 
 namespace radeziz::preview {
 
-// A file or lump name as messages show it: in single quotes.
-inline std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+// A file or lump name as messages show it: in single quotes, as wad/ shows it.
+using radeziz::Quoted;
 
 }  // namespace radeziz::preview

@@ -1,25 +1,19 @@
 #include "wad/palette_file.h"
 
 #include <algorithm>
-#include <functional>
+#include <optional>
 #include <utility>
 
 #include "base/failure.h"
 #include "files/file_table.h"
+#include "wad/colormap_file.h"
 #include "wad/palette.h"
 #include "wad/wad_directory.h"
+#include "wad/wad_failure.h"
 #include "wad/wad_records.h"
 
 namespace radeziz {
 namespace {
-
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
-
-[[noreturn]] void FailOn(FailureNumber number, const std::string& name, std::string explanation) {
-  FailureDetail detail = FailureDetail::Explaining(std::move(explanation));
-  detail.file_name = name;
-  Fail(number, std::move(detail));
-}
 
 bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
 
@@ -49,20 +43,6 @@ void OpenPaletteFile(FileTable& table, Environment& environment, int number,
   FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
 }
 
-// Fills `bytes` from byte `offset` of the open file; a file that ends first has shrunk since it
-// was measured.
-void ReadExactly(FileTable& table, int number, const std::string& name, std::int64_t offset,
-                 std::span<std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (offset + 1 > kHighestPosition) {
-    FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
-  }
-  const std::size_t count = table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1));
-  if (count < bytes.size()) {
-    FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
-  }
-}
-
 std::string PaletteCount(std::int64_t count) {
   return std::to_string(count) + (count == 1 ? " palette" : " palettes");
 }
@@ -86,25 +66,16 @@ std::vector<std::string> PaletteSearchFolders(Environment& environment) {
 
 namespace {
 
-// Fills `bytes` from byte `offset` of the file being read; fails as ReadExactly does.
-using ReadBytesAt = std::function<void(std::int64_t offset, std::span<std::uint8_t> bytes)>;
-
 // Palette `index` of a file of `size` bytes named `name`, read through `read`: the PLAYPAL lump
 // of a WAD archive, or the whole file.
 void ReadPalettes(std::int64_t size, const ReadBytesAt& read, const std::string& name, int index,
                   PaletteFile& result) {
   std::int64_t start = 0;
   std::int64_t length = size;
-  std::array<std::uint8_t, kWadHeaderSize> header_bytes{};
-  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) read(0, header_bytes);
-  const WadHeader header = WadHeader::Decode(header_bytes);
-  if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header.IsWadArchive()) {
+  if (const std::optional<std::vector<LumpEntry>> entries =
+          ReadArchiveDirectory(read, size, name)) {
     result.from_archive = true;
-    const DirectoryPlace place = LocateDirectory(header, size, name);
-    std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
-    read(place.offset, directory);
-    const std::vector<LumpEntry> entries = DecodeDirectory(directory);
-    const LumpEntry& entry = FindLump(entries, "PLAYPAL", name);
+    const LumpEntry& entry = FindLump(*entries, "PLAYPAL", name);
     CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
     start = entry.data_offset;
     length = entry.lump_size;
@@ -155,7 +126,7 @@ PaletteFile ReadPaletteFromOpenFile(FileTable& table, int number, const std::str
   ReadPalettes(
       size,
       [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
-        ReadExactly(table, number, name, offset, bytes);
+        ReadFileTableBytes(table, number, name, offset, bytes);
       },
       name, index, result);
   return result;
@@ -164,13 +135,7 @@ PaletteFile ReadPaletteFromOpenFile(FileTable& table, int number, const std::str
 PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> file, const std::string& name,
                              int index) {
   PaletteFile result;
-  ReadPalettes(
-      static_cast<std::int64_t>(file.size()),
-      [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
-        // Every extent was checked against the size first.
-        std::copy_n(file.begin() + offset, bytes.size(), bytes.begin());
-      },
-      name, index, result);
+  ReadPalettes(static_cast<std::int64_t>(file.size()), ReadMemoryBytes(file), name, index, result);
   return result;
 }
 

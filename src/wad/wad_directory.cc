@@ -4,24 +4,10 @@
 #include <utility>
 
 #include "files/file_table.h"
+#include "wad/wad_failure.h"
 
 namespace radeziz {
 namespace {
-
-// An archive's name as the explanations show it: in single quotes.
-std::string Quoted(std::string_view name) {
-  std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted.append(1, '\'').append(name).append(1, '\'');
-  return quoted;
-}
-
-[[noreturn]] void FailOver(FailureNumber number, std::string_view archive,
-                           std::string explanation) {
-  FailureDetail detail = FailureDetail::Explaining(std::move(explanation));
-  detail.file_name = std::string(archive);
-  Fail(number, std::move(detail));
-}
 
 bool Named(const LumpEntry& entry, std::string_view name) { return entry.HasName(name); }
 
@@ -35,30 +21,30 @@ bool IsFlatEnd(const LumpEntry& entry) { return Named(entry, "F_END") || Named(e
 
 void CheckArchiveSize(std::int64_t file_size, std::string_view archive) {
   if (file_size < static_cast<std::int64_t>(kWadHeaderSize)) {
-    FailOver(FailureNumber::kBadFileMode, archive,
-             Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
-                 " bytes, a header needs " + std::to_string(kWadHeaderSize));
+    FailOn(FailureNumber::kBadFileMode, archive,
+           Quoted(archive) + " is not a WAD archive: it has " + std::to_string(file_size) +
+               " bytes, a header needs " + std::to_string(kWadHeaderSize));
   }
 }
 
 DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
                                std::string_view archive) {
   if (!header.IsWadArchive()) {
-    FailOver(FailureNumber::kBadFileMode, archive,
-             Quoted(archive) + " is not a WAD archive: it does not start with PWAD or IWAD");
+    FailOn(FailureNumber::kBadFileMode, archive,
+           Quoted(archive) + " is not a WAD archive: it does not start with PWAD or IWAD");
   }
   DirectoryPlace place{header.directory_offset, header.lump_count};
   if (place.count < 0) {
-    FailOver(FailureNumber::kBadRecordNumber, archive,
-             Quoted(archive) + " has a negative lump count (" + std::to_string(place.count) + ")");
+    FailOn(FailureNumber::kBadRecordNumber, archive,
+           Quoted(archive) + " has a negative lump count (" + std::to_string(place.count) + ")");
   }
   // 64-bit arithmetic: a 32-bit count times 16 plus a 32-bit offset cannot overflow it.
   const std::int64_t end = place.offset + place.count * static_cast<std::int64_t>(kLumpEntrySize);
   if (place.offset < 0 || end > file_size) {
-    FailOver(FailureNumber::kBadRecordNumber, archive,
-             "the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
-                 ", " + std::to_string(place.count) + " entries) points outside the file (" +
-                 std::to_string(file_size) + " bytes)");
+    FailOn(FailureNumber::kBadRecordNumber, archive,
+           "the directory of " + Quoted(archive) + " (offset " + std::to_string(place.offset) +
+               ", " + std::to_string(place.count) + " entries) points outside the file (" +
+               std::to_string(file_size) + " bytes)");
   }
   return place;
 }
@@ -77,8 +63,8 @@ const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_vie
   for (const LumpEntry& entry : entries) {
     if (entry.HasName(name)) return entry;
   }
-  FailOver(FailureNumber::kFileNotFound, archive,
-           Quoted(archive) + " has no " + std::string(name) + " lump");
+  FailOn(FailureNumber::kFileNotFound, archive,
+         Quoted(archive) + " has no " + std::string(name) + " lump");
 }
 
 const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_view name,
@@ -97,12 +83,12 @@ const LumpEntry& FindFlat(const std::vector<LumpEntry>& entries, std::string_vie
     }
   }
   if (seen_elsewhere) {
-    FailOver(FailureNumber::kFileNotFound, archive,
-             Quoted(archive) + " has a lump " + std::string(name) +
-                 ", but not between F_START and F_END, where flats are");
+    FailOn(FailureNumber::kFileNotFound, archive,
+           Quoted(archive) + " has a lump " + std::string(name) +
+               ", but not between F_START and F_END, where flats are");
   }
-  FailOver(FailureNumber::kFileNotFound, archive,
-           Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
+  FailOn(FailureNumber::kFileNotFound, archive,
+         Quoted(archive) + " has no flat " + std::string(name) + " between F_START and F_END");
 }
 
 void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t needed,
@@ -110,15 +96,15 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
   const std::int64_t offset = entry.data_offset;
   const std::int64_t size = entry.lump_size;
   if (offset < 0 || size < 0 || offset + size > file_size) {
-    FailOver(FailureNumber::kBadRecordNumber, archive,
-             what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
-                 std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
-                 " bytes)");
+    FailOn(FailureNumber::kBadRecordNumber, archive,
+           what + " of " + Quoted(archive) + " (offset " + std::to_string(offset) + ", size " +
+               std::to_string(size) + ") points outside the file (" + std::to_string(file_size) +
+               " bytes)");
   }
   if (size < static_cast<std::int64_t>(needed)) {
-    FailOver(FailureNumber::kInputPastEndOfFile, archive,
-             what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
-                 std::to_string(needed) + " are needed");
+    FailOn(FailureNumber::kInputPastEndOfFile, archive,
+           what + " of " + Quoted(archive) + " has " + std::to_string(size) + " bytes, " +
+               std::to_string(needed) + " are needed");
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/direct_rendering.h"
 #include "support/fake_platform.h"
+#include "support/in_process_run.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::gen {
@@ -24,30 +25,16 @@ using radeziz::testing::FakeFileSystem;
 using radeziz::testing::WadBuilder;
 
 using Bytes = std::vector<std::uint8_t>;
-using Snapshot = std::map<std::string, Bytes>;
+using Snapshot = radeziz::testing::FileSnapshot;
 
-struct GenRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using GenRun = ProgramTexts;
 
 GenRun RunOn(FakeFileSystem& files, FakeEnvironment& environment,
              const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  GenRun run;
-  run.status = RunGen(args, files, environment, out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  return radeziz::testing::RunInProcess(RunGen, files, args, &environment);
 }
 
-Snapshot Files(FakeFileSystem& files) {
-  Snapshot snapshot;
-  for (const std::string& name : files.FileNames()) snapshot[name] = files.Find(name)->bytes;
-  return snapshot;
-}
+Snapshot Files(FakeFileSystem& files) { return radeziz::testing::SnapshotFiles(files); }
 
 const Palette& TestPalette() {
   static const Palette palette = colour::MixedPalette(17);

@@ -52,6 +52,25 @@ Saving WAD file RADEZIZ.WAD
 '''
 
 
+# radeziz-check's brief report on the bundled example: clean, its sources of one palette.
+BUNDLED_CHECK = '''radeziz-check "mix.hb"
+
+Findings
+  none
+
+Outcome
+  complete: radeziz writes RadEZIz.WAD, 8796 bytes, SHA-256 0cd4d5e41bdb08092b9a4b4d0f7d3f9443fbe31e82df5444e9126077bed281da; exit status 0
+  0 errors, 0 warnings, 0 notes
+
+Colour map, against the palette of WAD 1 "base.wad"
+  the standard map for this palette, except tables 0-15, which are custom; tables 16-31, which are standard, 5 to 20 cells off; and table 32, which is custom
+    tables 0-15: custom: 220 to 226 cells off their nearest kinds
+    tables 16-31: standard, 5 to 20 cells off
+    table 32: custom: 96 cells off a ramp 44E038-001204 by typo luma, the nearest kind
+    table 33: solid 143, 0 cells off
+'''
+
+
 def lump(path, name):
     """The bytes of the first lump called `name` in the WAD archive at `path`."""
     with open(path, 'rb') as wad:
@@ -355,6 +374,13 @@ def main():
             if [line.rstrip() for line in shown.splitlines()] != \
                     [line.rstrip() for line in printed.splitlines()]:
                 failures.append(f'{where} shows another transcript:\n{shown}')
+
+        # Every check the docs show runs on the bundled example: it must be clean.
+        checked = subprocess.run(['radeziz-check', '-q', 'mix.hb'], cwd=folder, env=environment,
+                                 capture_output=True)
+        if checked.returncode != 0 or checked.stdout.decode() != BUNDLED_CHECK:
+            failures.append(f'radeziz-check -q mix.hb ended with status {checked.returncode}, '
+                            f'printing:\n{checked.stdout.decode()}{checked.stderr.decode()}')
 
         failures += check_line_end_commands(args.source, scratch)
         failures += check_file_name_told(args.source)

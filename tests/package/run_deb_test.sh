@@ -59,6 +59,7 @@ expected=(
   ./usr/share/doc/radeziz/docs/example-compare.png
   ./usr/share/doc/radeziz/docs/example-flat.png
   ./usr/share/doc/radeziz/docs/example-preview.png
+  ./usr/share/doc/radeziz/docs/gen-perceptual-flat.png
   ./usr/share/doc/radeziz/examples/base.wad
   ./usr/share/doc/radeziz/examples/mix.hb
   ./usr/share/doc/radeziz/examples/night.wad

@@ -14,6 +14,7 @@
 #include "preview/flat_strip.h"
 #include "preview/png_encoder.h"
 #include "preview/preview_test_support.h"
+#include "support/in_process_run.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::preview {
@@ -34,13 +35,9 @@ using testing::SyntheticFlat;
 using testing::SyntheticMap;
 using testing::SyntheticPalette;
 
-using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
+using Snapshot = radeziz::testing::FileSnapshot;
 
-Snapshot Files(FakeFileSystem& files) {
-  Snapshot snapshot;
-  for (const std::string& name : files.FileNames()) snapshot[name] = files.Find(name)->bytes;
-  return snapshot;
-}
+Snapshot Files(FakeFileSystem& files) { return radeziz::testing::SnapshotFiles(files); }
 
 // The synthetic map with two cells changed, as a mix would.
 Colormap Mixed() {

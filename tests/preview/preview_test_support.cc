@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "preview/preview_cli.h"
+#include "support/in_process_run.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::preview::testing {
@@ -91,15 +92,7 @@ RgbImage DecodePng(const std::vector<std::uint8_t>& bytes) {
 
 PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args,
                         Environment* environment) {
-  std::ostringstream out;
-  std::ostringstream err;
-  PreviewRun run;
-  radeziz::testing::FakeEnvironment no_variables;
-  run.status =
-      RunPreview(args, files, environment != nullptr ? *environment : no_variables, out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  return radeziz::testing::RunInProcess(RunPreview, files, args, environment);
 }
 
 Rgb MapColour(const Colormap& map, int table, int colour) {

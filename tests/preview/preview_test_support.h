@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_texts.h"
 #include "preview/game_lumps.h"
 #include "preview/rgb_image.h"
 #include "support/fake_platform.h"
@@ -33,11 +34,7 @@ std::vector<std::uint8_t> MapOnlyWad(const Colormap& map);
 // picture.
 RgbImage DecodePng(const std::vector<std::uint8_t>& bytes);
 
-struct PreviewRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using PreviewRun = ProgramTexts;
 
 // RunPreview with these arguments on `files`, with no environment variable set unless
 // `environment` is given.
