@@ -15,8 +15,10 @@ import platform
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from run import timed_run  # noqa: E402  (one run without a terminal, timed)
 
 REPO = Path(__file__).resolve().parent.parent
 PALETTE = Path("/usr/share/games/doom/freedoom2.wad")
@@ -49,24 +51,6 @@ def build(scratch):
                     str(REPO / "bench" / "gen_floor.c"), "-lm"], check=True)
     return REPO / "build" / "bench" / "src" / "gen" / "radeziz-gen", floor
 
-
-def run(argv, folder):
-    """One run without a terminal; returns the wall time in ms."""
-    null = os.open(os.devnull, os.O_RDWR)
-    os.chdir(folder)
-    try:
-        start = time.perf_counter_ns()
-        pid = os.posix_spawn(argv[0], argv, os.environ, setsid=True,
-                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
-                                           (os.POSIX_SPAWN_DUP2, null, 1),
-                                           (os.POSIX_SPAWN_DUP2, null, 2)])
-        _, status = os.waitpid(pid, 0)
-        wall = (time.perf_counter_ns() - start) / 1e6
-    finally:
-        os.close(null)
-    if os.waitstatus_to_exitcode(status) != 0:
-        fail("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    return wall
 
 
 def peak_memory(argv, folder):
@@ -104,19 +88,19 @@ def main():
         folder.mkdir(parents=True, exist_ok=True)
         gen_argv = [str(gen), *options, str(PALETTE), "-o", "gen.lmp", "--force"]
         floor_argv = [str(floor), str(PALETTE), "floor.lmp", *words]
-        run(gen_argv, folder)
-        run(floor_argv, folder)
+        timed_run(gen_argv, folder)
+        timed_run(floor_argv, folder)
         if (folder / "gen.lmp").read_bytes() != (folder / "floor.lmp").read_bytes():
             fail("radeziz-gen and gen_floor differ in %s: see gen.lmp and floor.lmp" % folder)
         times = {"gen": [], "floor": []}
         memory = {"gen": peak_memory(gen_argv, folder), "floor": peak_memory(floor_argv, folder)}
         for _ in range(args.warmup):
-            run(gen_argv, folder)
-            run(floor_argv, folder)
+            timed_run(gen_argv, folder)
+            timed_run(floor_argv, folder)
         for i in range(args.runs):
             order = [("gen", gen_argv), ("floor", floor_argv)]
             for name, argv in order if i % 2 == 0 else order[::-1]:
-                times[name].append(run(argv, folder))
+                times[name].append(timed_run(argv, folder))
         g, f = statistics.median(times["gen"]), statistics.median(times["floor"])
         speedup = f / g
         met = "" if target is None else ("yes" if speedup >= target else "NO")

@@ -17,11 +17,11 @@ import platform
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import run as radeziz_run  # noqa: E402  (write_freedoom(): scenario 1's script and links)
+from run import timed_run  # noqa: E402
 
 REPO = Path(__file__).resolve().parent.parent
 PALETTE = Path("/usr/share/games/doom/freedoom2.wad")
@@ -32,24 +32,6 @@ def fail(message):
     print("map_run.py: " + message, file=sys.stderr)
     sys.exit(1)
 
-
-def timed_run(argv, folder, statuses=(0,)):
-    """One run without a terminal, as bench/run.py and gen_run.py run theirs; the wall time in
-    ms. A status outside `statuses` stops the benchmark."""
-    null = os.open(os.devnull, os.O_RDWR)
-    try:
-        start = time.perf_counter_ns()
-        pid = os.posix_spawn(argv[0], argv, os.environ, setsid=True,
-                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
-                                           (os.POSIX_SPAWN_DUP2, null, 1),
-                                           (os.POSIX_SPAWN_DUP2, null, 2)])
-        _, status = os.waitpid(pid, 0)
-        wall = (time.perf_counter_ns() - start) / 1e6
-    finally:
-        os.close(null)
-    if os.waitstatus_to_exitcode(status) not in statuses:
-        fail("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    return wall
 
 
 def build():

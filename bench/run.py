@@ -232,6 +232,28 @@ def fail(message):
     sys.exit(1)
 
 
+def timed_run(argv, folder, statuses=(0,)):
+    """One run in `folder` without a terminal (its own session, every stream on /dev/null); the
+    wall time in ms. A status outside `statuses` stops the benchmark."""
+    null = os.open(os.devnull, os.O_RDWR)
+    here = os.getcwd()
+    os.chdir(folder)
+    try:
+        start = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, os.environ, setsid=True,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
+                                           (os.POSIX_SPAWN_DUP2, null, 1),
+                                           (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status = os.waitpid(pid, 0)
+        wall = (time.perf_counter_ns() - start) / 1e6
+    finally:
+        os.close(null)
+        os.chdir(here)
+    if os.waitstatus_to_exitcode(status) not in statuses:
+        fail("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return wall
+
+
 def build(args, scratch):
     """radeziz through the `bench` preset of the source tree (or the binary given), floor into
     the scratch folder."""
