@@ -8,6 +8,7 @@
 #include "base/version.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
+#include "files/standard_input.h"
 #include "gen/gen_output.h"
 #include "wad/palette_file.h"
 
@@ -25,7 +26,7 @@ constexpr char kHelpText[] =
     "  PALETTE              a WAD archive with a PLAYPAL lump, or a raw palette file\n"
     "                       of 768 bytes or a multiple; a name without a folder is\n"
     "                       also looked for in $DOOMWADDIR, $DOOMWADPATH and\n"
-    "                       /usr/share/games/doom\n"
+    "                       /usr/share/games/doom; - reads it from standard input\n"
     "  --palette-index N    the palette of the file to use (default 0)\n"
     "  -o, --output FILE    where to write (default COLORMAP.wad); a name ending in\n"
     "                       .lmp gets the bare 8704-byte lump, any other a PWAD\n"
@@ -270,8 +271,16 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     FileTable table(files);
     PaletteFile palette;
     try {
-      palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
-                                options->palette_index);
+      if (options->palette == kStandardInputName) {
+        // A pipe has no positions: standard input is read whole and its palette taken from
+        // memory; the file behind it, where there is one, is still an input not to replace.
+        const StandardInput input = ReadStandardInput(table, kPaletteNumber);
+        palette = ReadPaletteBytes(input.bytes, options->palette, options->palette_index);
+        palette.identity = input.identity;
+      } else {
+        palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
+                                  options->palette_index);
+      }
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()

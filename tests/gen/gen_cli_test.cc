@@ -47,13 +47,18 @@ Bytes PaletteBytes(const Palette& palette, int copies = 1) {
   return bytes;
 }
 
-// A game archive: a few lumps, then PLAYPAL with two palettes (the second reversed).
-Bytes GameWad() {
+// A PLAYPAL lump of two palettes, the second reversed.
+Bytes GamePlaypal() {
   Palette second = TestPalette();
   std::reverse(second.begin(), second.end());
   Bytes playpal = PaletteBytes(TestPalette());
   playpal.insert(playpal.end(), second.begin(), second.end());
-  return WadBuilder("IWAD").Lump("DEMO1", Bytes(100, 7)).Lump("PLAYPAL", playpal).Build();
+  return playpal;
+}
+
+// A game archive: a few lumps, then PLAYPAL.
+Bytes GameWad() {
+  return WadBuilder("IWAD").Lump("DEMO1", Bytes(100, 7)).Lump("PLAYPAL", GamePlaypal()).Build();
 }
 
 Bytes Archive(const Colormap& map, const std::string& lump = "COLORMAP", bool boom = false) {
@@ -167,6 +172,24 @@ TEST(GenCliTest, TellsWhatItWrote) {
             "'game.wad')\n");
   EXPECT_EQ(RunOn(files, environment, {"game.wad", "-o", "c.lmp"}).out,
             "wrote 'c.lmp' (the bare lump, rgb, palette 0 of 'game.wad')\n");
+}
+
+// "-" reads the palette from standard input whole, so that a pipe serves as well as a file;
+// the file behind it is still an input that the output may not replace.
+TEST(GenCliTest, StandardInputServesAsThePalette) {
+  FakeEnvironment environment;
+  FakeFileSystem by_name;
+  by_name.AddFile("/work/game.wad", GameWad());
+  ASSERT_EQ(RunOn(by_name, environment, {"game.wad", "--palette-index=1"}).status, kExitSuccess);
+  for (const Bytes& input : {GameWad(), GamePlaypal()}) {
+    FakeFileSystem files;
+    files.AddFile(kStandardInputPath, input);
+    const GenRun run = RunOn(files, environment, {"-", "--palette-index=1"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 1 of '-')\n");
+    EXPECT_EQ(Files(files).at("/work/COLORMAP.wad"), Files(by_name).at("/work/COLORMAP.wad"));
+    EXPECT_EQ(files.OpenHandleCount(), 0u);
+  }
 }
 
 TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
