@@ -5,7 +5,7 @@
 namespace radeziz {
 
 std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
-                                           std::span<const OptionSpec> options) {
+                                           std::span<const KnownOption> options) {
   using Kind = ScannedArgument::Kind;
   std::vector<ScannedArgument> scanned;
   bool options_ended = false;
@@ -32,15 +32,15 @@ std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
       scanned.push_back(std::move(item));
       continue;
     }
-    const auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& option) {
+    const auto known = std::find_if(options.begin(), options.end(), [&](const KnownOption& option) {
       return item.name == option.name ||
              (!option.short_name.empty() && item.name == option.short_name);
     });
-    if (spec == options.end()) {
+    if (known == options.end()) {
       item.kind = Kind::kUnknown;
     } else {
-      item.option = std::string(spec->name);
-      if (!spec->takes_value) {
+      item.option = std::string(known->name);
+      if (!known->takes_value) {
         item.kind = item.joined ? Kind::kValueForFlag : Kind::kOption;
       } else if (item.joined) {
         item.kind = Kind::kOption;
@@ -71,7 +71,7 @@ std::string UsualOptionError(const ScannedArgument& arg) {
 }
 
 std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>& args,
-                                                 std::span<const OptionSpec> options,
+                                                 std::span<const KnownOption> options,
                                                  std::string_view operand_name,
                                                  const ApplyOption& apply, std::string& error) {
   UsualArguments read;

@@ -18,7 +18,7 @@
 
 namespace radeziz {
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;        // the long name, "--output"
   std::string_view short_name;  // "-o", or empty
   bool takes_value = false;
@@ -47,7 +47,7 @@ struct ScannedArgument {
 // Sorts `args` (without the program's name) by `options`, in their order; an option's value
 // from the next argument is not listed again.
 std::vector<ScannedArgument> ScanArguments(const std::vector<std::string>& args,
-                                           std::span<const OptionSpec> options);
+                                           std::span<const KnownOption> options);
 
 // The usual words, used by radeziz-gen and radeziz-preview, for an argument that will not do:
 // "unknown option '--name'", "option --name takes no value" and "option --name needs a value";
@@ -66,7 +66,7 @@ struct UsualArguments {
 };
 using ApplyOption = std::function<std::string(const ScannedArgument& option)>;
 std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>& args,
-                                                 std::span<const OptionSpec> options,
+                                                 std::span<const KnownOption> options,
                                                  std::string_view operand_name,
                                                  const ApplyOption& apply, std::string& error);
 

@@ -57,7 +57,7 @@ constexpr char kHelp[] =
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   using Kind = ScannedArgument::Kind;
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr KnownOption kOptions[] = {
       {"--json", "", false}, {"--fix", "", false},    {"--brief", "-q", false},
       {"--map", "", true},   {"--palette", "", true},
   };

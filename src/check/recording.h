@@ -22,11 +22,41 @@ struct ScriptTooLarge {
   std::size_t limit;
 };
 
+// The read side of another file system, every call passed on: the readers below change only
+// the calls they override.
+class ForwardingReader : public FileReader {
+ public:
+  explicit ForwardingReader(FileReader& reader) : reader_(&reader) {}
+
+  OpenResult OpenForReading(const std::string& path) override {
+    return reader_->OpenForReading(path);
+  }
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
+    return reader_->Read(handle, buffer);
+  }
+  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::int64_t offset) override {
+    return reader_->ReadAt(handle, buffer, offset);
+  }
+  IoError Close(FileHandle handle) override { return reader_->Close(handle); }
+  FileStatus Status(const std::string& path) override { return reader_->Status(path); }
+  DirectoryListing ListDirectory(const std::string& path) override {
+    return reader_->ListDirectory(path);
+  }
+  IoError CreateAccess(const std::string& directory) override {
+    return reader_->CreateAccess(directory);
+  }
+  std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
+
+ protected:
+  FileReader* reader_;
+};
+
 // Passes every call on to `reader` and keeps a list of the opens and their results. Made for a
 // job, it takes the first file opened for the script: where that is a plain file, the part of
 // it that the job did not read is read from the same handle just before the job closes it, so
 // the script is opened once and read whole, never again by name.
-class RecordingReader : public FileReader {
+class RecordingReader : public ForwardingReader {
  public:
   struct Open {
     std::string path;
@@ -34,10 +64,10 @@ class RecordingReader : public FileReader {
     std::int64_t size;
   };
 
-  explicit RecordingReader(FileReader& reader) : reader_(&reader) {}
+  explicit RecordingReader(FileReader& reader) : ForwardingReader(reader) {}
   // For a job: reads no more of the script than `max_script_bytes` in all.
   RecordingReader(FileReader& reader, std::size_t max_script_bytes)
-      : reader_(&reader), keeps_script_(true), max_script_bytes_(max_script_bytes) {}
+      : ForwardingReader(reader), keeps_script_(true), max_script_bytes_(max_script_bytes) {}
 
   const std::vector<Open>& opens() const { return opens_; }
   // The script's bytes after those the job read.
@@ -57,24 +87,11 @@ class RecordingReader : public FileReader {
 
   OpenResult OpenForReading(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
-  TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
-                        std::int64_t offset) override {
-    return reader_->ReadAt(handle, buffer, offset);
-  }
   IoError Close(FileHandle handle) override;
-  FileStatus Status(const std::string& path) override { return reader_->Status(path); }
-  DirectoryListing ListDirectory(const std::string& path) override {
-    return reader_->ListDirectory(path);
-  }
-  IoError CreateAccess(const std::string& directory) override {
-    return reader_->CreateAccess(directory);
-  }
-  std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
 
  private:
   void ReadScriptRest();
 
-  FileReader* reader_;
   bool keeps_script_ = false;
   std::size_t max_script_bytes_ = 0;
   std::vector<Open> opens_;
@@ -93,24 +110,16 @@ class RecordingReader : public FileReader {
 
 // The file system's read side with one file's bytes given in memory: `path` reads as `bytes`,
 // whatever the file holds, so a repair can be checked before it is written.
-class ScriptInMemoryReader : public FileReader {
+class ScriptInMemoryReader : public ForwardingReader {
  public:
   ScriptInMemoryReader(FileReader& reader, std::string path, std::span<const std::uint8_t> bytes)
-      : reader_(&reader), path_(std::move(path)), bytes_(bytes) {}
+      : ForwardingReader(reader), path_(std::move(path)), bytes_(bytes) {}
 
   OpenResult OpenForReading(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   TransferResult ReadAt(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::int64_t offset) override;
   IoError Close(FileHandle handle) override;
-  FileStatus Status(const std::string& path) override { return reader_->Status(path); }
-  DirectoryListing ListDirectory(const std::string& path) override {
-    return reader_->ListDirectory(path);
-  }
-  IoError CreateAccess(const std::string& directory) override {
-    return reader_->CreateAccess(directory);
-  }
-  std::string CurrentDirectory() override { return reader_->CurrentDirectory(); }
 
  private:
   // A handle that no platform gives out: the files it hands out are numbered from 0.
@@ -118,7 +127,6 @@ class ScriptInMemoryReader : public FileReader {
 
   std::size_t CopyOut(std::span<std::uint8_t> buffer, std::size_t from) const;
 
-  FileReader* reader_;
   std::string path_;
   std::span<const std::uint8_t> bytes_;
   std::size_t next_ = 0;  // for sequential reads

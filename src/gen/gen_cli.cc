@@ -209,7 +209,7 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
   return "";
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--palette-index", "", true}, {"--output", "-o", true}, {"--lump", "", true},
     {"--fade", "", true},          {"--tint", "", true},     {"--keep", "", true},
     {"--from", "", true},          {"--luma", "", true},     {"--invuln", "", true},

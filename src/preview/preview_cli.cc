@@ -195,7 +195,7 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr KnownOption kOptions[] = {
       {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
       {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
   };

@@ -13,7 +13,7 @@ namespace {
 
 using Kind = ScannedArgument::Kind;
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--output", "-o", true},
     {"--map", "", true},
     {"--force", "", false},

@@ -302,15 +302,15 @@ def by_suffix(path: str, table: tuple, default: str) -> str:
     return default
 
 
-def classify(call: Call, fd_roles: dict[int, str], spec: Roles) -> str:
+def classify(call: Call, fd_roles: dict[int, str], program_roles: Roles) -> str:
     name, args = call.name, call.args
     first = args.split(",")[0].strip()
     fd = int(first) if first.isdigit() else None
     if name in LEFT_OUT:
         return "left-out"
-    if name in spec.memory:
+    if name in program_roles.memory:
         return "memory"
-    if name in spec.thread:
+    if name in program_roles.thread:
         return "thread"
     if name == "ioctl":
         return "terminal"
@@ -318,7 +318,7 @@ def classify(call: Call, fd_roles: dict[int, str], spec: Roles) -> str:
         return "current-directory"
     if name == "openat":
         path = call.string_argument()
-        if spec.terminal_device and path == "/dev/tty":
+        if program_roles.terminal_device and path == "/dev/tty":
             role = "terminal"
         elif "O_DIRECTORY" in args:
             role = "list"
@@ -327,21 +327,21 @@ def classify(call: Call, fd_roles: dict[int, str], spec: Roles) -> str:
         elif "O_WRONLY" in args:
             role = "open-target"
         else:
-            role = by_suffix(path, spec.opens, spec.opened)
+            role = by_suffix(path, program_roles.opens, program_roles.opened)
         if call.value is not None and call.value >= 0:
             fd_roles[call.value] = role
         return role
     if name == "newfstatat":
         if fd is not None:
-            return "list" if spec.listed_fstat and fd_roles.get(fd) == "list" else "fstat"
+            return "list" if program_roles.listed_fstat and fd_roles.get(fd) == "list" else "fstat"
         if "AT_SYMLINK_NOFOLLOW" not in args:
             return "missing-kind"
-        return by_suffix(call.string_argument(), spec.looks, "letter-case")
+        return by_suffix(call.string_argument(), program_roles.looks, "letter-case")
     if name in ("faccessat2", "faccessat"):
-        return by_suffix(call.string_argument(), spec.accesses, spec.accessed)
+        return by_suffix(call.string_argument(), program_roles.accesses, program_roles.accessed)
     if name in ("read", "pread64"):
-        opened = dict(spec.reads_by_opened).get(fd_roles.get(fd, ""))
-        return opened or (spec.read if name == "read" else spec.pread)
+        opened = dict(program_roles.reads_by_opened).get(fd_roles.get(fd, ""))
+        return opened or (program_roles.read if name == "read" else program_roles.pread)
     if name == "getdents64":
         return "list"
     if name == "close":
@@ -359,7 +359,7 @@ def classify(call: Call, fd_roles: dict[int, str], spec: Roles) -> str:
             "prlimit64": "size-limit"}.get(name, "other")
 
 
-def roles(trace: list[Call], spec: Roles, starts=("rt_sigaction",)) -> tuple[list[Point],
+def roles(trace: list[Call], program_roles: Roles, starts=("rt_sigaction",)) -> tuple[list[Point],
                                                                            list[str]]:
     """The calls after the C library's start-up with their roles, and the start-up's names.
     The program's own calls begin with the first call named in `starts`."""
@@ -375,7 +375,7 @@ def roles(trace: list[Call], spec: Roles, starts=("rt_sigaction",)) -> tuple[lis
         if not started:
             start_up.append(call.name)
             continue
-        role = classify(call, fd_roles, spec)
+        role = classify(call, fd_roles, program_roles)
         point = Point(call.name, counts[call.name], role, call)
         if role in ("stdout", "stderr"):
             fd = 1 if role == "stdout" else 2
