@@ -10,6 +10,7 @@
 #include "check/json_report.h"
 #include "check/map_file.h"
 #include "check/map_report.h"
+#include "check/map_words.h"
 #include "check/recording.h"
 #include "check/script_fix.h"
 #include "check/text_report.h"
@@ -166,8 +167,8 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
       if (own == other) continue;
       findings.push_back({Code::kOtherPalette, -1, -1,
                           "the archive's own palette differs from that of \"" + given->path +
-                              "\" from colour " + std::to_string(colour) + " on (" +
-                              colour::RgbText(own) + " against " + colour::RgbText(other) +
+                              "\" from colour " + std::to_string(colour) + " on (" + RgbText(own) +
+                              " against " + RgbText(other) +
                               "): the map is explained against the latter"});
       break;
     }
