@@ -1,4 +1,5 @@
-// The platform on POSIX systems: the only place that makes system calls.
+// The platform on POSIX systems: the only place that makes system calls (posix_file_system.cc,
+// posix_terminal.cc; posix_errors.cc sorts what they fail with).
 #pragma once
 
 #include <termios.h>

@@ -78,7 +78,7 @@ ERRORS_WITH_MAPPING = dict(ERRORS, mmap=["ENOMEM", "EAGAIN"], munmap=["EINVAL"])
 # means nothing (exit_group).
 LEFT_OUT = {"rt_sigaction", "getpid", "futex", "exit_group"}
 
-# The programs' sorting of errors (src/platform/posix_platform.cc, src/files/platform_errors.cc):
+# The programs' sorting of errors (src/platform/posix_errors.cc, src/files/platform_errors.cc):
 # the message of the report that each error gives, and the system's words on standard error.
 KINDS = {
     "ENOENT": "no-entry", "ENOTDIR": "no-directory", "EMFILE": "too-many", "ENFILE": "too-many",
