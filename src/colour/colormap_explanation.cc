@@ -383,8 +383,11 @@ std::vector<TableRun> RunsOfTables(const std::array<TableExplanation, kTableCoun
       run.most_off = std::max(run.most_off, table.form.cells_off);
       continue;
     }
-    runs.push_back(
-        {table.table, table.table, table.form, table.form.cells_off, table.form.cells_off});
+    TableRun run;
+    run.first = run.last = table.table;
+    run.form = table.form;
+    run.least_off = run.most_off = table.form.cells_off;
+    runs.push_back(run);
   }
   return runs;
 }
