@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "check/check.h"
 #include "check/diagnostic_codes.h"
 #include "check/predicted_run.h"
+#include "check/report_types.h"
 #include "check/script_analysis.h"
 
 namespace radeziz::check {

@@ -1,0 +1,82 @@
+#include "check/map_mode.h"
+
+#include "base/failure.h"
+#include "base/program_failure.h"
+#include "check/map_file.h"
+#include "check/map_report.h"
+#include "check/map_words.h"
+#include "colour/colormap_explanation.h"
+#include "files/file_table.h"
+#include "files/standard_input.h"
+#include "wad/palette_file.h"
+
+namespace radeziz::check {
+
+namespace {
+
+// The findings of the files themselves: another palette than the map's own, more than one
+// COLORMAP.
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
+  std::vector<MapFinding> findings;
+  if (file.own.colormap_count > 1) {
+    findings.push_back({Code::kColormapsTwice, -1, -1,
+                        "the archive holds " + std::to_string(file.own.colormap_count) +
+                            " COLORMAP lumps: this is the first, which radeziz reads; engines "
+                            "use the last"});
+  }
+  if (given != nullptr && file.own.palette) {
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      const Rgb own = PaletteColour(*file.own.palette, colour);
+      const Rgb other = PaletteColour(given->palette, colour);
+      if (own == other) continue;
+      findings.push_back({Code::kOtherPalette, -1, -1,
+                          "the archive's own palette differs from that of \"" + given->path +
+                              "\" from colour " + std::to_string(colour) + " on (" + RgbText(own) +
+                              " against " + RgbText(other) +
+                              "): the map is explained against the latter"});
+      break;
+    }
+  }
+  return findings;
+}
+
+}  // namespace
+
+int ExplainMap(const std::string& map_name, const std::string& palette_name, bool json,
+               FileSystem& file_system, Environment& environment, std::ostream& out) {
+  FileTable files(file_system);
+  try {
+    // Standard input is read whole: a pipe cannot be read at positions.
+    const MapFile file = map_name == kStandardInputName
+                             ? ReadMapBytes(ReadStandardInput(files, 1).bytes, map_name)
+                             : ReadMapFile(files, 1, map_name);
+    std::optional<PaletteFile> given;
+    if (palette_name == kStandardInputName) {
+      given = ReadPaletteBytes(ReadStandardInput(files, 2).bytes, palette_name, 0);
+    } else if (!palette_name.empty()) {
+      given = ReadPaletteFile(files, environment, 2, palette_name, 0);
+    }
+    if (!given && !file.own.palette) {
+      Refuse("\"" + map_name + "\" " +
+             (file.archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
+             ": radeziz-check needs its palette; give one with --palette PALETTE");
+    }
+    const Palette& palette = given ? given->palette : *file.own.palette;
+    MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, file.map),
+                                 MapFileFindings(file, given ? &*given : nullptr));
+    // Standard input has no path of its own.
+    report.path = file.path.empty() ? "standard input" : file.path;
+    report.map_source =
+        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
+    report.palette_path =
+        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
+    out << (json ? MapJsonReport(report) : MapTextReport(report));
+    return report.exit_status;
+  } catch (const RunFailure& failure) {
+    files.CloseAllFilesQuietly();
+    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
+}  // namespace radeziz::check
