@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "console/console.h"
 #include "files/file_table.h"
 #include "wad/wad_records.h"
 
@@ -61,10 +60,9 @@ class SourceRegion {
 
 }  // namespace
 
-void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
-                     Console& console, Colormap& colormap) {
-  console.PrintText("Reading COLORMAP data...", false);
-  std::vector<std::optional<SourceRegion>> regions(wad_list.size());
+void ComposeColormap(const SourceGrid& grid, std::span<const ComposedSource> sources,
+                     FileTable& files, Colormap& colormap) {
+  std::vector<std::optional<SourceRegion>> regions(sources.size());
   for (int table = 0; table < kTableCount; ++table) {
     for (int colour = 0; colour < kColourCount; ++colour) {
       int k = table * kColourCount + colour;
@@ -74,11 +72,11 @@ void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable&
         continue;
       }
       auto& region = regions[static_cast<std::size_t>(source)];
-      if (!region) region.emplace(wad_list[static_cast<std::size_t>(source)].colormap_start);
-      colormap[k] = region->ByteAt(k, FileNumberOfWad(source), files);
+      const ComposedSource& from = sources[static_cast<std::size_t>(source)];
+      if (!region) region.emplace(from.colormap_start);
+      colormap[k] = region->ByteAt(k, from.file_number, files);
     }
   }
-  console.PrintText("Done.", true);
 }
 
 }  // namespace radeziz
