@@ -19,8 +19,9 @@ namespace {
 // arithmetic; the ones at a position of 1 or more form one run, [first, last].
 class SourceRegion {
  public:
-  explicit SourceRegion(std::int32_t start) : start_(start) {
-    std::int64_t wide_start = start;
+  explicit SourceRegion(const ComposedSource& source)
+      : start_(source.colormap_start), file_number_(source.file_number) {
+    std::int64_t wide_start = start_;
     if (wide_start >= 1) {
       first_ = 0;
       last_ = std::min<std::int64_t>(kColormapSize - 1, kHighestPosition - wide_start);
@@ -31,11 +32,12 @@ class SourceRegion {
   }
 
   // The byte for cell offset k; the region is read on first use.
-  std::uint8_t ByteAt(int k, int file_number, FileTable& files) {
-    if (k < first_ || k > last_) FailOutsideTheFile(file_number);
+  std::uint8_t ByteAt(int k, FileTable& files) {
+    if (k < first_ || k > last_) FailOutsideTheFile();
     if (!loaded_) {
       bytes_.resize(static_cast<std::size_t>(last_ - first_ + 1));
-      files.ReadRecord(file_number, bytes_, WrappingAdd(start_, static_cast<std::int32_t>(first_)));
+      files.ReadRecord(file_number_, bytes_,
+                       WrappingAdd(start_, static_cast<std::int32_t>(first_)));
       loaded_ = true;
     }
     return bytes_[static_cast<std::size_t>(k - first_)];
@@ -43,15 +45,16 @@ class SourceRegion {
 
  private:
   // Out of line, so that the per-cell path stays small.
-  [[noreturn, gnu::cold, gnu::noinline]] void FailOutsideTheFile(int file_number) const {
+  [[noreturn, gnu::cold, gnu::noinline]] void FailOutsideTheFile() const {
     FailureDetail detail = FailureDetail::Explaining(
         "its COLORMAP offset " + std::to_string(std::int64_t{start_} - 1) +
         " puts cells outside the file positions 1 to " + std::to_string(kHighestPosition));
-    detail.file_number = file_number;
+    detail.file_number = file_number_;
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }
 
   std::int32_t start_;
+  int file_number_;
   std::int64_t first_;
   std::int64_t last_;
   bool loaded_ = false;
@@ -72,9 +75,8 @@ void ComposeColormap(const SourceGrid& grid, std::span<const ComposedSource> sou
         continue;
       }
       auto& region = regions[static_cast<std::size_t>(source)];
-      const ComposedSource& from = sources[static_cast<std::size_t>(source)];
-      if (!region) region.emplace(from.colormap_start);
-      colormap[k] = region->ByteAt(k, from.file_number, files);
+      if (!region) region.emplace(sources[static_cast<std::size_t>(source)]);
+      colormap[k] = region->ByteAt(k, files);
     }
   }
 }
