@@ -7,8 +7,8 @@
 #include "check/predicted_run.h"
 #include "check/root_causes.h"
 #include "job/job.h"
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
-#include "wad/wad_list.h"
 
 namespace radeziz::check {
 namespace {

@@ -5,9 +5,9 @@
 #include "check/map_words.h"
 #include "files/file_table.h"
 #include "job/source_phase.h"
+#include "job/wad_list.h"
 #include "wad/colormap_format.h"
 #include "wad/palette.h"
-#include "wad/wad_list.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::check {

@@ -10,8 +10,8 @@
 
 #include "base/failure.h"
 #include "job/job.h"
+#include "job/wad_list.h"
 #include "platform/platform.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 

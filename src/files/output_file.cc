@@ -1,8 +1,8 @@
 #include "files/output_file.h"
 
 #include <optional>
+#include <utility>
 
-#include "base/program_failure.h"
 #include "files/atomic_file.h"
 #include "files/file_name.h"
 
@@ -11,7 +11,14 @@ namespace {
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
-constexpr char kForceHint[] = "; use --force to replace it";
+[[noreturn]] void Refuse(std::string message, std::string note = "") {
+  throw OutputRefusal{std::move(message), std::move(note), false};
+}
+
+// A refusal that forcing the write lifts.
+[[noreturn]] void RefuseUnlessForced(std::string message) {
+  throw OutputRefusal{std::move(message), "", true};
+}
 
 // Only read from: a failing close loses nothing.
 void CloseQuietly(FileTable& files, int number) {
@@ -41,7 +48,7 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   // A device or a pipe is not opened: that might wait for a writer, or have effects.
   if (status.kind == FileKind::kOther) {
     if (force) return;
-    Refuse("will not replace " + Quoted(output.shown) + ": it is not a plain file" + kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it is not a plain file");
   }
 
   std::vector<std::uint8_t> start(kind.start_bytes);
@@ -69,13 +76,13 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   }
   if (force) return;
   if (unreadable) {
-    Refuse("will not replace " + Quoted(output.shown) + ": it cannot be read (" +
-           std::string(FailureMessage(*unreadable)) + "), so it may not be " + kind.may_not_be +
-           kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it cannot be read (" +
+                       std::string(FailureMessage(*unreadable)) + "), so it may not be " +
+                       kind.may_not_be);
   }
   start.resize(count);
   if (!kind.accepts(start, size)) {
-    Refuse("will not replace " + Quoted(output.shown) + ": it is " + kind.is_not + kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it is " + kind.is_not);
   }
 }
 

@@ -1,8 +1,8 @@
 // Where a program's output goes, and the checks that keep it from landing on anything of
 // value: it never replaces a file the program has read, however the name is spelt (links
 // included), never writes into a folder, and replaces an existing file only if that is of the
-// program's own kind (a PNG picture, a WAD archive...) or the user said --force. Every refusal
-// is a ProgramFailure (base/program_failure.h) whose message names the output as written.
+// program's own kind (a PNG picture, a WAD archive...) or the user forces it. Every refusal is
+// an OutputRefusal whose message names the output as written; the program words how to force.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,14 @@
 #include "platform/platform.h"
 
 namespace radeziz {
+
+// Why the output may not be written. The program on top reports it as its own refusal, with
+// its own words for forcing the write where `forcible`.
+struct OutputRefusal {
+  std::string message;    // the whole line: "will not replace 'a.png': it is not a PNG picture"
+  std::string note;       // a second line, such as a temporary file left behind; may be empty
+  bool forcible = false;  // forcing the write would lift it
+};
 
 struct OutputName {
   std::string shown;  // as the user wrote it, or the default name, for messages
@@ -30,7 +38,7 @@ struct InputFile {
   FileIdentity identity;
 };
 
-// What an existing file must be for the output to replace it without --force.
+// What an existing file must be for the output to replace it unforced.
 struct OutputKind {
   std::string may_not_be;       // "a PNG picture": "it cannot be read, so it may not be ..."
   std::string is_not;           // "not a PNG picture": "it is ..."
@@ -41,9 +49,10 @@ struct OutputKind {
 };
 
 // Refuses when `output` names one of `inputs` (by the file's identity), names a folder, or
-// names an existing file that is not of `kind` or cannot be read to tell, unless `force`; a
-// device or a pipe is never opened, and replaced only with `force`. The existing file is opened
-// under file number `number` of `files` to read its first bytes, and closed again.
+// names an existing file that is not of `kind` or cannot be read to tell, unless `force` (a
+// forcible refusal); a device or a pipe is never opened, and replaced only with `force`. The
+// existing file is opened under file number `number` of `files` to read its first bytes, and
+// closed again.
 void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,
                  const std::vector<InputFile>& inputs, const OutputKind& kind, bool force);
 

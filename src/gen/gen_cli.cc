@@ -291,14 +291,18 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       return kExitFailure;
     }
     // Checked before the map is made, so that a refusal costs nothing.
-    const OutputName output = ResolveOutputName(files, options->output);
-    CheckOutput(table, files, kOutputNumber, output,
-                {{"the palette file " + Quoted(options->palette), palette.identity}}, MapFileKind(),
-                options->force);
-    const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-    const std::vector<std::uint8_t> bytes =
-        OutputBytes(options->output, options->lump, options->boom, map);
-    WriteOutput(files, output, bytes);
+    try {
+      const OutputName output = ResolveOutputName(files, options->output);
+      CheckOutput(table, files, kOutputNumber, output,
+                  {{"the palette file " + Quoted(options->palette), palette.identity}},
+                  MapFileKind(), options->force);
+      const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
+      const std::vector<std::uint8_t> bytes =
+          OutputBytes(options->output, options->lump, options->boom, map);
+      WriteOutput(files, output, bytes);
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/program_failure.h"
 #include "output/lump_archive.h"
 #include "wad/wad_records.h"
 
@@ -35,6 +36,10 @@ OutputKind MapFileKind() {
                                          .IsWadArchive();
             return is_archive || size == kColormapSize;
           }};
+}
+
+void RefuseOutput(const OutputRefusal& refusal) {
+  Refuse(refusal.message + (refusal.forcible ? "; use --force to replace it" : ""), refusal.note);
 }
 
 }  // namespace radeziz::gen

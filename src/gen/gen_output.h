@@ -24,4 +24,8 @@ std::vector<std::uint8_t> OutputBytes(const std::string& name, const std::string
 // bare colour map lump.
 OutputKind MapFileKind();
 
+// Gives up on the output as radeziz-gen does: the refusal's words, and for one that forcing
+// lifts, how to force it.
+[[noreturn]] void RefuseOutput(const OutputRefusal& refusal);
+
 }  // namespace radeziz::gen

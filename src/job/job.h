@@ -17,11 +17,11 @@
 #include "files/file_byte_source.h"
 #include "files/file_table.h"
 #include "job/source_phase.h"
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
 #include "platform/platform.h"
 #include "script/script_reader.h"
 #include "wad/colormap.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 

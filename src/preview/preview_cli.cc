@@ -268,12 +268,18 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     const Inputs inputs = ReadInputs(*options, files, file_system, environment);
     // Checked before anything is drawn, against every archive read.
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
-    const OutputName output = ResolveOutputName(
-        file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
-    CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
-                options->force);
-    const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(file_system, output, EncodePng(image));
+    OutputName output;
+    RgbImage image;
+    try {
+      output = ResolveOutputName(
+          file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
+      CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
+                  options->force);
+      image = DrawPicture(*options, inputs);
+      WriteOutput(file_system, output, EncodePng(image));
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix_platform.h"
 #include "support/direct_rendering.h"
 #include "support/fake_platform.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::gen {
@@ -394,6 +396,22 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
             "radeziz-gen: will not write over 'game.wad': it is the palette file 'game.wad', "
             "which is read here\n");
   EXPECT_EQ(files.Find("/work/game.wad")->bytes, GameWad());
+}
+
+// A device is never opened as the output, and replaced only when forced; the refusal says how.
+// On the real system, which has devices.
+TEST(GenCliTest, ADeviceIsNoPlainFileToReplace) {
+  radeziz::testing::ScratchDirectory scratch;
+  scratch.Write("game.wad", GameWad());
+  PosixFileSystem files;
+  FakeEnvironment environment;
+  const GenRun run = radeziz::testing::RunInProcess(
+      RunGen, files, {(scratch.path() / "game.wad").string(), "-o", "/dev/null"}, &environment);
+  EXPECT_EQ(run.err,
+            "radeziz-gen: will not replace '/dev/null': it is not a plain file; use --force to "
+            "replace it\n");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
 }
 
 // The output's checks and write are the preview's: a temporary file that cannot be removed is
