@@ -16,7 +16,7 @@
 #include "colour/colormap_explanation.h"
 #include "files/atomic_file.h"
 #include "files/file_table.h"
-#include "files/standard_input.h"
+#include "wad/map_input.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::check {
@@ -151,7 +151,8 @@ class NoEnvironment : public Environment {
 
 // The findings of the files themselves: another palette than the map's own, more than one
 // COLORMAP.
-std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given,
+                                        const std::string& given_path) {
   std::vector<MapFinding> findings;
   if (file.own.colormap_count > 1) {
     findings.push_back({Code::kColormapsTwice, -1, -1,
@@ -165,7 +166,7 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
       const Rgb other = PaletteColour(given->palette, colour);
       if (own == other) continue;
       findings.push_back({Code::kOtherPalette, -1, -1,
-                          "the archive's own palette differs from that of \"" + given->path +
+                          "the archive's own palette differs from that of \"" + given_path +
                               "\" from colour " + std::to_string(colour) + " on (" +
                               colour::RgbText(own) + " against " + colour::RgbText(other) +
                               "): the map is explained against the latter"});
@@ -181,14 +182,19 @@ int ExplainMap(const Options& options, FileSystem& file_system, Environment& env
   FileTable table(file_system);
   try {
     // Standard input is read whole: a pipe cannot be read at positions.
-    const MapFile file = options.map == kStandardInputName
-                             ? ReadMapBytes(ReadStandardInput(table, 1).bytes, options.map)
-                             : ReadMapFile(table, 1, options.map);
+    MapInput map_input = options.map == kStandardInputName ? MapInput::ReadStandardInput(table, 1)
+                                                           : MapInput::Open(table, 1, options.map);
+    const MapFile file = ReadMapFile(map_input);
     std::optional<PaletteFile> given;
-    if (options.palette == kStandardInputName) {
-      given = ReadPaletteBytes(ReadStandardInput(table, 2).bytes, options.palette, 0);
-    } else if (!options.palette.empty()) {
-      given = ReadPaletteFile(table, environment, 2, options.palette, 0);
+    std::string given_path;
+    if (!options.palette.empty()) {
+      MapInput palette_input =
+          options.palette == kStandardInputName
+              ? MapInput::ReadStandardInput(table, 2)
+              : MapInput::OpenSearching(table, environment, 2, options.palette);
+      given = ReadPaletteFile(palette_input, 0);
+      palette_input.Close();
+      given_path = palette_input.path();
     }
     if (!given && !file.own.palette) {
       Refuse("\"" + options.map + "\" " +
@@ -197,13 +203,13 @@ int ExplainMap(const Options& options, FileSystem& file_system, Environment& env
     }
     const Palette& palette = given ? given->palette : *file.own.palette;
     MapReport report = ReportMap(options.map, colour::ExplainColormap(palette, file.map),
-                                 MapFileFindings(file, given ? &*given : nullptr));
+                                 MapFileFindings(file, given ? &*given : nullptr, given_path));
     // Standard input has no path of its own.
     report.path = file.path.empty() ? "standard input" : file.path;
     report.map_source =
         file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
     report.palette_path =
-        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
+        given ? (given_path.empty() ? "standard input" : given_path) : report.path;
     out << (options.json ? MapJsonReport(report) : MapTextReport(report));
     return report.exit_status;
   } catch (const RunFailure& failure) {
