@@ -54,14 +54,15 @@ std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, Pale
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
   file.input().Read(start, bytes);
-  const PlaypalLump palettes(bytes);
-  result.palette_count = palettes.palette_count();
-  if (index >= result.palette_count) {
+  result.palette_count = static_cast<int>(length / static_cast<std::int64_t>(kPaletteSize));
+  if (index < 0 || index >= result.palette_count) {
     FailOn(FailureNumber::kSubscriptOutOfRange, name,
            Quoted(name) + " holds " + PaletteCount(result.palette_count) +
                ": there is no palette " + std::to_string(index) + " (they count from 0)");
   }
-  result.palette = palettes.palette(index);
+  std::copy_n(bytes.begin() +
+                  static_cast<std::ptrdiff_t>(index) * static_cast<std::ptrdiff_t>(kPaletteSize),
+              kPaletteSize, result.palette.begin());
   return result;
 }
 

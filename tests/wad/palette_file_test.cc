@@ -137,6 +137,14 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
       {"maps.wad", 0, FailureNumber::kFileNotFound, "'maps.wad' has no PLAYPAL lump"},
       {"odd.wad", 0, FailureNumber::kBadRecordNumber,
        "the PLAYPAL lump of 'odd.wad' has 800 bytes, not a whole number of 768-byte palettes"},
+      {"over.wad", 0, FailureNumber::kBadRecordNumber,
+       "the PLAYPAL lump of 'over.wad' has 769 bytes, not a whole number of 768-byte palettes"},
+      {"none.wad", 0, FailureNumber::kInputPastEndOfFile,
+       "the PLAYPAL lump of 'none.wad' has 0 bytes, 768 are needed"},
+      {"under.wad", 0, FailureNumber::kInputPastEndOfFile,
+       "the PLAYPAL lump of 'under.wad' has 767 bytes, 768 are needed"},
+      {"game.wad", 14, FailureNumber::kSubscriptOutOfRange,
+       "'game.wad' holds 14 palettes: there is no palette 14 (they count from 0)"},
       {"raw.lmp", 3, FailureNumber::kSubscriptOutOfRange,
        "'raw.lmp' holds 3 palettes: there is no palette 3 (they count from 0)"},
   };
@@ -148,6 +156,10 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
     files.AddFile("/work/raw.lmp", Palettes(3));
     files.AddFile("/work/maps.wad", WadBuilder().Lump("MAP01", Bytes(4, 0)).Build());
     files.AddFile("/work/odd.wad", WadBuilder().Lump("PLAYPAL", Bytes(800, 2)).Build());
+    files.AddFile("/work/over.wad", WadBuilder().Lump("PLAYPAL", Bytes(769, 2)).Build());
+    files.AddFile("/work/none.wad", WadBuilder().Lump("PLAYPAL", Bytes()).Build());
+    files.AddFile("/work/under.wad", WadBuilder().Lump("PLAYPAL", Bytes(767, 2)).Build());
+    files.AddFile("/work/game.wad", WadBuilder().Lump("PLAYPAL", Palettes(14)).Build());
     files.AddDirectory("/work/sub");
     const Loaded loaded = Load(files, environment, c.name, c.index);
     EXPECT_FALSE(loaded.file) << c.name;
