@@ -37,7 +37,7 @@ class MapInput {
   // The same, where a name without a folder that is not in the current folder is looked for
   // where Doom engines on Linux look for their IWADs (PaletteSearchFolders). A search folder
   // that does not exist or whose name the name rules refuse holds nothing; one that cannot be
-  // read is a failure.
+  // read is a failure. Where no file is found, fails with kFileNotFound saying where it looked.
   static MapInput OpenSearching(FileTable& files, Environment& environment, int number,
                                 std::string name);
   // Standard input (kStandardInputPath), opened as file `number` of `files`, read to its end
@@ -48,7 +48,7 @@ class MapInput {
   // was opened (-1 for no plain file); named by its `path`. It stays open.
   static MapInput OverHandle(FileReader& reader, FileHandle handle, std::int64_t size,
                              std::string path);
-  // Bytes held already, called `name` (for tests and fuzzing).
+  // Bytes held already, called `name` (for tests).
   static MapInput InMemory(std::vector<std::uint8_t> bytes, std::string name);
 
   MapInput(MapInput&&) = default;
