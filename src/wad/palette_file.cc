@@ -27,12 +27,11 @@ std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, Pale
   std::int64_t length = size;
   if (file.form() == ColormapFile::Form::kArchive) {
     result.from_archive = true;
-    const std::vector<LumpEntry>& entries = file.entries();
-    const auto playpal = std::find_if(entries.begin(), entries.end(), [](const LumpEntry& entry) {
-      return entry.HasName("PLAYPAL");
-    });
-    if (playpal == entries.end() && !whole) return std::nullopt;
-    const LumpEntry& entry = whole ? FindLump(entries, "PLAYPAL", name) : *playpal;
+    const LumpEntry* playpal = FindLumpIfAny(file.entries(), "PLAYPAL");
+    if (playpal == nullptr && !whole) return std::nullopt;
+    // Without one, FindLump fails in the directory reader's words.
+    const LumpEntry& entry =
+        playpal != nullptr ? *playpal : FindLump(file.entries(), "PLAYPAL", name);
     CheckLumpExtent(entry, size, kPaletteSize, "the PLAYPAL lump", name);
     start = entry.data_offset;
     // The game reads its first palette only.
