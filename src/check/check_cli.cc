@@ -11,8 +11,8 @@
 #include "check/map_mode.h"
 #include "check/recording.h"
 #include "check/text_report.h"
-#include "files/standard_input.h"
 #include "job/job.h"
+#include "wad/map_input.h"
 
 namespace radeziz::check {
 

@@ -7,7 +7,7 @@
 #include "check/map_words.h"
 #include "colour/colormap_explanation.h"
 #include "files/file_table.h"
-#include "files/standard_input.h"
+#include "wad/map_input.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::check {
@@ -16,7 +16,8 @@ namespace {
 
 // The findings of the files themselves: another palette than the map's own, more than one
 // COLORMAP.
-std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given,
+                                        const std::string& given_path) {
   std::vector<MapFinding> findings;
   if (file.own.colormap_count > 1) {
     findings.push_back({Code::kColormapsTwice, -1, -1,
@@ -30,7 +31,7 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
       const Rgb other = PaletteColour(given->palette, colour);
       if (own == other) continue;
       findings.push_back({Code::kOtherPalette, -1, -1,
-                          "the archive's own palette differs from that of \"" + given->path +
+                          "the archive's own palette differs from that of \"" + given_path +
                               "\" from colour " + std::to_string(colour) + " on (" + RgbText(own) +
                               " against " + RgbText(other) +
                               "): the map is explained against the latter"});
@@ -47,14 +48,18 @@ int ExplainMap(const std::string& map_name, const std::string& palette_name, boo
   FileTable files(file_system);
   try {
     // Standard input is read whole: a pipe cannot be read at positions.
-    const MapFile file = map_name == kStandardInputName
-                             ? ReadMapBytes(ReadStandardInput(files, 1).bytes, map_name)
-                             : ReadMapFile(files, 1, map_name);
+    MapInput map_input = map_name == kStandardInputName ? MapInput::ReadStandardInput(files, 1)
+                                                        : MapInput::Open(files, 1, map_name);
+    const MapFile file = ReadMapFile(map_input);
     std::optional<PaletteFile> given;
-    if (palette_name == kStandardInputName) {
-      given = ReadPaletteBytes(ReadStandardInput(files, 2).bytes, palette_name, 0);
-    } else if (!palette_name.empty()) {
-      given = ReadPaletteFile(files, environment, 2, palette_name, 0);
+    std::string given_path;
+    if (!palette_name.empty()) {
+      MapInput palette_input = palette_name == kStandardInputName
+                                   ? MapInput::ReadStandardInput(files, 2)
+                                   : MapInput::OpenSearching(files, environment, 2, palette_name);
+      given = ReadPaletteFile(palette_input, 0);
+      palette_input.Close();
+      given_path = palette_input.path();
     }
     if (!given && !file.own.palette) {
       Refuse("\"" + map_name + "\" " +
@@ -63,13 +68,13 @@ int ExplainMap(const std::string& map_name, const std::string& palette_name, boo
     }
     const Palette& palette = given ? given->palette : *file.own.palette;
     MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, file.map),
-                                 MapFileFindings(file, given ? &*given : nullptr));
+                                 MapFileFindings(file, given ? &*given : nullptr, given_path));
     // Standard input has no path of its own.
     report.path = file.path.empty() ? "standard input" : file.path;
     report.map_source =
         file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
     report.palette_path =
-        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
+        given ? (given_path.empty() ? "standard input" : given_path) : report.path;
     out << (json ? MapJsonReport(report) : MapTextReport(report));
     return report.exit_status;
   } catch (const RunFailure& failure) {

@@ -8,8 +8,8 @@
 #include "base/version.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
-#include "files/standard_input.h"
 #include "gen/gen_output.h"
+#include "wad/map_input.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::gen {
@@ -270,17 +270,17 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
   try {
     FileTable table(files);
     PaletteFile palette;
+    FileIdentity palette_identity;
     try {
-      if (options->palette == kStandardInputName) {
-        // A pipe has no positions: standard input is read whole and its palette taken from
-        // memory; the file behind it, where there is one, is still an input not to replace.
-        const StandardInput input = ReadStandardInput(table, kPaletteNumber);
-        palette = ReadPaletteBytes(input.bytes, options->palette, options->palette_index);
-        palette.identity = input.identity;
-      } else {
-        palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
-                                  options->palette_index);
-      }
+      // A pipe has no positions: standard input is read whole and its palette taken from
+      // memory; the file behind it, where there is one, is still an input not to replace.
+      MapInput input =
+          options->palette == kStandardInputName
+              ? MapInput::ReadStandardInput(table, kPaletteNumber)
+              : MapInput::OpenSearching(table, environment, kPaletteNumber, options->palette);
+      palette = ReadPaletteFile(input, options->palette_index);
+      input.Close();
+      palette_identity = input.identity();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -294,7 +294,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     try {
       const OutputName output = ResolveOutputName(files, options->output);
       CheckOutput(table, files, kOutputNumber, output,
-                  {{"the palette file " + Quoted(options->palette), palette.identity}},
+                  {{"the palette file " + Quoted(options->palette), palette_identity}},
                   MapFileKind(), options->force);
       const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
       const std::vector<std::uint8_t> bytes =

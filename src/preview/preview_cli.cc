@@ -3,16 +3,17 @@
 #include <optional>
 
 #include "base/option_scanner.h"
+#include "base/program_failure.h"
 #include "base/version.h"
 #include "files/file_table.h"
-#include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
 #include "preview/flat_strip.h"
 #include "preview/picture_file.h"
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
-#include "preview/preview_failure.h"
+#include "preview/preview_input.h"
 #include "wad/palette_file.h"
+#include "wad/wad_failure.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
@@ -92,20 +93,30 @@ struct Inputs {
   std::vector<InputFile> files;
 };
 
-InputFile Read(const ArchiveReader& archive) {
+InputFile Read(const PreviewInput& archive) {
   return {"the archive " + Quoted(archive.name()), archive.identity()};
 }
 
-// The palette through the one palette loader: from the file `name` (searched for as Doom
-// engines search for IWADs), from standard input read already into `in_memory`, or from the
-// archive open already as file `open_number`.
-PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> in_memory,
-                        FileTable& files, Environment& environment,
-                        std::optional<int> open_number = std::nullopt) {
+// Reads the palette of `input` through the one palette reader, and closes what it opened
+// where `close` says; refuses in the preview's words.
+PaletteFile ReadPalette(MapInput& input, bool close) {
   try {
-    if (name == kStandardInputName) return ReadPaletteBytes(in_memory, name, 0);
-    if (open_number) return ReadPaletteFromOpenFile(files, *open_number, name, 0);
-    return ReadPaletteFile(files, environment, kPaletteNumber, name, 0);
+    PaletteFile palette = ReadPaletteFile(input, 0);
+    if (close) input.Close();
+    return palette;
+  } catch (const RunFailure& failure) {
+    Refuse(failure.detail.explanation.empty() ? "cannot read " + Quoted(input.name()) + ": " +
+                                                    std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
+// The palette file `name`, searched for as Doom engines search for IWADs, read and closed, or
+// standard input read whole.
+MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment& environment) {
+  if (name == kStandardInputName) return ReadWholeStandardInput(files, kPaletteNumber);
+  try {
+    return MapInput::OpenSearching(files, environment, kPaletteNumber, name);
   } catch (const RunFailure& failure) {
     Refuse(failure.detail.explanation.empty()
                ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
@@ -116,7 +127,7 @@ PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> i
 Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
                   Environment& environment) {
   Inputs inputs;
-  ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
+  PreviewInput archive(files, reader, kArchiveNumber, options.archive);
   inputs.map = archive.ReadColormap();
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
@@ -127,39 +138,34 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   }
 
   // The palette, and the archive of the flat: the palette file's, or ARCHIVE.
-  std::optional<ArchiveReader> palette_archive;
+  std::optional<PreviewInput> palette_archive;
   if (!options.palette_archive) {
-    inputs.palette =
-        ReadPalette(archive.name(), archive.bytes_in_memory(), files, environment, kArchiveNumber)
-            .palette;
+    inputs.palette = ReadPalette(archive.input(), false).palette;
   } else {
     const std::string& name = *options.palette_archive;
-    std::optional<StandardInput> input;
-    if (name == kStandardInputName) input = ReadWholeStandardInput(files, kPaletteNumber);
-    const std::span<const std::uint8_t> in_memory =
-        input ? std::span<const std::uint8_t>(input->bytes) : std::span<const std::uint8_t>();
-    const PaletteFile palette = ReadPalette(name, in_memory, files, environment);
+    MapInput input = OpenPaletteFile(name, files, environment);
+    const PaletteFile palette = ReadPalette(input, true);
     inputs.palette = palette.palette;
     inputs.files.push_back(
         {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
-         input ? input->identity : palette.identity});
+         input.identity()});
     if (options.flat) {
       if (!palette.from_archive) {
         Refuse(Quoted(name) +
                " is a raw palette and holds no flats; --flat takes its flat from the palette "
                "archive, such as the game's IWAD");
       }
-      if (input) {
-        palette_archive.emplace(files, std::move(*input));
+      if (name == kStandardInputName) {
+        palette_archive.emplace(std::move(input));
       } else {
         // Where the search found it.
-        palette_archive.emplace(files, reader, kPaletteNumber, name, palette.path);
+        palette_archive.emplace(files, reader, kPaletteNumber, name, input.path());
       }
     }
   }
 
   if (options.compare_archive) {
-    ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
+    PreviewInput compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
     inputs.files.push_back(Read(compare));
   }
