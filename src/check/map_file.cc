@@ -35,10 +35,17 @@ MapFile ReadMapFile(MapInput& input) {
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
-             Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
-                 std::to_string(file.size()) + " bytes, not " + std::to_string(kColormapSize));
+             Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: its " +
+                 std::to_string(file.size()) + " bytes hold " +
+                 std::to_string(ColormapTables(file.size())) +
+                 " tables of 256; a colour map has at least " + std::to_string(kFewestTables) +
+                 " (" + std::to_string(kFewestTables * kColourCount) + " bytes)");
   }
-  result.map = file.ReadColormap();
+  const ColormapLump lump = file.ReadColormap();
+  result.map = lump.map;
+  result.tables = lump.tables;
+  result.extra_bytes = lump.extra_bytes();
+  result.notes = file.Notes(lump);
   input.Close();
   return result;
 }

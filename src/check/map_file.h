@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "wad/colormap.h"
@@ -24,14 +25,17 @@ struct MapFile {
   std::string path;  // the file read, as resolved; empty for standard input
   bool archive = false;
   Colormap map{};
-  ArchivePalette own;  // an archive's; nothing for a bare lump
+  int tables = kTableCount;        // the whole tables the lump holds: 32, 33 or 34
+  std::int64_t extra_bytes = 0;    // bytes past them, not read
+  std::vector<std::string> notes;  // what the lump's size tells (ColormapLumpNotes)
+  ArchivePalette own;              // an archive's; nothing for a bare lump
 };
 
 // Reads the colour map of `input` and closes it: the first COLORMAP lump of a WAD archive, or a
-// file of exactly kColormapSize bytes. Fails (Fail, with an explanation that names the file as
-// written) as the input's reads fail, with kBadFileMode for a file that is neither or no plain
-// file, kBadRecordNumber for an archive whose directory or lump lies outside it or that has no
-// COLORMAP, and kInputPastEndOfFile for a COLORMAP lump shorter than kColormapSize.
+// bare lump, by the one size rule of colormap_file.h. Fails (Fail, with an explanation that
+// names the file as written) as the input's reads fail, with kBadFileMode for a file that is
+// neither or no plain file, kBadRecordNumber for an archive whose directory or lump lies outside
+// it or that has no COLORMAP, and kInputPastEndOfFile for a lump of fewer than 32 tables.
 MapFile ReadMapFile(MapInput& input);
 
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had

@@ -19,6 +19,7 @@ namespace {
 std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given,
                                         const std::string& given_path) {
   std::vector<MapFinding> findings;
+  for (const std::string& note : file.notes) findings.push_back({Code::kLumpSize, -1, -1, note});
   if (file.own.colormap_count > 1) {
     findings.push_back({Code::kColormapsTwice, -1, -1,
                         "the archive holds " + std::to_string(file.own.colormap_count) +

@@ -129,13 +129,16 @@ LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
   return {found, IoError::kNone};
 }
 
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path) {
-  OpenResult result = files.OpenForReading(path);
+OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path, bool regular_only) {
+  const auto open = [&](const std::string& name) {
+    return regular_only ? files.OpenRegularFile(name) : files.OpenForReading(name);
+  };
+  OpenResult result = open(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
   LetterCaseMatch match = FindByLetterCase(files, path);
   if (match.error != IoError::kNone) return {kNoHandle, match.error};
   if (!match.path || *match.path == path) return result;
-  return files.OpenForReading(*match.path);
+  return open(*match.path);
 }
 
 }  // namespace radeziz

@@ -48,9 +48,10 @@ struct OutputKind {
   std::function<bool(std::span<const std::uint8_t> start, std::int64_t size)> accepts;
 };
 
-// Refuses when `output` names one of `inputs` (by the file's identity), names a folder, or
-// names an existing file that is not of `kind` or cannot be read to tell, unless `force` (a
-// forcible refusal); a device or a pipe is never opened, and replaced only with `force`. The
+// Refuses when `output` names one of `inputs` (by the file's identity), names a folder, a name
+// that cannot be looked at (in the system's words: a name too long, a loop of links), or an
+// existing file that is not of `kind` or cannot be read to tell, unless `force` (a forcible
+// refusal); a FIFO, a device or a socket is never opened and never replaced, `force` or not. The
 // existing file is opened under file number `number` of `files` to read its first bytes, and
 // closed again.
 void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,

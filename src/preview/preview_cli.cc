@@ -91,6 +91,8 @@ struct Inputs {
   std::string flat_name;          // in capitals, as the game names it
   // Every file read, to be kept from being written over.
   std::vector<InputFile> files;
+  // What the colour-map lumps' sizes tell, said after the picture is written.
+  std::vector<std::string> notes;
 };
 
 InputFile Read(const PreviewInput& archive) {
@@ -129,6 +131,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   Inputs inputs;
   PreviewInput archive(files, reader, kArchiveNumber, options.archive);
   inputs.map = archive.ReadColormap();
+  inputs.notes = archive.notes();
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
@@ -144,7 +147,8 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   } else {
     const std::string& name = *options.palette_archive;
     MapInput input = OpenPaletteFile(name, files, environment);
-    const PaletteFile palette = ReadPalette(input, true);
+    // Standard input is not opened again by name: it stays open for the flat.
+    const PaletteFile palette = ReadPalette(input, !(options.flat && name == kStandardInputName));
     inputs.palette = palette.palette;
     inputs.files.push_back(
         {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
@@ -167,6 +171,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   if (options.compare_archive) {
     PreviewInput compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
+    inputs.notes.insert(inputs.notes.end(), compare.notes().begin(), compare.notes().end());
     inputs.files.push_back(Read(compare));
   }
   if (options.flat) {
@@ -294,6 +299,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
           << " cells differ from " << Quoted(*options->compare_archive);
     }
     out << '\n';
+    for (const std::string& note : inputs.notes) err << kProgramName << ": note: " << note << '\n';
     return kExitSuccess;
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message;

@@ -96,7 +96,9 @@ void PreviewInput::ReadDirectory() {
 bool PreviewInput::HasLump(std::string_view lump) const { return file_->HasLump(lump); }
 
 Colormap PreviewInput::ReadColormap() {
-  return Checked(name(), [&] { return file_->ReadColormap(); });
+  const ColormapLump lump = Checked(name(), [&] { return file_->ReadColormap(); });
+  notes_ = file_->Notes(lump);
+  return lump.map;
 }
 
 Flat PreviewInput::ReadFlat(std::string_view flat) {

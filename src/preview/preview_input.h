@@ -44,7 +44,10 @@ class PreviewInput {
   bool is_bare_colormap() const { return file_->form() == ColormapFile::Form::kBareColormap; }
 
   bool HasLump(std::string_view lump) const;
+  // The colour map, by the one size rule (colormap_file.h): the tables a lump of 32 or 33
+  // holds, the rest zeros, with what its size tells in notes().
   Colormap ReadColormap();
+  const std::vector<std::string>& notes() const { return notes_; }
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
   // or when it is not exactly kFlatSize bytes.
   Flat ReadFlat(std::string_view flat);
@@ -55,6 +58,7 @@ class PreviewInput {
 
   MapInput input_;
   std::optional<ColormapFile> file_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace radeziz::preview

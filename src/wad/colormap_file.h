@@ -16,19 +16,41 @@
 
 namespace radeziz {
 
+// The fewest tables a colour-map lump may hold: the light tables.
+inline constexpr int kFewestTables = 32;
+// The most directory entries read: what no real archive comes near, and a bound on the memory
+// a hostile one can make a reader take.
+inline constexpr std::int64_t kMostDirectoryEntries = 262144;
+
+// A colour-map lump as it is: the tables it holds (32, 33 or 34; those it lacks are zeros in
+// `map`) and its size.
+struct ColormapLump {
+  Colormap map{};
+  int tables = kTableCount;
+  std::int64_t lump_size = kColormapSize;
+  // Bytes past the tables read: past the 34th table, or a table cut short.
+  std::int64_t extra_bytes() const { return lump_size - std::int64_t{tables} * kColourCount; }
+};
+
+// The whole tables that a colour-map lump of `lump_size` bytes gives: at most kTableCount.
+int ColormapTables(std::int64_t lump_size);
+
 class ColormapFile {
  public:
   enum class Form {
     kArchive,       // a WAD archive
-    kBareColormap,  // no archive, and exactly kColormapSize bytes
+    kBareColormap,  // no valid archive, and at least kFewestTables tables' bytes
     kNeither,
   };
 
-  // Reads the header of `input` and, for an archive, its directory; the input is read through
-  // this object afterwards and outlives it. Fails with kBadFileMode for an input of unknown
-  // size (no plain file), as LocateDirectory does for a directory outside the file, and as the
-  // input's reads fail; a file of neither form is no failure here, since each program words
-  // that itself.
+  // Reads the header of `input` and, for an archive, its directory (no more than
+  // kMostDirectoryEntries entries, in blocks); the input is read through this object afterwards
+  // and outlives it. A file whose header says PWAD or IWAD but whose directory lies outside it
+  // is no valid archive: it is taken as a bare lump where it is the size of one of 32 to 34
+  // whole tables. Fails with
+  // kBadFileMode for an input of unknown size (no plain file), with kBadRecordNumber for a
+  // directory of more entries than are read, and as the input's reads fail; a file of neither
+  // form is no failure here, since each program words that itself.
   explicit ColormapFile(MapInput& input);
 
   Form form() const { return form_; }
@@ -47,9 +69,15 @@ class ColormapFile {
   // How many lumps of an archive are called `lump`.
   int CountLumps(std::string_view lump) const;
 
-  // The bare lump, or an archive's first COLORMAP lump. Fails with kFileNotFound for an
-  // archive without one and as CheckLumpExtent does for one outside the file or too short.
-  Colormap ReadColormap() const;
+  // The bare lump, or an archive's first COLORMAP lump, as it is: its first tables, up to
+  // kTableCount, read. Fails with kFileNotFound for an archive without one, as CheckLumpExtent
+  // does for one outside the file, and with kInputPastEndOfFile for one of fewer than
+  // kFewestTables tables, saying how many it holds.
+  ColormapLump ReadColormap() const;
+  // What a program says beside `lump`, read from this file, in whole sentences: a header that
+  // spells PWAD or IWAD on a file read as a bare lump, the tables the lump lacks and the bytes
+  // past its tables; empty for a whole 34-table lump of a valid archive or of its own.
+  std::vector<std::string> Notes(const ColormapLump& lump) const;
 
  private:
   MapInput* input_;

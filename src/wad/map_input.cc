@@ -49,7 +49,7 @@ MapInput MapInput::OpenedAs(FileTable& files, int number, std::string name) {
 }
 
 MapInput MapInput::Open(FileTable& files, int number, std::string name, std::string path) {
-  if (!files.OpenReadOnlyFile(path.empty() ? name : path, number)) {
+  if (!files.OpenRegularFile(path.empty() ? name : path, number)) {
     FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
   }
   return OpenedAs(files, number, std::move(name));
@@ -58,11 +58,11 @@ MapInput MapInput::Open(FileTable& files, int number, std::string name, std::str
 MapInput MapInput::OpenSearching(FileTable& files, Environment& environment, int number,
                                  std::string name) {
   if (HasFolder(name)) return Open(files, number, std::move(name));
-  if (files.OpenReadOnlyFile(name, number)) return OpenedAs(files, number, std::move(name));
+  if (files.OpenRegularFile(name, number)) return OpenedAs(files, number, std::move(name));
   for (const std::string& folder : PaletteSearchFolders(environment)) {
     const std::string there = folder + "/" + name;
     try {
-      if (files.OpenReadOnlyFile(there, number)) return OpenedAs(files, number, std::move(name));
+      if (files.OpenRegularFile(there, number)) return OpenedAs(files, number, std::move(name));
     } catch (const RunFailure& failure) {
       // A folder that does not exist, or whose name the name rules refuse, holds nothing;
       // one that cannot be read is a failure, never a missing file.
@@ -79,19 +79,27 @@ MapInput MapInput::OpenSearching(FileTable& files, Environment& environment, int
 }
 
 MapInput MapInput::ReadStandardInput(FileTable& files, int number) {
+  files.OpenStandardInput(number);
+  if (files.SizeWhenOpened(number) >= 0) {
+    // A regular file: read at positions from where it stands, only what is needed.
+    MapInput input = OpenedAs(files, number, kStandardInputName);
+    input.path_.clear();
+    return input;
+  }
+  // A pipe has no positions: read in order, as the script is, and kept, up to a bound.
   MapInput input(Kind::kMemory, kStandardInputName);
-  // Read in order, as the script is.
-  files.OpenTextFile(kStandardInputPath, number);
   input.identity_ = files.Identity(number);
   std::array<std::uint8_t, 64 * 1024> block;
   for (;;) {
     const std::size_t count = files.ReadTextBlock(number, block);
     if (count == 0) break;
-    if (input.memory_.size() + count > static_cast<std::size_t>(kHighestPosition)) {
+    if (input.memory_.size() + count > kStandardInputStreamLimit) {
       files.CloseFile(number);
-      Fail(FailureNumber::kBadRecordNumber,
-           FailureDetail::Explaining("standard input holds more than " +
-                                     std::to_string(kHighestPosition) + " bytes"));
+      FailOn(FailureNumber::kBadRecordNumber, kStandardInputName,
+             "standard input is a pipe that holds more than " +
+                 std::to_string(kStandardInputStreamLimit) +
+                 " bytes, more than is kept from one; name the file, or give it as standard "
+                 "input from the file itself (< FILE), so that only what is needed is read");
     }
     input.memory_.insert(input.memory_.end(), block.begin(),
                          block.begin() + static_cast<std::ptrdiff_t>(count));

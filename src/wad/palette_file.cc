@@ -1,6 +1,7 @@
 #include "wad/palette_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,16 @@ std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, Pale
                std::to_string(kPaletteSize) + "-byte palettes");
   }
 
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
-  file.input().Read(start, bytes);
-  result.palette_count = static_cast<int>(length / static_cast<std::int64_t>(kPaletteSize));
-  if (index < 0 || index >= result.palette_count) {
+  const std::int64_t count = length / static_cast<std::int64_t>(kPaletteSize);
+  if (index < 0 || index >= count) {
     FailOn(FailureNumber::kSubscriptOutOfRange, name,
-           Quoted(name) + " holds " + PaletteCount(result.palette_count) +
-               ": there is no palette " + std::to_string(index) + " (they count from 0)");
+           Quoted(name) + " holds " + PaletteCount(count) + ": there is no palette " +
+               std::to_string(index) + " (they count from 0)");
   }
-  std::copy_n(bytes.begin() +
-                  static_cast<std::ptrdiff_t>(index) * static_cast<std::ptrdiff_t>(kPaletteSize),
-              kPaletteSize, result.palette.begin());
+  result.palette_count = static_cast<int>(std::min<std::int64_t>(count, INT32_MAX));
+  // Only the palette asked for is read: the file may be of any size.
+  file.input().Read(start + std::int64_t{index} * static_cast<std::int64_t>(kPaletteSize),
+                    result.palette);
   return result;
 }
 

@@ -316,8 +316,8 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
       {{"--palette", "p.wad", "mix.hb"}, "radeziz-check: --palette goes with --map FILE\n" + usage},
       {{"--map", "missing.wad"}, "radeziz-check: cannot open 'missing.wad': no such file\n"},
       {{"--map", "short.lmp"},
-       "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: it has 100 "
-       "bytes, not 8704\n"},
+       "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: its 100 bytes "
+       "hold 0 tables of 256; a colour map has at least 32 (8192 bytes)\n"},
       {{"--map", "nomap.wad"},
        "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump\n"},
       {{"--map", "bare.lmp"},

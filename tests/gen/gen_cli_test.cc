@@ -400,18 +400,21 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
 
 // A device is never opened as the output, and replaced only when forced; the refusal says how.
 // On the real system, which has devices.
-TEST(GenCliTest, ADeviceIsNoPlainFileToReplace) {
+TEST(GenCliTest, ADeviceIsNeverReplacedForcedOrNot) {
   radeziz::testing::ScratchDirectory scratch;
   scratch.Write("game.wad", GameWad());
   PosixFileSystem files;
   FakeEnvironment environment;
-  const GenRun run = radeziz::testing::RunInProcess(
-      RunGen, files, {(scratch.path() / "game.wad").string(), "-o", "/dev/null"}, &environment);
-  EXPECT_EQ(run.err,
-            "radeziz-gen: will not replace '/dev/null': it is not a plain file; use --force to "
-            "replace it\n");
-  EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {(scratch.path() / "game.wad").string(), "-o", "/dev/null"};
+    if (force) args.push_back("--force");
+    const GenRun run = radeziz::testing::RunInProcess(RunGen, files, args, &environment);
+    EXPECT_EQ(run.err,
+              "radeziz-gen: will not replace '/dev/null': it is a device, not a file, and only a "
+              "regular file is ever replaced (--force or not)\n");
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
+  }
 }
 
 // The output's checks and write are the preview's: a temporary file that cannot be removed is

@@ -108,7 +108,8 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
       {"COLORMAP too short",
        add("/work/short.wad", WadBuilder().Lump("COLORMAP", std::vector<std::uint8_t>(100)).Build()),
        {"short.wad", "--palette", "game.wad"},
-       "the COLORMAP lump of 'short.wad' has 100 bytes, 8704 are needed"},
+       "the COLORMAP lump of 'short.wad' has 100 bytes, 0 tables of 256 bytes; a colour map has "
+       "at least 32 (8192 bytes)"},
       {"COLORMAP outside the file",
        add("/work/a.wad",
            WadBuilder().Lump("COLORMAP", Bytes(SyntheticMap())).EntryOffset(0, 100).Build()),
@@ -391,7 +392,7 @@ TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
        "Input/output error\n"},
       {"no room for the rewrite in place",
        true,
-       {no_new_file, {.call = FileCall::kOpen, .occurrence = 2, .error = IoError::kNoSpace}},
+       {no_new_file, {.call = FileCall::kOpen, .occurrence = 0, .error = IoError::kNoSpace}},
        "radeziz-preview: cannot write 'out.png': Disk full; cannot open '/work/out.png' to "
        "rewrite it in place: No space left on device\n"},
   };
@@ -423,8 +424,9 @@ TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
 TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {
   const PreviewRun run = RunInProcess(files_, {"game.wad", "--flat", "FLOOR0_1"});
   EXPECT_EQ(run.err, "");
-  // The archive (map, palette and flat) and the temporary picture.
-  EXPECT_EQ(files_.CountCalls(FileCall::kOpen), 1u);
+  // The archive (map, palette and flat), never waiting, and the temporary picture.
+  EXPECT_EQ(files_.CountCalls(FileCall::kOpenRegularFile), 1u);
+  EXPECT_EQ(files_.CountCalls(FileCall::kOpen), 0u);
   EXPECT_EQ(files_.CountCalls(FileCall::kCreateNew), 1u);
   EXPECT_EQ(files_.OpenHandleCount(), 0u);
 }

@@ -40,7 +40,10 @@ std::string FailureOf(const std::function<void()>& call) {
 TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
   FakeFileSystem files;
   files.AddFile("/work/Maps/Base.WAD", Bytes(100, 1));
-  files.AddFile(kStandardInputPath, Bytes(30, 2));
+  Bytes numbered(30);
+  for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i] = static_cast<std::uint8_t>(i);
+  files.AddFile(kStandardInputPath, numbered);
+  files.SetStandardInputPosition(10);  // a program before it read 10 bytes
   FileTable table(files);
 
   MapInput opened = MapInput::Open(table, 1, "maps/base.wad");
@@ -55,12 +58,24 @@ TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
   MapInput input = MapInput::ReadStandardInput(table, 2);
   EXPECT_EQ(input.name(), "-");
   EXPECT_EQ(input.path(), "");
-  EXPECT_EQ(input.size(), 30);
+  EXPECT_EQ(input.size(), 20) << "read from where it stands";
   EXPECT_NE(input.identity(), FileIdentity{});  // of the file behind it
-  EXPECT_FALSE(table.IsOpen(2)) << "standard input is read whole and closed";
+  EXPECT_TRUE(table.IsOpen(2)) << "a regular file is read at positions, only what is needed";
   Bytes bytes(4);
-  input.Read(26, bytes);
-  EXPECT_EQ(bytes, Bytes(4, 2));
+  input.Read(16, bytes);
+  EXPECT_EQ(bytes, (Bytes{26, 27, 28, 29}));
+  input.Close();
+  EXPECT_FALSE(table.IsOpen(2));
+  EXPECT_EQ(files.CountCalls(FileCall::kOpenStandardInput), 1u);
+  EXPECT_EQ(files.CountCalls(FileCall::kOpen), 0u) << "never opened again by name";
+
+  // A pipe has no positions: read in order from where it stands, kept and closed.
+  files.Find(kStandardInputPath)->node = FakeFileSystem::File::Node::kFifo;
+  MapInput piped = MapInput::ReadStandardInput(table, 2);
+  EXPECT_EQ(piped.size(), 20);
+  EXPECT_FALSE(table.IsOpen(2));
+  piped.Read(0, bytes);
+  EXPECT_EQ(bytes, (Bytes{10, 11, 12, 13}));
 
   const OpenResult held = files.OpenForReading("/work/Maps/Base.WAD");
   MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/Maps/Base.WAD");
@@ -148,7 +163,7 @@ TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoe
     const ColormapFile file(input);
     EXPECT_EQ(file.form(), c.form);
     if (c.form != ColormapFile::Form::kNeither) {
-      EXPECT_EQ(file.ReadColormap()[0], 7);
+      EXPECT_EQ(file.ReadColormap().map[0], 7);
     }
     const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
     ASSERT_EQ(own.has_value(), c.own_palette.has_value());
