@@ -47,14 +47,16 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
 int ExplainMap(const std::string& map_name, const std::string& palette_name, bool json,
                FileSystem& file_system, Environment& environment, std::ostream& out) {
   FileTable files(file_system);
+  const std::string* reading = &map_name;  // the file a failure is about
   try {
-    // Standard input is read whole: a pipe cannot be read at positions.
+    // Standard input is read from where it stands (a pipe whole).
     MapInput map_input = map_name == kStandardInputName ? MapInput::ReadStandardInput(files, 1)
                                                         : MapInput::Open(files, 1, map_name);
     const MapFile file = ReadMapFile(map_input);
     std::optional<PaletteFile> given;
     std::string given_path;
     if (!palette_name.empty()) {
+      reading = &palette_name;
       MapInput palette_input = palette_name == kStandardInputName
                                    ? MapInput::ReadStandardInput(files, 2)
                                    : MapInput::OpenSearching(files, environment, 2, palette_name);
@@ -80,8 +82,7 @@ int ExplainMap(const std::string& map_name, const std::string& palette_name, boo
     return report.exit_status;
   } catch (const RunFailure& failure) {
     files.CloseAllFilesQuietly();
-    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
-                                              : failure.detail.explanation);
+    Refuse(InputFailureText(failure, *reading));
   }
 }
 

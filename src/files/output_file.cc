@@ -34,7 +34,10 @@ OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
   try {
     return {shown, ResolveFileName(shown, reader.CurrentDirectory())};
   } catch (const RunFailure& failure) {
-    Refuse("cannot write " + Quoted(shown) + ": " + std::string(FailureMessage(failure.number)));
+    // The name rules say why; the failure table's message alone would not.
+    Refuse("cannot write " + Quoted(shown) + ": " +
+           (failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                               : failure.detail.explanation));
   }
 }
 

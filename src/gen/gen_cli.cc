@@ -272,8 +272,8 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     PaletteFile palette;
     FileIdentity palette_identity;
     try {
-      // A pipe has no positions: standard input is read whole and its palette taken from
-      // memory; the file behind it, where there is one, is still an input not to replace.
+      // Standard input is read from where it stands (a pipe whole, having no positions); the
+      // file behind it, where there is one, is still an input not to replace.
       MapInput input =
           options->palette == kStandardInputName
               ? MapInput::ReadStandardInput(table, kPaletteNumber)
@@ -282,12 +282,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       input.Close();
       palette_identity = input.identity();
     } catch (const RunFailure& failure) {
-      err << kProgramName << ": "
-          << (failure.detail.explanation.empty()
-                  ? "cannot read " + Quoted(options->palette) + ": " +
-                        std::string(FailureMessage(failure.number))
-                  : failure.detail.explanation)
-          << '\n';
+      err << kProgramName << ": " << InputFailureText(failure, options->palette) << '\n';
       return kExitFailure;
     }
     // Checked before the map is made, so that a refusal costs nothing.
@@ -313,7 +308,8 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     if (!refusal.note.empty()) err << kProgramName << ": " << refusal.note << '\n';
     return kExitFailure;
   } catch (const RunFailure& failure) {
-    err << kProgramName << ": " << FailureMessage(failure.number) << '\n';
+    // Past the palette only the output is touched.
+    err << kProgramName << ": " << InputFailureText(failure, options->output) << '\n';
     return kExitFailure;
   }
 }

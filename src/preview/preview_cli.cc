@@ -107,9 +107,7 @@ PaletteFile ReadPalette(MapInput& input, bool close) {
     if (close) input.Close();
     return palette;
   } catch (const RunFailure& failure) {
-    Refuse(failure.detail.explanation.empty() ? "cannot read " + Quoted(input.name()) + ": " +
-                                                    std::string(FailureMessage(failure.number))
-                                              : failure.detail.explanation);
+    Refuse(InputFailureText(failure, input.name()));
   }
 }
 
@@ -120,9 +118,7 @@ MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment&
   try {
     return MapInput::OpenSearching(files, environment, kPaletteNumber, name);
   } catch (const RunFailure& failure) {
-    Refuse(failure.detail.explanation.empty()
-               ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
-               : failure.detail.explanation);
+    Refuse(InputFailureText(failure, name));
   }
 }
 

@@ -23,6 +23,25 @@ bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != st
 
 }  // namespace
 
+std::string InputFailureText(const RunFailure& failure, std::string_view name) {
+  const FailureDetail& detail = failure.detail;
+  const std::string doing = "cannot " +
+                            (detail.action.empty() ? std::string("open") : detail.action) + " " +
+                            Quoted(name);
+  std::string text = detail.explanation;
+  if (text.empty()) {
+    text = doing;
+    if (detail.system_text.empty()) text += ": " + std::string(FailureMessage(failure.number));
+  } else if (text.find(Quoted(name)) == std::string::npos) {
+    // The name rules explain without the name.
+    text = doing + ": " + text;
+  }
+  if (!detail.system_text.empty() && text.find(detail.system_text) == std::string::npos) {
+    text += ": " + detail.system_text;
+  }
+  return text;
+}
+
 std::vector<std::string> PaletteSearchFolders(Environment& environment) {
   std::vector<std::string> folders;
   if (auto dir = environment.Variable("DOOMWADDIR"); dir && !dir->empty()) folders.push_back(*dir);

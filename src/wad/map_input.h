@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,13 @@
 namespace radeziz {
 
 class FileTable;
+struct RunFailure;
+
+// How a companion says that reading its input `name` (as the user wrote it) failed: the
+// explanation of the layer that met it (after "cannot open 'NAME'", or read, or close, where it
+// does not name the file), or that alone, then the system's own words for its error where it
+// gave any, or else the failure table's message.
+std::string InputFailureText(const RunFailure& failure, std::string_view name);
 
 // The name that stands for standard input where a program reads a file.
 inline constexpr char kStandardInputName[] = "-";

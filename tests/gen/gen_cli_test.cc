@@ -445,7 +445,7 @@ TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
   };
   const Case cases[] = {
       {{.call = FileCall::kReadAt, .error = IoError::kIo},
-       "radeziz-gen: cannot read 'game.wad': Device I/O error\n"},
+       "radeziz-gen: cannot read 'game.wad': Input/output error\n"},
       // The step that failed, as the shared atomic file tells it.
       {{.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
        "radeziz-gen: cannot write 'COLORMAP.wad': Disk full; cannot write "

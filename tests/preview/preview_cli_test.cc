@@ -80,16 +80,16 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
       // The archives.
       {"missing archive", nothing, {"absent.wad"}, "cannot open 'absent.wad': File not found"},
       {"archive in a missing folder", nothing, {"nowhere/a.wad"},
-       "cannot open 'nowhere/a.wad': Path not found"},
+       "cannot open 'nowhere/a.wad': No such file or directory"},
       {"archive is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/folder.wad"); },
-       {"folder.wad"}, "cannot open 'folder.wad': it is a folder"},
-      {"empty name", nothing, {""}, "cannot open '': Bad file name or number"},
+       {"folder.wad"}, "'folder.wad' is a folder, not a file: Is a directory"},
+      {"empty name", nothing, {""}, "cannot open '': the name is empty"},
       {"unreadable archive",
        [](FakeFileSystem& f) {
          f.AddFile("/work/locked.wad", GameWad());
          f.Find("/work/locked.wad")->may_read = false;
        },
-       {"locked.wad"}, "cannot open 'locked.wad': Path/File access error"},
+       {"locked.wad"}, "cannot open 'locked.wad': Permission denied"},
       {"not a WAD archive", add("/work/a.wad", Text("This is a text file, not an archive.\n")),
        {"a.wad"}, "'a.wad' is not a WAD archive: it does not start with PWAD or IWAD; nor is it a bare "
        "COLORMAP lump, which has 8704 bytes"},
@@ -241,14 +241,14 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
       // Faults of the platform.
       {"a read fails",
        [](FakeFileSystem& f) { f.Plan(Fault{.call = FileCall::kReadAt, .error = IoError::kIo}); },
-       {"game.wad"}, "cannot read 'game.wad': Device I/O error"},
+       {"game.wad"}, "cannot read 'game.wad': Input/output error"},
       {"the archive shrinks while it is read",
        [](FakeFileSystem& f) {
          // A short read is read on; the file has ended when the next read finds nothing.
          f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 1, .short_count = 10});
          f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 2, .short_count = 0});
        },
-       {"game.wad"}, "cannot read 'game.wad': Input past end of file"},
+       {"game.wad"}, "'game.wad' ended while it was read"},
       {"the disk is full",
        [](FakeFileSystem& f) {
          f.Plan(Fault{.call = FileCall::kWriteAt, .error = IoError::kNoSpace});
