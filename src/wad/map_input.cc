@@ -108,6 +108,9 @@ MapInput MapInput::ReadStandardInput(FileTable& files, int number) {
   // A pipe has no positions: read in order, as the script is, and kept, up to a bound.
   MapInput input(Kind::kMemory, kStandardInputName);
   input.identity_ = files.Identity(number);
+  // Room for all that is kept, set aside once: growing would hold two copies at a time. Only
+  // the pages filled are taken.
+  input.memory_.reserve(kStandardInputStreamLimit);
   std::array<std::uint8_t, 64 * 1024> block;
   for (;;) {
     const std::size_t count = files.ReadTextBlock(number, block);
@@ -115,7 +118,7 @@ MapInput MapInput::ReadStandardInput(FileTable& files, int number) {
     if (input.memory_.size() + count > kStandardInputStreamLimit) {
       files.CloseFile(number);
       FailOn(FailureNumber::kBadRecordNumber, kStandardInputName,
-             "standard input is a pipe that holds more than " +
+             "standard input ('-') is a pipe that holds more than " +
                  std::to_string(kStandardInputStreamLimit) +
                  " bytes, more than is kept from one; name the file, or give it as standard "
                  "input from the file itself (< FILE), so that only what is needed is read");
