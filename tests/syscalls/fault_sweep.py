@@ -87,7 +87,7 @@ KINDS = {
     "EIO": "io", "ENXIO": "no-device", "ENODEV": "no-device", "EEXIST": "exists",
     "EISDIR": "is-directory", "ENAMETOOLONG": "name-too-long", "ELOOP": "link-loop",
     "ENOMEM": "no-memory", "EPIPE": "broken-pipe", "EINVAL": "invalid", "EXDEV": "cross-device",
-    "EBADF": "bad-handle", "EOVERFLOW": "overflow",
+    "EBADF": "bad-handle", "EOVERFLOW": "overflow", "ESPIPE": "not-seekable",
 }
 MESSAGES = {
     "no-entry": "File not found", "no-directory": "Path not found", "too-many": "Too many files",
@@ -110,8 +110,16 @@ def message_for(error: str) -> str:
     return MESSAGES.get(KINDS.get(error, "other"), "Path/File access error")
 
 
+# Where the system's words speak of a call the programs never make, they give their own.
+OWN_TEXTS = {
+    "not-seekable": "it cannot be read or written at a position (it is not a regular file)",
+}
+
+
 def text_for(error: str) -> str:
     kind = KINDS.get(error, "other")
+    if kind in OWN_TEXTS:
+        return OWN_TEXTS[kind]
     return os.strerror(TEXTS[kind]) if kind in TEXTS else "Unexpected system error"
 
 

@@ -179,5 +179,84 @@ TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoe
             "Bad file mode [] cannot read 'p': not a plain file");
 }
 
+// One size rule for a colour-map lump, bare or in an archive: its whole tables, 32 to 34, read
+// as they are; what it lacks and what lies past its tables said in notes; fewer than 32 refused.
+TEST(MapInputTest, AColourMapLumpIsItsWholeTablesWhereverItStands) {
+  struct Case {
+    std::size_t size;
+    int tables;                      // 0: refused
+    std::vector<std::string> notes;  // of the bare lump; the archive's say "the COLORMAP lump of"
+  };
+  const std::vector<Case> cases = {
+      {8191, 0, {}},
+      {8192,
+       32,
+       {"F holds 32 tables (8192 bytes): it has neither table 32, the invulnerability table, nor "
+        "table 33, the all-dark one"}},
+      {8448,
+       33,
+       {"F holds 33 tables (8448 bytes), as older maps do: it has no table 33, the all-dark "
+        "one"}},
+      {8703,
+       33,
+       {"F holds 33 tables (8703 bytes), as older maps do: it has no table 33, the all-dark one",
+        "F has 255 bytes past its 33 tables, less than a whole table, which are not read"}},
+      {8704, 34, {}},
+      {8705, 34, {"F has 1 byte past its 34 tables, less than a whole table, which are not read"}},
+      {8960,
+       34,
+       {"F has 256 bytes past its 34 tables (1 table more than a colour map has), which are not "
+        "read"}},
+  };
+  const auto with = [](const std::vector<std::string>& notes, const std::string& what) {
+    std::vector<std::string> named;
+    for (std::string note : notes) named.push_back(what + note.substr(1));
+    return named;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Bytes map(c.size);
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i / 256 + 1);
+    for (const bool in_archive : {false, true}) {
+      MapInput input =
+          MapInput::InMemory(in_archive ? WadBuilder().Lump("COLORMAP", map).Build() : map, "f");
+      const ColormapFile file(input);
+      if (c.tables == 0) {
+        if (!in_archive) {
+          EXPECT_EQ(file.form(), ColormapFile::Form::kNeither);
+        } else {
+          EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
+                    "Input past end of file [] the COLORMAP lump of 'f' has 8191 bytes, 31 "
+                    "tables of 256 bytes; a colour map has at least 32 (8192 bytes)");
+        }
+        continue;
+      }
+      const ColormapLump lump = file.ReadColormap();
+      EXPECT_EQ(lump.tables, c.tables);
+      EXPECT_EQ(lump.map[0], 1);
+      EXPECT_EQ(lump.map[static_cast<std::size_t>(c.tables) * 256 - 1], c.tables);
+      if (c.tables < kTableCount) {
+        EXPECT_EQ(lump.map[kColormapSize - 1], 0) << "a table it lacks";
+      }
+      EXPECT_EQ(file.Notes(lump), with(c.notes, in_archive ? "the COLORMAP lump of 'f'" : "'f'"));
+    }
+  }
+
+  // A bare map whose first bytes happen to spell PWAD is no broken archive but a map.
+  Bytes pwad(kColormapSize, 9);
+  pwad[0] = 'P', pwad[1] = 'W', pwad[2] = 'A', pwad[3] = 'D';
+  MapInput input = MapInput::InMemory(pwad, "f");
+  const ColormapFile file(input);
+  EXPECT_EQ(file.form(), ColormapFile::Form::kBareColormap);
+  EXPECT_EQ(file.Notes(file.ReadColormap()),
+            std::vector<std::string>{"'f' begins with PWAD but is no valid WAD archive (its "
+                                     "directory lies outside it): it is read as a bare lump"});
+  // Of another size it is the broken archive it looks like.
+  pwad.push_back(0);
+  MapInput longer = MapInput::InMemory(pwad, "f");
+  EXPECT_NE(FailureOf([&] { ColormapFile broken(longer); }).find("points outside the file"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace radeziz
