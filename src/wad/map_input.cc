@@ -24,7 +24,9 @@ bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != st
 }  // namespace
 
 std::string InputFailureText(const RunFailure& failure, std::string_view name) {
-  const FailureDetail& detail = failure.detail;
+  FailureDetail detail = failure.detail;
+  // An error the platform has no words for says nothing: the failure table's message does.
+  if (detail.system_text == SystemErrorText(IoError::kOther)) detail.system_text.clear();
   const std::string doing = "cannot " +
                             (detail.action.empty() ? std::string("open") : detail.action) + " " +
                             Quoted(name);
