@@ -199,6 +199,28 @@ TEST(BadInputs, StandardInputIsReadFromWhereItStands) {
   EXPECT_EQ(dir.Read("standing.wad"), dir.Read("direct.wad"));
 }
 
+// radeziz-check's script of "-" likewise: after a program before took its first bytes, the
+// rest is the script, read as the same script given from its start.
+TEST(BadInputs, AScriptOnStandardInputIsReadFromWhereItStands) {
+  ScratchDirectory dir;
+  dir.Write("base.wad", WadBuilder("IWAD").Lump("COLORMAP", PatternColormap(1)).Build());
+  const std::string script = "1\r\nbase.wad\r\n0,33,0,255,1\r\n";
+  dir.Write("job.hb", script);
+  dir.Write("after.hb", "skipped\n" + script);
+  const std::string check = RADEZIZ_CHECK_EXECUTABLE;
+  const ChildResult whole = RunChild({.directory = dir.path(),
+                                      .program = "/bin/sh",
+                                      .arguments = {"-c", "\"$0\" - < job.hb", check}});
+  const ChildResult standing =
+      RunChild({.directory = dir.path(),
+                .program = "/bin/sh",
+                .arguments = {"-c", "{ head -c 8 > /dev/null; \"$0\" -; } < after.hb", check}});
+  EXPECT_EQ(whole.status, 0) << whole.output << whole.error;
+  EXPECT_EQ(standing.status, whole.status);
+  EXPECT_EQ(standing.error, whole.error);
+  EXPECT_EQ(standing.output, whole.output);
+}
+
 // A map's size is read by one rule, bare or in an archive: what it lacks and what is past its
 // tables are said in a note, and a bare map whose first bytes spell PWAD is a map still.
 TEST(BadInputs, AColourMapOfAnySizeIsReadByOneRule) {
