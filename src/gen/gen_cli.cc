@@ -43,6 +43,7 @@ constexpr char kHelpText[] =
     "  --monotone           the lightness never rises down a column of tables\n"
     "                       0-31: the columns of least total distance\n"
     "  --force              replace FILE even if it is neither a WAD nor a lump\n"
+    "                       (a FIFO or a device is never replaced)\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"

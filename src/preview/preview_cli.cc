@@ -42,7 +42,7 @@ constexpr char kHelpText[] =
     "                     -compare for --compare and .png, in the current folder\n"
     "                     (RadEZIz.png, RadEZIz-compare.png, RadEZIz-FLOOR4_8.png)\n"
     "  --force            replace FILE even if it is not a PNG picture; a file that\n"
-    "                     is read is never written over\n"
+    "                     is read is never written over, nor a FIFO or a device\n"
     "  --help, --version  print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. One of ARCHIVE,\n"
