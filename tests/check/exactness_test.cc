@@ -3,7 +3,6 @@
 // refusal line or failure message and the archive's bytes (by SHA-256) must agree. The number
 // of generated jobs is RADEZIZ_EXACTNESS_JOBS, 1500 unless set.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
