@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -248,6 +249,13 @@ struct PipeEnds {
     ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);
   }
   ::execv(argv[0], argv);
+  // A program just copied for another user may still be open for writing in a child that
+  // another thread forked while the copy was made, until that child starts its own program.
+  for (int tries = 0; errno == ETXTBSY && tries < 1000; ++tries) {
+    const timespec pause{0, 2'000'000};
+    ::nanosleep(&pause, nullptr);
+    ::execv(argv[0], argv);
+  }
   FailInChild(
       kCannotStart,
       "cannot start '" + std::string(argv[0]) + "'" +
