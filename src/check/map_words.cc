@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/words.h"
+
 namespace radeziz::check {
 namespace {
 
@@ -73,9 +75,7 @@ std::string IndexRunsText(const std::vector<int>& indices) {
   return text;
 }
 
-std::string CellsText(int count) {
-  return std::to_string(count) + (count == 1 ? " cell" : " cells");
-}
+std::string CellsText(int count) { return Plural(count, "cell", "cells"); }
 
 std::string TablesText(int first, int last) {
   return first == last ? "table " + std::to_string(first)

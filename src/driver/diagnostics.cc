@@ -1,5 +1,6 @@
 #include "driver/diagnostics.h"
 
+#include "base/words.h"
 #include "driver/nearest_names.h"
 #include "files/atomic_file.h"
 #include "script/script_layout.h"
@@ -9,8 +10,6 @@
 namespace radeziz {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string Prefix() { return std::string(kProgramName) + ": "; }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/words.h"
 #include "files/platform_errors.h"
 #include "platform/platform.h"
 
@@ -38,8 +39,6 @@ void FailOnError(IoError error, const std::string& what, CallSite where = {}) {
   if (error == IoError::kNone) return;
   Fail(FailureFor(error), FailureDetail::Explaining(what + ": " + SystemErrorText(error)), where);
 }
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // An open handle, closed when it goes unless it was closed before.
 class OwnedHandle {

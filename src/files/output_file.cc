@@ -3,13 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "base/words.h"
 #include "files/atomic_file.h"
 #include "files/file_name.h"
 
 namespace radeziz {
 namespace {
-
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 [[noreturn]] void Refuse(std::string message, std::string note = "") {
   throw OutputRefusal{std::move(message), std::move(note), false};

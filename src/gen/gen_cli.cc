@@ -6,6 +6,7 @@
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
+#include "base/words.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
 #include "gen/gen_output.h"
@@ -52,8 +53,6 @@ constexpr char kHelpText[] =
 
 constexpr int kPaletteNumber = 1;
 constexpr int kOutputNumber = 2;
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

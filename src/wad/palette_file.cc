@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/words.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_failure.h"
 #include "wad/wad_records.h"
@@ -13,7 +14,7 @@ namespace radeziz {
 namespace {
 
 std::string PaletteCount(std::int64_t count) {
-  return std::to_string(count) + (count == 1 ? " palette" : " palettes");
+  return Plural(static_cast<long>(count), "palette", "palettes");
 }
 
 }  // namespace
