@@ -62,14 +62,9 @@ constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
 bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kMinimumScale || value > kMaximumScale) return false;
-  scale = value;
+  const std::optional<int> value = ReadWholeNumber(text, kMaximumScale);
+  if (!value || *value < kMinimumScale) return false;
+  scale = *value;
   return true;
 }
 

@@ -130,6 +130,12 @@ std::vector<OptionCase> OptionCases() {
   OptionCase second{"palette index", {"--palette-index", "1", "game.wad"}, MapRule{}};
   second.palette = 1;
   cases.push_back(second);
+  OptionCase zeros{
+      "leading zeros", {"--palette-index=0001", "--keep", "0255,007-08", "game.wad"}, MapRule{}};
+  zeros.palette = 1;
+  zeros.rule.keep.set(255);
+  for (int i = 7; i <= 8; ++i) zeros.rule.keep.set(i);
+  cases.push_back(zeros);
   MapRule perceptual;
   perceptual.metric = colour::Metric::kCiede2000;
   cases.push_back({"ciede2000", {"--match", "ciede2000", "game.wad"}, perceptual});
@@ -263,6 +269,16 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        {"--from", "9-3", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
        "not '9-3' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"palette index past four digits",
+       {"--palette-index", "99999", "game.wad"},
+       "radeziz-gen: --palette-index takes a whole number from 0 to 9999, not '99999' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"keep past 255 with a leading zero",
+       {"--keep", "0256", "game.wad"},
+       "radeziz-gen: --keep takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '0256' (see radeziz-gen --help)\n",
        kExitUsage},
       {"keep past 255",
        {"--keep", "250-256", "game.wad"},
