@@ -243,8 +243,10 @@ std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) 
 
 // --fix: repairs the script of `report`, named `script` on the command line, checked before it
 // is written, and puts the check of the repaired script in its place; leaves the file alone
-// where the repair would change what it makes.
-void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport& report) {
+// where the repair would change what it makes. Returns what the write that succeeded must still
+// say (ReplaceFile), for a warning.
+std::optional<std::string> FixAndCheck(FileSystem& file_system, const std::string& script,
+                                       CheckReport& report) {
   if (!report.script_is_plain_file ||
       file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
     Refuse("--fix: \"" + report.script_path +
@@ -258,7 +260,7 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   const std::vector<std::uint8_t> fixed = FixScript(report.bytes, fix);
   if (!fix.changed) {
     report.fix = fix;
-    return;
+    return std::nullopt;
   }
   // The repaired bytes are checked as they will be written, not read back by name.
   ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
@@ -268,10 +270,11 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   if (!fix.kept_because.empty()) {
     fix.changed = false;
     report.fix = fix;
-    return;
+    return std::nullopt;
   }
+  std::optional<std::string> warning;
   try {
-    ReplaceFile(file_system, report.script_path, fixed);
+    warning = ReplaceFile(file_system, report.script_path, fixed);
   } catch (const RunFailure& failure) {
     // The explanation names the step and the file, and says whether it may be part new.
     const std::string& why = failure.detail.explanation;
@@ -281,11 +284,12 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   }
   report = std::move(repaired);
   report.fix = fix;
+  return warning;
 }
 
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   Environment& environment, std::ostream& out) {
+                   Environment& environment, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -306,7 +310,11 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
         options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
     RefuseWhatWasNotReadWhole(report);
-    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
+    if (options->fix && report.opened) {
+      if (auto warning = FixAndCheck(file_system, script, report)) {
+        err << kProgramName << ": warning: " << *warning << "\n";
+      }
+    }
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)
                              : TextReport(report));
@@ -331,7 +339,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std:
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
              Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, environment, out);
+    return CheckAndReport(args, file_system, environment, out, err);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

@@ -293,7 +293,8 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
     const std::vector<std::uint8_t> bytes =
         OutputBytes(options->output, options->lump, options->boom, map);
-    WriteOutput(files, output, bytes);
+    const std::optional<std::string> warning = WriteOutput(files, output, bytes);
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "

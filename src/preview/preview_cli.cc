@@ -268,7 +268,8 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
                 options->force);
     const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(file_system, output, EncodePng(image));
+    const std::optional<std::string> warning = WriteOutput(file_system, output, EncodePng(image));
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";

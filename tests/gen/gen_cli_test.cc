@@ -431,6 +431,27 @@ TEST(GenCliTest, ATemporaryFileLeftBehindIsNamed) {
             "Permission denied\n");
 }
 
+// Where the file system gives the new name only by a hard link and the temporary name cannot
+// be removed after it, the map is written and the run succeeds, with a warning that names the
+// name that stays.
+TEST(GenCliTest, ATemporaryNameThatStaysIsAWarning) {
+  using radeziz::testing::FileCall;
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  files.RenameByLink();
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kAccessDenied});
+  const GenRun run = RunOn(files, environment, {"game.wad"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'game.wad')\n");
+  EXPECT_EQ(run.err,
+            "radeziz-gen: warning: the temporary file '/work/COLORMAP.wad.tmp4242-0' stays as a "
+            "second name of '/work/COLORMAP.wad': it could not be removed (Permission denied)\n");
+  EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
+            Archive(RenderDirectly(TestPalette(), MapRule{})));
+  EXPECT_TRUE(files.Exists("/work/COLORMAP.wad.tmp4242-0"));
+}
+
 TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
   using radeziz::testing::Fault;
   using radeziz::testing::FileCall;

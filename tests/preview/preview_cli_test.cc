@@ -421,6 +421,23 @@ TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
   EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"/work/game.wad", "/work/out.png"}));
 }
 
+// A save that succeeds but keeps its temporary name (given the new name by a hard link, it
+// could not be removed after it) says so on standard error; what it tells of the picture is
+// unchanged.
+TEST_F(PreviewCliTest, ATemporaryNameThatStaysIsAWarning) {
+  FakeFileSystem files;
+  files.AddFile("/work/game.wad", GameWad());
+  files.RenameByLink();
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kIo});
+  PreviewRun run = RunInProcess(files, {"game.wad", "-o", "out.png"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_TRUE(run.out.starts_with("wrote 'out.png' (")) << run.out;
+  EXPECT_EQ(run.err,
+            "radeziz-preview: warning: the temporary file '/work/out.png.tmp4242-0' stays as a "
+            "second name of '/work/out.png': it could not be removed (Input/output error)\n");
+  EXPECT_EQ(files.Find("/work/out.png.tmp4242-0")->bytes, files.Find("/work/out.png")->bytes);
+}
+
 TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {
   const PreviewRun run = RunInProcess(files_, {"game.wad", "--flat", "FLOOR0_1"});
   EXPECT_EQ(run.err, "");
