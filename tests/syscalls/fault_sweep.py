@@ -118,6 +118,7 @@ class Call:
     name: str
     args: str
     result: str
+    thread: str = ""  # the thread's id where strace followed more than one
 
     @property
     def value(self) -> int | None:
@@ -129,15 +130,34 @@ class Call:
         return match.group(1) if match else ""
 
 
-TRACE_LINE = re.compile(r"^(?:\d+\s+)?([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+TRACE_LINE = re.compile(r"^(?:(\d+)\s+)?([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+# A call that another thread's call interrupted in the trace: its start, then its end.
+UNFINISHED = re.compile(r"^(\d+)\s+([a-z0-9_]+)\((.*) <unfinished \.\.\.>$")
+RESUMED = re.compile(r"^(\d+)\s+<\.\.\. ([a-z0-9_]+) resumed>(.*)\)\s+=\s+(.*)$")
 
 
 def parse_trace(text: str) -> list[Call]:
-    calls = []
+    """The calls in the order they began (the order strace counts them in): a call that
+    another thread's interrupted is put together again where it began."""
+    calls: list[Call] = []
+    started: dict[tuple[str, str], int] = {}  # (thread, name) -> its place in `calls`
     for line in text.splitlines():
         match = TRACE_LINE.match(line)
         if match:
-            calls.append(Call(*match.groups()))
+            thread, name, args, result = match.groups()
+            calls.append(Call(name, args, result, thread or ""))
+            continue
+        match = UNFINISHED.match(line)
+        if match:
+            # A call that never ends (exit) is still counted where it began.
+            started[(match.group(1), match.group(2))] = len(calls)
+            calls.append(Call(match.group(2), match.group(3), "?", match.group(1)))
+            continue
+        match = RESUMED.match(line)
+        if match and (match.group(1), match.group(2)) in started:
+            at = started.pop((match.group(1), match.group(2)))
+            calls[at] = dataclasses.replace(calls[at], args=calls[at].args + match.group(3),
+                                            result=match.group(4))
     return calls
 
 

@@ -130,9 +130,12 @@ def gen_roles(trace: list, scenario: Scenario) -> list[Point]:
     scenario does not sweep left out. A fault in a worker thread (an allocation that fails
     there) ends the program by std::terminate today: from the first thread's start on, every
     call of a name that the workers also make is left out too, so that no fault can land in a
-    worker, whose calls strace counts in no fixed order."""
+    worker, whose calls strace counts in no fixed order (nor number: a worker may look up the
+    count of cores again)."""
     points = roles(trace, ROLES, STARTS)[0]
-    shared = set(THREAD_CALLS) | {"brk", "mmap", "munmap", "futex"}
+    main_thread = trace[0].thread if trace else ""
+    shared = set(THREAD_CALLS) | {"brk", "mmap", "munmap", "futex"} | {
+        call.name for call in trace if call.thread != main_thread}
     part = "input"
     parallel = False
     for point in points:
