@@ -60,6 +60,9 @@ ERRORS = {
     "renameat2": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
                   "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM",
                   "EROFS", "EXDEV"],
+    # The hard link that gives a free name where the rename cannot (after renameat2's EINVAL).
+    "link": ["EACCES", "EDQUOT", "EEXIST", "EIO", "ELOOP", "EMLINK", "ENAMETOOLONG", "ENOENT",
+             "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM", "EROFS", "EXDEV"],
     "unlink": ["EACCES", "EBUSY", "EIO", "EISDIR", "ELOOP", "ENAMETOOLONG", "ENOENT", "ENOMEM",
                "ENOTDIR", "EPERM", "EROFS"],
     "ftruncate": ["EBADF", "EFBIG", "EINVAL", "EIO", "EPERM", "EROFS", "ETXTBSY"],

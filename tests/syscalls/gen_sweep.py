@@ -320,11 +320,17 @@ def describe(files: dict, ref: Reference) -> str:
 
 def linked_cases(first: Case) -> list[Case]:
     """Where the rename that takes a free name is refused as the file system's (EINVAL), a hard
-    link gives the name and the temporary name is removed after it: that removal failed in
-    turn. The output is saved all the same, and a warning names the name that stays."""
+    link gives the name and the temporary name is removed after it. The link failed in turn is
+    a clear failure (a file that took the name meanwhile is kept); the removal failed in turn
+    leaves the output saved all the same, and a warning names the name that stays."""
     if not first.injections[0].startswith("renameat2:error=EINVAL"):
         return []
     cases = []
+    for fault in ERRORS["link"]:
+        expects = [Expect("failure", message="appeared meanwhile") if fault == "EEXIST" else
+                   Expect("failure", fault)]
+        cases.append(Case(first.scenario, f"{first.label} + link#1 {fault}",
+                          first.injections + (f"link:error={fault}:when=1",), expects))
     for fault in ERRORS["unlink"]:
         if fault == "ENOENT":
             continue  # the name is gone: nothing to say
