@@ -146,7 +146,7 @@ class NoEnvironment : public Environment {
 
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   Environment& environment, std::ostream& out) {
+                   Environment& environment, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -169,7 +169,11 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
         options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
     RefuseWhatWasNotReadWhole(report);
-    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
+    if (options->fix && report.opened) {
+      if (auto warning = FixAndCheck(file_system, script, report)) {
+        err << kProgramName << ": warning: " << *warning << "\n";
+      }
+    }
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)
                              : TextReport(report));
@@ -194,7 +198,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std:
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
              Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, environment, out);
+    return CheckAndReport(args, file_system, environment, out, err);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

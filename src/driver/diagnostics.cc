@@ -133,6 +133,8 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
   return Prefix() + std::string(FailureMessage(failure.number));
 }
 
+std::string SaveWarningDiagnostic(const std::string& text) { return Prefix() + "warning: " + text; }
+
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
   std::optional<std::string> text = LeftBehindText(failure.detail);
   if (!text) return std::nullopt;

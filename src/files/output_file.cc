@@ -85,10 +85,10 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   }
 }
 
-void WriteOutput(FileWriter& writer, const OutputName& output,
-                 std::span<const std::uint8_t> bytes) {
+std::optional<std::string> WriteOutput(FileWriter& writer, const OutputName& output,
+                                       std::span<const std::uint8_t> bytes) {
   try {
-    ReplaceFile(writer, output.path, bytes);
+    return ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
     // The detail says which step failed, and whether the earlier file may be part new.
     const std::string& explanation = failure.detail.explanation;

@@ -76,16 +76,8 @@ std::optional<RgbValue> ParseColour(std::string text) {
                   static_cast<double>(channels[2])};
 }
 
-// A whole number of at most `digits` decimal digits.
-std::optional<int> ParseWhole(const std::string& text, std::size_t digits = 3) {
-  if (text.empty() || text.size() > digits) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
+// The highest palette index taken: four digits.
+constexpr int kLargestPaletteIndex = 9999;
 
 // A percentage of 0 to 100 with decimals allowed ("37.5").
 std::optional<double> ParsePercent(const std::string& text) {
@@ -112,10 +104,10 @@ std::optional<colour::IndexSet> ParseList(const std::string& text) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string item = text.substr(start, comma - start);
     const std::size_t dash = item.find('-');
-    const std::optional<int> first = ParseWhole(item.substr(0, dash));
+    const std::optional<int> first = ReadWholeNumber(item.substr(0, dash), 255);
     const std::optional<int> last =
-        dash == std::string::npos ? first : ParseWhole(item.substr(dash + 1));
-    if (!first || !last || *first > 255 || *last > 255 || *first > *last) return std::nullopt;
+        dash == std::string::npos ? first : ReadWholeNumber(item.substr(dash + 1), 255);
+    if (!first || !last || *first > *last) return std::nullopt;
     for (int i = *first; i <= *last; ++i) set.set(static_cast<std::size_t>(i));
     start = comma + 1;
   }
@@ -138,8 +130,11 @@ std::optional<std::string> ParseLumpName(std::string text) {
 std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
   colour::MapRule& rule = options.rule;
   if (name == "--palette-index") {
-    const std::optional<int> index = ParseWhole(value, 4);
-    if (!index) return "--palette-index takes a whole number from 0, not " + Quoted(value);
+    const std::optional<int> index = ReadWholeNumber(value, kLargestPaletteIndex);
+    if (!index) {
+      return "--palette-index takes a whole number from 0 to " +
+             std::to_string(kLargestPaletteIndex) + ", not " + Quoted(value);
+    }
     options.palette_index = *index;
   } else if (name == "-o" || name == "--output") {
     if (value.empty()) return name + " needs a file name";
@@ -290,6 +285,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       return kExitFailure;
     }
     // Checked before the map is made, so that a refusal costs nothing.
+    std::optional<std::string> warning;
     try {
       const OutputName output = ResolveOutputName(files, options->output);
       CheckOutput(table, files, kOutputNumber, output,
@@ -298,10 +294,11 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
       const std::vector<std::uint8_t> bytes =
           OutputBytes(options->output, options->lump, options->boom, map);
-      WriteOutput(files, output, bytes);
+      warning = WriteOutput(files, output, bytes);
     } catch (const OutputRefusal& refusal) {
       RefuseOutput(refusal);
     }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "

@@ -63,14 +63,9 @@ constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
 bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kMinimumScale || value > kMaximumScale) return false;
-  scale = value;
+  const std::optional<int> value = ReadWholeNumber(text, kMaximumScale);
+  if (!value || *value < kMinimumScale) return false;
+  scale = *value;
   return true;
 }
 
@@ -276,16 +271,18 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
     OutputName output;
     RgbImage image;
+    std::optional<std::string> warning;
     try {
       output = ResolveOutputName(
           file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
       CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
                   options->force);
       image = DrawPicture(*options, inputs);
-      WriteOutput(file_system, output, EncodePng(image));
+      warning = WriteOutput(file_system, output, EncodePng(image));
     } catch (const OutputRefusal& refusal) {
       RefuseOutput(refusal);
     }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";

@@ -132,6 +132,12 @@ std::vector<OptionCase> OptionCases() {
   OptionCase second{"palette index", {"--palette-index", "1", "game.wad"}, MapRule{}};
   second.palette = 1;
   cases.push_back(second);
+  OptionCase zeros{
+      "leading zeros", {"--palette-index=0001", "--keep", "0255,007-08", "game.wad"}, MapRule{}};
+  zeros.palette = 1;
+  zeros.rule.keep.set(255);
+  for (int i = 7; i <= 8; ++i) zeros.rule.keep.set(i);
+  cases.push_back(zeros);
   MapRule perceptual;
   perceptual.metric = colour::Metric::kCiede2000;
   cases.push_back({"ciede2000", {"--match", "ciede2000", "game.wad"}, perceptual});
@@ -265,6 +271,16 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        {"--from", "9-3", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
        "not '9-3' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"palette index past four digits",
+       {"--palette-index", "99999", "game.wad"},
+       "radeziz-gen: --palette-index takes a whole number from 0 to 9999, not '99999' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"keep past 255 with a leading zero",
+       {"--keep", "0256", "game.wad"},
+       "radeziz-gen: --keep takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '0256' (see radeziz-gen --help)\n",
        kExitUsage},
       {"keep past 255",
        {"--keep", "250-256", "game.wad"},
@@ -431,6 +447,27 @@ TEST(GenCliTest, ATemporaryFileLeftBehindIsNamed) {
             "'/work/COLORMAP.wad.tmp4242-0': No space left on device\n"
             "radeziz-gen: the temporary file '/work/COLORMAP.wad.tmp4242-0' was left behind: "
             "Permission denied\n");
+}
+
+// Where the file system gives the new name only by a hard link and the temporary name cannot
+// be removed after it, the map is written and the run succeeds, with a warning that names the
+// name that stays.
+TEST(GenCliTest, ATemporaryNameThatStaysIsAWarning) {
+  using radeziz::testing::FileCall;
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  files.RenameByLink();
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kAccessDenied});
+  const GenRun run = RunOn(files, environment, {"game.wad"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'game.wad')\n");
+  EXPECT_EQ(run.err,
+            "radeziz-gen: warning: the temporary file '/work/COLORMAP.wad.tmp4242-0' stays as a "
+            "second name of '/work/COLORMAP.wad': it could not be removed (Permission denied)\n");
+  EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
+            Archive(RenderDirectly(TestPalette(), MapRule{})));
+  EXPECT_TRUE(files.Exists("/work/COLORMAP.wad.tmp4242-0"));
 }
 
 TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
