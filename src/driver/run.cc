@@ -64,9 +64,9 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
   int status;
   {
     Console console = Console::ForTerminal(platform.terminal);
-    Job job(platform.files, console);
+    Job job(platform.file_system, console);
     RunObserver observer(job, console);
-    ArchiveFileSink sink(platform.files);
+    ArchiveFileSink sink(platform.file_system);
     const JobResult& result = job.Run(CommandLineText(arguments), sink, observer);
     const RunContext context = RunContext::Of(job);
     if (result.outcome == JobOutcome::kFailed) {
@@ -74,7 +74,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
     } else {
       try {
         try {
-          status = EndRun(context, console, platform.files);
+          status = EndRun(context, console, platform.file_system);
           if (sink.warning()) console.WriteErrorLine(SaveWarningDiagnostic(*sink.warning()));
         } catch (const std::bad_alloc&) {
           Fail(FailureNumber::kOutOfMemory);

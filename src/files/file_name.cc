@@ -103,15 +103,15 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   return path;
 }
 
-LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
+LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path) {
   std::string found;
   for (const std::string& part : SplitParts(path)) {
     std::string exact = found + "/" + part;
-    if (files.Status(exact).kind != FileKind::kMissing) {
+    if (reader.Status(exact).kind != FileKind::kMissing) {
       found = std::move(exact);
       continue;
     }
-    DirectoryListing listing = files.ListDirectory(found.empty() ? "/" : found);
+    DirectoryListing listing = reader.ListDirectory(found.empty() ? "/" : found);
     // A folder gone in the meantime holds no match; one that cannot be read is a failure.
     if (listing.error != IoError::kNone && listing.error != IoError::kNoEntry &&
         listing.error != IoError::kNoDirectory) {
@@ -129,13 +129,13 @@ LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
   return {found, IoError::kNone};
 }
 
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path) {
-  OpenResult result = files.OpenForReading(path);
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path) {
+  OpenResult result = reader.OpenForReading(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
-  LetterCaseMatch match = FindByLetterCase(files, path);
+  LetterCaseMatch match = FindByLetterCase(reader, path);
   if (match.error != IoError::kNone) return {kNoHandle, match.error};
   if (!match.path || *match.path == path) return result;
-  return files.OpenForReading(*match.path);
+  return reader.OpenForReading(*match.path);
 }
 
 }  // namespace radeziz
