@@ -41,6 +41,8 @@ MatchSpace::MatchSpace(PaletteView palette, Metric metric, const IndexSet& candi
   for (int index : by_key_) {
     keys_.push_back(colours_[static_cast<std::size_t>(index)].key);
     key_points_.push_back(colours_[static_cast<std::size_t>(index)]);
+    key_positions_.push_back(static_cast<int>(
+        std::lower_bound(candidates_.begin(), candidates_.end(), index) - candidates_.begin()));
   }
 }
 
@@ -130,6 +132,36 @@ int MatchSpace::Search(const MatchPoint& target, int hint, double* distance) con
   }
   if (distance != nullptr) *distance = best_distance;
   return best;
+}
+
+template <Metric kMetric>
+void MatchSpace::Within(const MatchPoint& target, double limit, std::span<double> row) const {
+  std::fill(row.begin(), row.end(), INFINITY);
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(keys_.size());
+  const std::ptrdiff_t start =
+      std::lower_bound(keys_.begin(), keys_.end(), target.key) - keys_.begin();
+  for (std::ptrdiff_t place = start; place < count; ++place) {
+    if (BoundIn<kMetric>(keys_[place] - target.key) > limit) break;
+    row[static_cast<std::size_t>(key_positions_[place])] =
+        DistanceIn<kMetric>(target, key_points_[place]);
+  }
+  for (std::ptrdiff_t place = start - 1; place >= 0; --place) {
+    if (BoundIn<kMetric>(target.key - keys_[place]) > limit) break;
+    row[static_cast<std::size_t>(key_positions_[place])] =
+        DistanceIn<kMetric>(target, key_points_[place]);
+  }
+}
+
+void MatchSpace::DistancesWithin(const MatchPoint& target, double limit,
+                                 std::span<double> row) const {
+  switch (metric_) {
+    case Metric::kRgb:
+      return Within<Metric::kRgb>(target, limit, row);
+    case Metric::kCiede2000:
+      return Within<Metric::kCiede2000>(target, limit, row);
+    case Metric::kOklab:
+      return Within<Metric::kOklab>(target, limit, row);
+  }
 }
 
 int MatchSpace::Nearest(const MatchPoint& target, double* distance, int hint) const {
