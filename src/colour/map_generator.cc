@@ -8,6 +8,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "colour/monotone_search.h"
@@ -15,8 +16,9 @@
 namespace radeziz::colour {
 namespace {
 
-// Measured on Freedoom's palette: 1 thread 3.7 ms a run, 2 3.2, 4 2.8, 8 3.0.
-constexpr unsigned kCheapThreads = 4;
+// Measured on Freedoom's palette with the search below, for the reference rule: one thread is
+// as fast as several, which cost a dozen system calls each to start and end.
+constexpr unsigned kCheapThreads = 1;
 
 // Runs work(0) to work(count - 1), shared among up to `threads` threads taking the next item
 // in turn. Where a thread cannot be started, the others (and this one) do its share.
@@ -41,11 +43,10 @@ void ForEachItem(int count, unsigned threads, const std::function<void(int)>& wo
 
 unsigned ThreadCount(unsigned asked, const MapRule& rule) {
   if (asked != 0) return asked;
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-  // A pruned nearest search in RGB or OKLab takes microseconds a column, so that starting more
-  // threads than a few costs more than it saves.
-  if (rule.metric != Metric::kCiede2000 && !rule.monotone) return std::min(cores, kCheapThreads);
-  return cores;
+  // A pruned nearest search in RGB or OKLab takes microseconds a column: one thread does the
+  // whole map in about the time it takes to start others (and asks no core count).
+  if (rule.metric != Metric::kCiede2000 && !rule.monotone) return kCheapThreads;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
 }
 
 std::size_t Cell(int table, int colour) {
@@ -129,17 +130,16 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
   // index in every light table. `same_as` sends each column to the first of its colour.
   std::vector<int> columns;
   std::vector<int> same_as(kColourCount);
+  std::unordered_map<std::uint32_t, int> first_of;  // by the colour's 24 bits
   for (int colour = 0; colour < kColourCount; ++colour) {
     same_as[colour] = colour;
     if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
-    const RgbValue rgb = PaletteRgb(palette, colour);
-    for (int earlier : columns) {
-      if (PaletteRgb(palette, earlier) == rgb) {
-        same_as[colour] = earlier;
-        break;
-      }
-    }
-    if (same_as[colour] == colour) columns.push_back(colour);
+    const std::size_t at = static_cast<std::size_t>(colour) * 3;
+    const std::uint32_t bits =
+        std::uint32_t{palette[at]} << 16 | std::uint32_t{palette[at + 1]} << 8 | palette[at + 2];
+    const auto [first, added] = first_of.try_emplace(bits, colour);
+    same_as[colour] = first->second;
+    if (added) columns.push_back(colour);
   }
 
   // Table 32's targets depend only on the luma.
@@ -172,9 +172,11 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
     const int colour = columns[static_cast<std::size_t>(item)];
     const RgbValue rgb = PaletteRgb(palette, colour);
     if (!rule.monotone) {
+      // Each table's choice is near the next one's target, which it bounds at once.
+      int hint = -1;
       for (int table = 0; table < kLightTableCount; ++table) {
-        map[Cell(table, colour)] =
-            static_cast<std::uint8_t>(space.Nearest(space.PointOf(LightTarget(rgb, rule, table))));
+        hint = space.Nearest(space.PointOf(LightTarget(rgb, rule, table)), nullptr, hint);
+        map[Cell(table, colour)] = static_cast<std::uint8_t>(hint);
       }
       return;
     }
