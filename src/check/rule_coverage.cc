@@ -1,7 +1,8 @@
 #include "check/rule_coverage.h"
 
 #include <algorithm>
-#include <set>
+#include <cstddef>
+#include <vector>
 
 namespace radeziz::check {
 
@@ -50,17 +51,26 @@ Coverage CoverRules(const std::vector<MappingRule>& rules, const std::vector<boo
     ++coverage.rules[static_cast<std::size_t>(owner[k])].cells_kept;
     coverage.cell_sources[k] = rules[static_cast<std::size_t>(owner[k])].source;
   }
+  // The owners of a hidden rule's cells: each marked the first time it is met (a run of cells
+  // of one owner costs a comparison a cell), then sorted.
+  std::vector<std::size_t> marked(rules.size() + 1, rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     RuleCoverage& covered = coverage.rules[i];
     if (covered.cells_set == 0 || covered.cells_kept > 0) continue;
     Rectangle in_map = InMap(rules[i]);
-    std::set<int> owners;
     for (int table = in_map.first_table; table <= in_map.last_table; ++table) {
+      const int* row = owner.data() + table * kColourCount;
+      int last = kNoRule - 1;
       for (int colour = in_map.first_colour; colour <= in_map.last_colour; ++colour) {
-        owners.insert(owner[table * kColourCount + colour] + 1);
+        const int number = row[colour] + 1;
+        if (number == last) continue;
+        last = number;
+        if (marked[static_cast<std::size_t>(number)] == i) continue;
+        marked[static_cast<std::size_t>(number)] = i;
+        covered.hidden_by.push_back(number);
       }
     }
-    covered.hidden_by.assign(owners.begin(), owners.end());
+    std::sort(covered.hidden_by.begin(), covered.hidden_by.end());
   }
 
   for (int table = 0; table < kTableCount; ++table) {
