@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "check/map_report.h"
 #include "check/sha256.h"
@@ -173,17 +174,36 @@ void SourcesSection(const CheckReport& report, std::string& out) {
 void RulesSection(const CheckReport& report, std::string& out) {
   out += "\nRules\n";
   if (report.rules.empty()) out += "  none read\n";
+  // Each rule appended in place, the sources' labels made once: many rules make few strings.
+  std::vector<std::string> labels;
+  for (int source = 0; source <= static_cast<int>(report.sources.size()); ++source) {
+    labels.push_back(SourceLabel(report, source));
+  }
   for (const RuleReport& rule : report.rules) {
     const MappingRule& r = rule.rule;
-    out +=
-        "  rule " + std::to_string(rule.number) + ", " + LineOf(report, rule.lines.lines[0]) + ": ";
+    out += "  rule ";
+    AppendDecimal(out, rule.number);
+    out += ", line ";
+    AppendDecimal(out, report.positions.At(report.analysis.lines[rule.lines.lines[0]].begin).line);
+    out += ": ";
     if (!rule.converted) {
       out += "a number does not convert\n";
       continue;
     }
-    out += "tables " + std::to_string(r.first_table) + "-" + std::to_string(r.last_table) +
-           ", colours " + std::to_string(r.first_colour) + "-" + std::to_string(r.last_colour) +
-           " from " + SourceLabel(report, r.source);
+    out += "tables ";
+    AppendDecimal(out, r.first_table);
+    out += '-';
+    AppendDecimal(out, r.last_table);
+    out += ", colours ";
+    AppendDecimal(out, r.first_colour);
+    out += '-';
+    AppendDecimal(out, r.last_colour);
+    out += " from ";
+    if (r.source >= 0 && static_cast<std::size_t>(r.source) < labels.size()) {
+      out += labels[static_cast<std::size_t>(r.source)];
+    } else {
+      out += SourceLabel(report, r.source);
+    }
     const RuleCoverage& covered = rule.coverage;
     if (!rule.source_exists) {
       out += "; not entered: no such source\n";
@@ -193,7 +213,8 @@ void RulesSection(const CheckReport& report, std::string& out) {
       out += "; not entered: outside the grid\n";
       continue;
     }
-    out += "; " + CellsText(covered);
+    out += "; ";
+    out += CellsText(covered);
     if (r.IsEmpty()) out += "; empty (a reversed range)";
     if (covered.cells_outside > 0) {
       out += covered.cells_set > 0
@@ -204,7 +225,8 @@ void RulesSection(const CheckReport& report, std::string& out) {
       out += "; hidden by rule";
       out += covered.hidden_by.size() == 1 ? " " : "s ";
       for (std::size_t i = 0; i < covered.hidden_by.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + std::to_string(covered.hidden_by[i]);
+        if (i > 0) out += ", ";
+        AppendDecimal(out, covered.hidden_by[i]);
       }
     }
     out += "\n";
