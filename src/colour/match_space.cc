@@ -131,6 +131,21 @@ int MatchSpace::Search(const MatchPoint& target, int hint, double* distance) con
       limit = best_distance + 1e-9 * (1 + best_distance);
     }
   };
+  if constexpr (kMetric == Metric::kCiede2000) {
+    // A distance costs far more than a step: nearer keys first, from both sides in turn, so
+    // that the limit tightens as early as it can.
+    std::ptrdiff_t above = start;
+    std::ptrdiff_t below = start - 1;
+    for (;;) {
+      const double below_gap = below >= 0 ? target.key - keys[below] : INFINITY;
+      const double above_gap = above < count ? keys[above] - target.key : INFINITY;
+      const bool take_below = below_gap <= above_gap;
+      if (BoundIn<kMetric>(take_below ? below_gap : above_gap) > limit) break;
+      consider(take_below ? below-- : above++);
+    }
+    if (distance != nullptr) *distance = best_distance;
+    return best;
+  }
   // Outward from the target's place on the axis, each side until the bound passes the limit.
   for (std::ptrdiff_t place = start; place < count; ++place) {
     if (BoundIn<kMetric>(keys[place] - target.key) > limit) break;
