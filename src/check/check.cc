@@ -1,6 +1,7 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/program_failure.h"
 #include "check/findings.h"
@@ -13,20 +14,23 @@
 namespace radeziz::check {
 namespace {
 
-// The WAD whose palette most sources have, the first of equally many; 0 for none.
+// The WAD whose palette most sources have, the first of equally many; 0 for none. The sources
+// are counted by palette in one pass, so that many sources cost no comparison of each with
+// every other.
 int CommonPaletteWad(const std::vector<SourceReport>& sources) {
+  std::map<Palette, int> counts;
+  for (const SourceReport& source : sources) {
+    if (const Palette* palette = SourcePalette(source)) ++counts[*palette];
+  }
   int best = 0;
   int best_count = 0;
   for (const SourceReport& source : sources) {
     const Palette* palette = SourcePalette(source);
     if (palette == nullptr) continue;
-    const auto count =
-        std::count_if(sources.begin(), sources.end(), [&](const SourceReport& other) {
-          return SourcePalette(other) != nullptr && *SourcePalette(other) == *palette;
-        });
+    const int count = counts.find(*palette)->second;
     if (count > best_count) {
       best = source.wad;
-      best_count = static_cast<int>(count);
+      best_count = count;
     }
   }
   return best;
@@ -88,10 +92,15 @@ void ReportRules(CheckReport& report) {
   for (std::size_t i = 0; i < report.rules.size(); ++i) {
     report.rules[i].coverage = report.coverage.rules[i];
   }
+  // One pass over the map for all sources.
+  std::vector<bool> used(report.sources.size() + 1, false);
+  for (const std::int16_t wad : report.coverage.cell_sources) {
+    if (wad >= 1 && static_cast<std::size_t>(wad) < used.size()) {
+      used[static_cast<std::size_t>(wad)] = true;
+    }
+  }
   for (SourceReport& source : report.sources) {
-    source.used =
-        std::find(report.coverage.cell_sources.begin(), report.coverage.cell_sources.end(),
-                  source.wad) != report.coverage.cell_sources.end();
+    source.used = used[static_cast<std::size_t>(source.wad)];
   }
 }
 

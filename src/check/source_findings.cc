@@ -1,5 +1,7 @@
 // The findings about the sources: what each one is, as the job found it.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "check/findings.h"
 #include "check/map_words.h"
@@ -72,8 +74,46 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
   }
 }
 
-void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint64_t at,
-                              const std::string& who) {
+// What the located sources' findings share, found once for all of them: each source's own
+// part is then looked up, so that the findings cost no more per source as sources are added.
+struct SharedFacts {
+  int cells_read = 0;
+  bool all_entered = false;
+  // The cells of the map that come from each WAD, in table order; by WAD number.
+  std::vector<std::vector<int>> cells_of;
+};
+
+SharedFacts FindSharedFacts(const CheckReport& report) {
+  SharedFacts facts;
+  facts.cells_read = CellsRead(report);
+  facts.all_entered = std::all_of(report.rules.begin(), report.rules.end(),
+                                  [](const RuleReport& rule) { return rule.coverage.entered; });
+  facts.cells_of.resize(report.sources.size() + 1);
+  const auto& sources = report.coverage.cell_sources;
+  for (int k = 0; k < static_cast<int>(sources.size()); ++k) {
+    const int wad = sources[static_cast<std::size_t>(k)];
+    if (wad >= 1 && static_cast<std::size_t>(wad) < facts.cells_of.size()) {
+      facts.cells_of[static_cast<std::size_t>(wad)].push_back(k);
+    }
+  }
+  return facts;
+}
+
+// The first cell (in table order) of `cells` that lies at no position for a colour map at
+// `offset`, if any: the cells at a position are those from one k to another.
+std::optional<int> FirstCellAtNoPosition(const std::vector<int>& cells, std::int32_t offset) {
+  if (cells.empty()) return std::nullopt;
+  const std::int64_t start = WrappingAdd(offset, 1);
+  if (!AtAPosition(offset, cells.front())) return cells.front();
+  const std::int64_t last_k = std::int64_t{kHighestPosition} - start;
+  const auto past = std::upper_bound(cells.begin(), cells.end(), last_k,
+                                     [](std::int64_t k, int cell) { return k < cell; });
+  if (past == cells.end()) return std::nullopt;
+  return *past;
+}
+
+void AddLocatedSourceFindings(Findings& f, const SharedFacts& facts, const SourceReport& source,
+                              std::uint64_t at, const std::string& who) {
   const SourceSurvey& found = source.survey;
   if (found.colormap_size < kColormapSize) {
     std::string from = found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
@@ -84,10 +124,10 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
   }
   const std::int64_t start = found.colormap_offset;
   // Only cells that are read can read as 0: none when composition fails before the first.
-  const int cells_read = CellsRead(f.report());
-  const auto& sources = f.report().coverage.cell_sources;
-  const bool any_read = std::find(sources.begin(), sources.begin() + cells_read, source.wad) !=
-                        sources.begin() + cells_read;
+  const std::vector<int>& cells = static_cast<std::size_t>(source.wad) < facts.cells_of.size()
+                                      ? facts.cells_of[static_cast<std::size_t>(source.wad)]
+                                      : facts.cells_of.front();
+  const bool any_read = !cells.empty() && cells.front() < facts.cells_read;
   if (any_read && found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
     std::int64_t inside = found.file_size - start;
     f.Add(Code::kFileEndsInColormap, at,
@@ -102,24 +142,18 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
     f.Add(Code::kLetterCase, at,
           who + " was found as " + Quote(found.path) + " only by ignoring letter case");
   }
-  const bool all_entered =
-      std::all_of(f.report().rules.begin(), f.report().rules.end(),
-                  [](const RuleReport& rule) { return rule.coverage.entered; });
-  if (!source.used && all_entered && f.report().analysis.end == ScriptEnd::kEnded) {
+  if (!source.used && facts.all_entered && f.report().analysis.end == ScriptEnd::kEnded) {
     f.Add(Code::kUnusedSource, at, "no cell of the map comes from " + who);
   }
   if (source.used) {
     // A cell at no valid position fails composition (the first such cell in table order).
-    for (int k = 0; k < kColormapSize; ++k) {
-      if (f.report().coverage.cell_sources[k] != source.wad) continue;
-      if (AtAPosition(found.colormap_offset, k)) continue;
+    if (const std::optional<int> k = FirstCellAtNoPosition(cells, found.colormap_offset)) {
       f.Add(Code::kBadColormapStart, at,
             who + " says its COLORMAP begins at offset " + std::to_string(found.colormap_offset) +
-                ", so " + Cell(k) + " lies at no position in a file: " +
+                ", so " + Cell(*k) + " lies at no position in a file: " +
                 RadezizFailsWith(FailureNumber::kBadRecordNumber) +
                 " while reading the COLORMAP data",
             FailureNumber::kBadRecordNumber);
-      break;
     }
   }
 }
@@ -133,6 +167,7 @@ std::string Refuses(const SourceReport& source, SourceState state) {
 }
 
 void Sources(Findings& f) {
+  const SharedFacts facts = FindSharedFacts(f.report());
   for (const SourceReport& source : f.report().sources) {
     const ScriptLine& line = f.lines()[source.line];
     const std::uint64_t at = f.LineOffset(line);
@@ -178,7 +213,7 @@ void Sources(Findings& f) {
         }
         break;
       case SourceState::kLocated:
-        AddLocatedSourceFindings(f, source, at, who);
+        AddLocatedSourceFindings(f, facts, source, at, who);
         break;
       case SourceState::kNotReached:
         break;

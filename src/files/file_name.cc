@@ -104,8 +104,22 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
 }
 
 LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path) {
+  const std::vector<std::string> parts = SplitParts(path);
   std::string found;
-  for (const std::string& part : SplitParts(path)) {
+  std::size_t first = 0;
+  // The folders of the name looked at as written in one step: where they exist so, each of them
+  // would be found as written part by part (the last part of every leading path exists), and a
+  // missing file costs one look at its folder rather than one at each folder up to the root.
+  if (parts.size() > 1) {
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+    if (reader.Status(folder).kind != FileKind::kMissing) {
+      found = std::move(folder);
+      first = parts.size() - 1;
+    }
+  }
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = found + "/" + part;
     if (reader.Status(exact).kind != FileKind::kMissing) {
       found = std::move(exact);
