@@ -84,8 +84,50 @@ void Rules(Findings& f) {
   }
 }
 
+// Whether every cell of table `table` comes from the built-in identity table.
+bool LeftToIdentity(const CheckReport& report, int table) {
+  const auto& sources = report.coverage.cell_sources;
+  const auto begin = sources.begin() + static_cast<std::ptrdiff_t>(table) * kColourCount;
+  return std::all_of(begin, begin + kColourCount, [](std::int16_t wad) { return wad == 0; });
+}
+
+// Tables 32 and 33 are no light levels, so a mix of the light tables easily forgets them; what
+// the identity does there is seen in the game. A script without sources makes the identity map
+// on purpose.
+void SpecialTables(Findings& f) {
+  const CheckReport& report = f.report();
+  if (report.outcome.kind != JobOutcome::kComplete || report.sources.empty()) return;
+  if (report.coverage.cell_sources.size() != static_cast<std::size_t>(kColormapSize)) return;
+  const bool invulnerability = LeftToIdentity(report, kTableCount - 2);
+  const bool black = LeftToIdentity(report, kTableCount - 1);
+  if (!invulnerability && !black) return;
+  // At the last rule, where a rule for the tables would go; at the last line without rules.
+  std::uint64_t at = 0;
+  if (!report.rules.empty()) {
+    at = f.LineOffset(f.lines()[report.rules.back().lines.lines[0]]);
+  } else if (!f.lines().empty()) {
+    at = f.LineOffset(f.lines().back());
+  }
+  std::string message = invulnerability && black
+                            ? "tables 32-33 are"
+                            : (invulnerability ? "table 32 is" : "table 33 is");
+  message += " left to the built-in identity table: ";
+  if (invulnerability) message += "the invulnerability effect will show the ordinary colours";
+  if (invulnerability && black) message += ", and ";
+  if (invulnerability && black) {
+    message += "table 33, which the vanilla renderer draws all black, is no longer black";
+  } else if (black) {
+    message += "the vanilla renderer draws it all black, and it is no longer black";
+  }
+  f.Add(Code::kSpecialTablesLeft, at,
+        message + "; take " + (invulnerability && black ? "them" : "it") +
+            " from a source with a rule");
+}
+
 }  // namespace
 
 void AddRuleFindings(Findings& f) { Rules(f); }
+
+void AddSpecialTableFindings(Findings& f) { SpecialTables(f); }
 
 }  // namespace radeziz::check

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "check/map_report.h"
-#include "check/sha256.h"
+#include "base/sha256.h"
 #include "output/wad_writer.h"
 
 namespace radeziz::check {

@@ -128,6 +128,9 @@ std::vector<CheckCase> Cases() {
        kTwoSources + "0, 15, 0, 255, 2\r\n" + kRule + "16, 33, 0, 255, 2\r\n",
        {kBase, kNight},
        kCheckWarnings},
+      // Tables 32-33 (or 33 alone) left to the identity.
+      {"SpecialTablesLeft", "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"BlackTableLeft", "1\r\nbase.wad\r\n0, 32, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
       // Findings about the sources.
       {"ShortColormap", "1\r\nshort.wad\r\n" + kRule, {{"short.wad", short_lump}}, kCheckWarnings},
       {"FileEndsInColormap",
