@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "check/map_report.h"
 #include "base/sha256.h"
+#include "check/map_report.h"
 #include "output/wad_writer.h"
 
 namespace radeziz::check {
