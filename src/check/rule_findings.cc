@@ -84,11 +84,14 @@ void Rules(Findings& f) {
   }
 }
 
-// Whether every cell of table `table` comes from the built-in identity table.
+// Whether no rule entered sets a cell of table `table`, so that it is the built-in identity
+// table's. A rule that takes the table from WAD 0 says so on purpose.
 bool LeftToIdentity(const CheckReport& report, int table) {
-  const auto& sources = report.coverage.cell_sources;
-  const auto begin = sources.begin() + static_cast<std::ptrdiff_t>(table) * kColourCount;
-  return std::all_of(begin, begin + kColourCount, [](std::int16_t wad) { return wad == 0; });
+  return std::none_of(report.rules.begin(), report.rules.end(), [table](const RuleReport& rule) {
+    const MappingRule& r = rule.rule;
+    return rule.coverage.entered && !r.IsEmpty() && r.first_table <= table &&
+           table <= r.last_table && r.first_colour < kColourCount;
+  });
 }
 
 // Tables 32 and 33 are no light levels, so a mix of the light tables easily forgets them; what
@@ -97,7 +100,6 @@ bool LeftToIdentity(const CheckReport& report, int table) {
 void SpecialTables(Findings& f) {
   const CheckReport& report = f.report();
   if (report.outcome.kind != JobOutcome::kComplete || report.sources.empty()) return;
-  if (report.coverage.cell_sources.size() != static_cast<std::size_t>(kColormapSize)) return;
   const bool invulnerability = LeftToIdentity(report, kTableCount - 2);
   const bool black = LeftToIdentity(report, kTableCount - 1);
   if (!invulnerability && !black) return;
