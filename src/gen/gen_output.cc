@@ -109,6 +109,8 @@ IntoResult PutIntoArchive(MapInput& input, const GeneratedLump& lump) {
   const std::vector<LumpEntry>& entries = file.entries();
   std::vector<std::vector<std::uint8_t>> data(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    // A marker has no data, wherever its offset points.
+    if (entries[i].lump_size == 0) continue;
     CheckLumpExtent(entries[i], file.size(), 0,
                     "lump " + std::to_string(i) + " (" + ShownName(entries[i].name) + ")",
                     file.name());

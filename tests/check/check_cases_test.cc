@@ -53,14 +53,15 @@ Bytes PaletteWad(int differs_from) {
 Bytes NightWad() { return WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build(); }
 
 // An archive as radeziz-gen writes it: a COLORMAP and the record of the palette it was made
-// for, no PLAYPAL.
-Bytes GeneratedWad(const Bytes& palette) {
+// for, no PLAYPAL unless `own` is given (a mod it was put into).
+Bytes GeneratedWad(const Bytes& palette, const Bytes& own = {}) {
   const std::string record =
       "# radeziz-gen: the palette (SHA-256) each colour map of this "
       "archive was made for\nCOLORMAP " +
       Sha256Hex(palette) + " radeziz-gen palette.lmp\n";
-  return WadBuilder()
-      .Lump("COLORMAP", PatternColormap(5))
+  WadBuilder builder;
+  if (!own.empty()) builder.Lump("PLAYPAL", own);
+  return builder.Lump("COLORMAP", PatternColormap(5))
       .Lump("MAPMADE", Bytes(record.begin(), record.end()))
       .Build();
 }
@@ -216,13 +217,14 @@ std::vector<CheckCase> Cases() {
        {kBase, {"also.wad", BaseWad()}, {"other.wad", PaletteWad(5)}},
        kCheckWarnings},
       // Colour maps of radeziz-gen, known by the palette their record names: one made for the
-      // base's palette, one for another.
+      // base's palette, one for another, and one for another than the PLAYPAL beside it.
       {"GeneratedForAnotherPalette",
-       "3\r\nbase.wad\r\nsame.wad\r\nother.wad\r\n0, 33, 0, 255, 1\r\n0, 15, 0, 255, 2\r\n"
-       "16, 31, 0, 255, 3\r\n",
+       "4\r\nbase.wad\r\nsame.wad\r\nother.wad\r\nmod.wad\r\n0, 33, 0, 255, 1\r\n"
+       "0, 15, 0, 255, 2\r\n16, 31, 0, 255, 3\r\n0, 31, 0, 15, 4\r\n",
        {kBase,
         {"same.wad", GeneratedWad(Bytes(768, 1))},
-        {"other.wad", GeneratedWad(Bytes(768, 2))}},
+        {"other.wad", GeneratedWad(Bytes(768, 2))},
+        {"mod.wad", GeneratedWad(Bytes(768, 2), Bytes(768, 1))}},
        kCheckWarnings},
       {"TwoColormaps",
        kTwoSources + kRule + "0, 15, 0, 255, 2\r\n",
