@@ -247,8 +247,9 @@ std::optional<bool> PutInto(FileTable& table, FileSystem& files, const Options& 
     }
   }();
   const FileKind kind = files.Status(into.path).kind;
-  if (kind == FileKind::kDirectory)
+  if (kind == FileKind::kDirectory) {
     Refuse("cannot put the map into " + Quoted(name) + ": it is a folder");
+  }
   if (kind == FileKind::kOther) {
     Refuse("cannot put the map into " + Quoted(name) + ": it is not a plain file");
   }
