@@ -151,7 +151,11 @@ IntoResult PutIntoArchive(MapInput& input, const GeneratedLump& lump) {
     if (lump.boom) lumps.push_back({"C_END", {}});
   }
   if (record < 0) lumps.push_back({kMapRecordLump, record_text});
-  result.bytes = BuildLumpArchive(lumps);
+  // An IWAD stays one.
+  std::array<std::uint8_t, 4> identification{};
+  input.Read(0, identification);
+  result.bytes = BuildLumpArchive(
+      lumps, std::string_view(reinterpret_cast<const char*>(identification.data()), 4));
   return result;
 }
 

@@ -51,7 +51,7 @@ void CheckNothingElseReplaced(FileTable& files, int number, const OutputName& ou
 // markers of its own where there is none. The record's line for it goes into the archive's
 // record, which is added at the end where there is none. Every other lump keeps its bytes, its
 // name field and its place. Fails (kBadFileMode) for a file that is no WAD archive and as the
-// checked directory reader fails.
+// checked directory reader fails. The archive stays an IWAD or a PWAD, as it was.
 struct IntoResult {
   std::vector<std::uint8_t> bytes;
   bool replaced = false;  // the lump replaced one; otherwise added

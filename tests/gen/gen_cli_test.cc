@@ -517,10 +517,14 @@ TEST(GenCliTest, TheArchiveRecordsWhatTheMapWasMadeFor) {
 }
 
 // A mod's lumps: what radeziz-gen refuses to replace, and where --into puts the map.
-Bytes ModWad(const std::vector<std::pair<std::string, Bytes>>& lumps) {
-  WadBuilder builder;
+Bytes ModWad(const std::string& identification,
+             const std::vector<std::pair<std::string, Bytes>>& lumps) {
+  WadBuilder builder(identification);
   for (const auto& [name, data] : lumps) builder.Lump(name, data);
   return builder.Build();
+}
+Bytes ModWad(const std::vector<std::pair<std::string, Bytes>>& lumps) {
+  return ModWad("PWAD", lumps);
 }
 
 const std::pair<std::string, Bytes> kEndoom{"ENDOOM", Bytes(4000, 7)};
@@ -642,7 +646,8 @@ TEST(GenCliTest, IntoPutsTheMapIntoAWadAndKeepsEveryOtherLump) {
   }
 }
 
-// The mod's own PLAYPAL may serve: the palette is read whole before the archive is.
+// The mod's own PLAYPAL may serve: the palette is read whole before the archive is. Here the
+// archive is a game's IWAD, and stays one.
 TEST(GenCliTest, IntoTheWadThePaletteComesFrom) {
   FakeFileSystem files;
   FakeEnvironment environment;
@@ -651,12 +656,14 @@ TEST(GenCliTest, IntoTheWadThePaletteComesFrom) {
   EXPECT_EQ(run.out,
             "put lump COLORMAP into 'game.wad' (added at the end, rgb, palette 0 of "
             "'game.wad')\n");
+  // An IWAD stays one.
   const Colormap map = RenderDirectly(TestPalette(), MapRule{});
-  EXPECT_EQ(files.Find("/work/game.wad")->bytes,
-            ModWad({{"DEMO1", Bytes(100, 7)},
-                    {"PLAYPAL", GamePlaypal()},
-                    {"COLORMAP", Bytes(map.begin(), map.end())},
-                    {"MAPMADE", MapRecordText({RecordOf({"game.wad", "--into", "game.wad"})})}}));
+  EXPECT_EQ(
+      files.Find("/work/game.wad")->bytes,
+      ModWad("IWAD", {{"DEMO1", Bytes(100, 7)},
+                      {"PLAYPAL", GamePlaypal()},
+                      {"COLORMAP", Bytes(map.begin(), map.end())},
+                      {"MAPMADE", MapRecordText({RecordOf({"game.wad", "--into", "game.wad"})})}}));
 }
 
 TEST(GenCliTest, IntoRefusesWhatIsNoWadAndWritesNothing) {
