@@ -174,6 +174,7 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     AddRuleFindings(findings);
   }
   MarkRunEnd(findings, run);
+  if (report.opened) AddSpecialTableFindings(findings);
   MarkConsequences(report);
   SortFindings(report);
   CountFindings(report);

@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "wad/colormap_file.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 #include "wad/wad_failure.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 ArchivePalette PaletteOf(const ColormapFile& file) {
   const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
-  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP")};
+  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP"),
+          RecordedPalette(file, "COLORMAP")};
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace radeziz::check {
 struct ArchivePalette {
   std::optional<Palette> palette;  // the first palette of the first PLAYPAL lump
   int colormap_count = 0;          // the COLORMAP lumps it holds
+  // The SHA-256 of the palette that radeziz-gen's record (wad/map_record.h) says the COLORMAP
+  // was made for; nothing without a record.
+  std::optional<std::string> made_for;
 };
 
 struct MapFile {

@@ -8,6 +8,7 @@
 #include "colour/colormap_explanation.h"
 #include "files/file_table.h"
 #include "wad/map_input.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::check {
@@ -37,6 +38,19 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
                               "): the map is explained against the latter"});
       break;
     }
+  }
+  // A map of radeziz-gen's tells what it was made for, though it carries no palette.
+  const Palette* against = given != nullptr   ? &given->palette
+                           : file.own.palette ? &*file.own.palette
+                                              : nullptr;
+  if (file.own.made_for && against != nullptr && *file.own.made_for != PaletteDigest(*against)) {
+    findings.push_back({Code::kOtherPalette, -1, -1,
+                        "radeziz-gen made this colour map for another palette than " +
+                            (given != nullptr ? "that of \"" + given_path + "\""
+                                              : std::string("the archive's own")) +
+                            " (" + DigestText(*file.own.made_for) + " against " +
+                            DigestText(PaletteDigest(*against)) +
+                            "): the map is explained against the latter"});
   }
   return findings;
 }

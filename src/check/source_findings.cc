@@ -9,6 +9,7 @@
 #include "job/source_phase.h"
 #include "job/wad_list.h"
 #include "wad/colormap_format.h"
+#include "wad/map_record.h"
 #include "wad/palette.h"
 #include "wad/wad_records.h"
 
@@ -50,6 +51,26 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
               " COLORMAP lumps: radeziz reads the first, engines use the last");
   }
   const Palette* own = SourcePalette(source);
+  const int common = f.report().palette_wad;
+  const std::optional<std::string>& made_for = source.palette->made_for;
+  if (made_for && own != nullptr && *made_for != PaletteDigest(*own)) {
+    f.Add(Code::kOtherPalette, at,
+          "radeziz-gen made the COLORMAP of " + who +
+              " for another palette than its own PLAYPAL (" + DigestText(*made_for) + " against " +
+              DigestText(PaletteDigest(*own)) + "): its tables were made for another palette");
+  }
+  // A generated map without PLAYPAL is known by the digest of its palette.
+  if (own == nullptr && made_for && common != 0) {
+    const SourceReport& other = f.report().sources[static_cast<std::size_t>(common - 1)];
+    const std::string theirs = PaletteDigest(*SourcePalette(other));
+    if (*made_for != theirs) {
+      f.Add(Code::kOtherPalette, at,
+            "radeziz-gen made the COLORMAP of " + who + " for another palette than that of " +
+                Who(other) + " (" + DigestText(*made_for) + " against " + DigestText(theirs) +
+                "): its tables were made for another palette");
+    }
+    return;
+  }
   if (own == nullptr) {
     f.Add(Code::kNoPalette, at,
           who + " has no PLAYPAL: its palette is unknown" +
@@ -58,7 +79,6 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
                    : ""));
     return;
   }
-  const int common = f.report().palette_wad;
   if (common == 0 || common == source.wad) return;
   const SourceReport& other = f.report().sources[static_cast<std::size_t>(common - 1)];
   const Palette& theirs = *SourcePalette(other);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/sha256.h"
 #include "base/words.h"
 #include "check/map_report.h"
-#include "check/sha256.h"
 #include "output/wad_writer.h"
 
 namespace radeziz::check {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/sha256.h"
 #include "check/check.h"
 #include "check/text_report.h"
 #include "support/fake_platform.h"
@@ -50,6 +51,20 @@ Bytes PaletteWad(int differs_from) {
   return WadBuilder().Lump("PLAYPAL", palette).Lump("COLORMAP", PatternColormap(3)).Build();
 }
 Bytes NightWad() { return WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build(); }
+
+// An archive as radeziz-gen writes it: a COLORMAP and the record of the palette it was made
+// for, no PLAYPAL unless `own` is given (a mod it was put into).
+Bytes GeneratedWad(const Bytes& palette, const Bytes& own = {}) {
+  const std::string record =
+      "# radeziz-gen: the palette (SHA-256) each colour map of this "
+      "archive was made for\nCOLORMAP " +
+      Sha256Hex(palette) + " radeziz-gen palette.lmp\n";
+  WadBuilder builder;
+  if (!own.empty()) builder.Lump("PLAYPAL", own);
+  return builder.Lump("COLORMAP", PatternColormap(5))
+      .Lump("MAPMADE", Bytes(record.begin(), record.end()))
+      .Build();
+}
 
 const std::pair<std::string, Bytes> kBase{"base.wad", BaseWad()};
 const std::pair<std::string, Bytes> kNight{"night.wad", NightWad()};
@@ -128,6 +143,13 @@ std::vector<CheckCase> Cases() {
        kTwoSources + "0, 15, 0, 255, 2\r\n" + kRule + "16, 33, 0, 255, 2\r\n",
        {kBase, kNight},
        kCheckWarnings},
+      // Tables 32-33 (or 33 alone) left to the identity.
+      {"SpecialTablesLeft", "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"BlackTableLeft", "1\r\nbase.wad\r\n0, 32, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"IdentityAskedFor",
+       "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n32, 33, 0, 255, 0\r\n",
+       {kBase},
+       kCheckClean},
       // Findings about the sources.
       {"ShortColormap", "1\r\nshort.wad\r\n" + kRule, {{"short.wad", short_lump}}, kCheckWarnings},
       {"FileEndsInColormap",
@@ -193,6 +215,16 @@ std::vector<CheckCase> Cases() {
        "3\r\nbase.wad\r\nalso.wad\r\nother.wad\r\n0, 33, 0, 255, 1\r\n0, 15, 0, 255, 2\r\n"
        "16, 31, 0, 255, 3\r\n",
        {kBase, {"also.wad", BaseWad()}, {"other.wad", PaletteWad(5)}},
+       kCheckWarnings},
+      // Colour maps of radeziz-gen, known by the palette their record names: one made for the
+      // base's palette, one for another, and one for another than the PLAYPAL beside it.
+      {"GeneratedForAnotherPalette",
+       "4\r\nbase.wad\r\nsame.wad\r\nother.wad\r\nmod.wad\r\n0, 33, 0, 255, 1\r\n"
+       "0, 15, 0, 255, 2\r\n16, 31, 0, 255, 3\r\n0, 31, 0, 15, 4\r\n",
+       {kBase,
+        {"same.wad", GeneratedWad(Bytes(768, 1))},
+        {"other.wad", GeneratedWad(Bytes(768, 2))},
+        {"mod.wad", GeneratedWad(Bytes(768, 2), Bytes(768, 1))}},
        kCheckWarnings},
       {"TwoColormaps",
        kTwoSources + kRule + "0, 15, 0, 255, 2\r\n",

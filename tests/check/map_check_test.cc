@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "check/json_value.h"
 #include "check/program_run.h"
 #include "support/child_process.h"
@@ -170,6 +171,45 @@ TEST(MapCheckTest, EveryRuleOfRadezizGenIsRecognisedInItsOutput) {
     EXPECT_EQ(doc["summary"].String(), c.summary) << name;
     EXPECT_EQ(TableLines(doc), c.tables) << name;
   }
+}
+
+// The lines of a text report that hold `code`.
+std::string LinesWith(const std::string& text, const std::string& code) {
+  std::istringstream in(text);
+  std::string lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(code) != std::string::npos) lines += line + "\n";
+  }
+  return lines;
+}
+
+// radeziz-gen's map carries no palette, but its record names the one it was made for.
+TEST(MapCheckTest, AGeneratedMapIsHeldAgainstThePaletteItWasMadeFor) {
+  ScratchDirectory dir;
+  Bytes made_for(768);
+  Bytes other(768);
+  for (std::size_t i = 0; i < made_for.size(); ++i) {
+    made_for[i] = static_cast<std::uint8_t>(i / 3);
+    other[i] = static_cast<std::uint8_t>(255 - i / 3);
+  }
+  dir.Write("a.pal", made_for);
+  dir.Write("b.pal", other);
+  const ProgramResult made =
+      testing::RunProgram(RADEZIZ_GEN_EXECUTABLE, dir.path(), {"a.pal", "-o", "made.wad"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const ProgramResult same = RunCheckTool(dir.path(), {"--map", "made.wad", "--palette", "a.pal"});
+  EXPECT_EQ(LinesWith(same.out, "RZ203"), "") << same.err;
+  const ProgramResult differs =
+      RunCheckTool(dir.path(), {"--map", "made.wad", "--palette", "b.pal"});
+  EXPECT_EQ(LinesWith(differs.out, "RZ203"),
+            "made.wad: warning: radeziz-gen made this colour map for another palette than that "
+            "of \"" +
+                (dir.path() / "b.pal").string() + "\" (SHA-256 " +
+                Sha256Hex(made_for).substr(0, 12) + "... against SHA-256 " +
+                Sha256Hex(other).substr(0, 12) +
+                "...): the map is explained against the latter [RZ203]\n")
+      << differs.out << differs.err;
+  EXPECT_EQ(differs.status, 1);
 }
 
 TEST(MapCheckTest, ARunMixingFreedoomAndTheIdentityNamesTheIdentityTables) {

@@ -62,8 +62,8 @@ class FreedoomGenTest(unittest.TestCase):
             (folder / "PLAYPAL.lmp").write_bytes(playpal)
             status, _, err = generate(self.gen, folder, "playpal.lmp", "-o", "raw.wad")
             self.assertEqual((status, err), (0, ""))
-            self.assertEqual((folder / "raw.wad").read_bytes(),
-                             wad_jobs.pwad([("COLORMAP", shipped[:wad_jobs.MAP_SIZE])]))
+            made, _ = wad_jobs.read_lump(folder / "raw.wad", "COLORMAP")
+            self.assertEqual(made, shipped[:wad_jobs.MAP_SIZE])
 
     def test_a_generated_fog_map_mixed_with_the_iwad(self):
         folder = self.folder("mix")

@@ -40,9 +40,11 @@ from fault_sweep import (ERRORS, ERRORS_WITH_MAPPING, Case, Outcome, Point, Role
 
 PROGRAM = "radeziz-gen"
 TEMPORARY = re.compile(r"out\.(?:wad|lmp)\.tmp\d+-\d+")
-# A WAD-like earlier output, longer than the new one, so that a rewrite in place cut short at
-# its end shows.
-EARLIER = b"PWAD" + bytes((3 * k + 2) % 256 for k in range(20000))
+# An earlier output of radeziz-gen's kind (a PWAD of one COLORMAP lump), longer than the new
+# one, so that a rewrite in place cut short at its end shows.
+_EARLIER_LUMP = bytes((3 * k + 2) % 256 for k in range(20000))
+EARLIER = (b"PWAD" + struct.pack("<ii", 1, 12 + len(_EARLIER_LUMP)) + _EARLIER_LUMP +
+           struct.pack("<ii", 12, len(_EARLIER_LUMP)) + b"COLORMAP")
 # The calls of the threads that work out the map's columns: their start and their end.
 THREAD_CALLS = ("clone", "clone3", "rt_sigprocmask", "mprotect", "rseq", "set_robust_list",
                 "exit", "madvise", "sched_getaffinity")
@@ -211,8 +213,9 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         # failure of the program's own is taken.
         return [Expect("failure")]
     if role == "access-target":
-        if point.occurrence == 1 and scenario.earlier_mode is not None:
-            # The look before the earlier output is read: only its kind counts there.
+        if point.occurrence <= 2 and scenario.earlier_mode is not None:
+            # The looks before the earlier output is read, for its kind and then for the lumps
+            # of the archive it is: only what it holds counts there.
             return same + [Expect("failure")]
         if fault in ("EACCES", "EPERM", "EROFS", "ETXTBSY"):
             return [Expect("failure", message="you may not write it")]
