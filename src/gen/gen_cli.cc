@@ -271,6 +271,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     FileTable table(files);
     PaletteFile palette;
     FileIdentity palette_identity;
+    std::string found_in;
     try {
       // A pipe has no positions: standard input is read whole and its palette taken from
       // memory; the file behind it, where there is one, is still an input not to replace.
@@ -281,6 +282,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       palette = ReadPaletteFile(input, options->palette_index);
       input.Close();
       palette_identity = input.identity();
+      found_in = input.found_in();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -306,7 +308,14 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "
-        << Quoted(options->palette) << ")\n";
+        << Quoted(options->palette);
+    if (!found_in.empty()) out << ", found in " << found_in;
+    if (!palette.from_archive) {
+      // A raw file is taken by its size alone: say what it was taken as.
+      out << ", read " << palette.bytes << " bytes as " << palette.palette_count
+          << (palette.palette_count == 1 ? " palette" : " palettes");
+    }
+    out << ")\n";
     return kExitSuccess;
   } catch (const ProgramFailure& refusal) {
     err << kProgramName << ": " << refusal.message << '\n';

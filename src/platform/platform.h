@@ -210,6 +210,7 @@ struct Platform {
   FileSystem& files;
   Terminal& terminal;
   BreakKey& break_key;
+  Environment& environment;
 };
 
 }  // namespace radeziz

@@ -306,7 +306,7 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
   dir.Write("nomap.wad", WadBuilder().Lump("PLAYPAL", Bytes(768, 3)).Build());
   const std::string usage =
       "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
-      "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
+      "       radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE]\n";
   const std::vector<RefusedCase> cases = {
       {{"--map"}, "radeziz-check: --map needs a FILE after it\n" + usage},
       {{"--map", "a.wad", "mix.hb"},
@@ -314,12 +314,16 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
       {{"--fix", "--map", "a.wad"},
        "radeziz-check: --fix mends a script, not a colour map\n" + usage},
       {{"--palette", "p.wad", "mix.hb"}, "radeziz-check: --palette goes with --map FILE\n" + usage},
-      {{"--map", "missing.wad"}, "radeziz-check: cannot open 'missing.wad': no such file\n"},
+      {{"--map", "missing.wad"},
+       "radeziz-check: cannot open 'missing.wad': no such file here, in $DOOMWADDIR, "
+       "$DOOMWADPATH or /usr/share/games/doom\n"},
+      {{"--map", "./missing.wad"}, "radeziz-check: cannot open './missing.wad': no such file\n"},
       {{"--map", "short.lmp"},
        "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: it has 100 "
        "bytes, not 8704\n"},
       {{"--map", "nomap.wad"},
-       "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump\n"},
+       "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump, nor colour maps "
+       "between C_START and C_END\n"},
       {{"--map", "bare.lmp"},
        "radeziz-check: \"bare.lmp\" is a bare lump: radeziz-check needs its palette; give one "
        "with --palette PALETTE\n"},

@@ -14,6 +14,7 @@ namespace radeziz {
 namespace {
 
 using testing::FakeBreakKey;
+using testing::FakeEnvironment;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::Fault;
@@ -191,7 +192,8 @@ TEST(RunTest, BreakKeyIsOffForTheWholeRunAndRestoredAfterIt) {
     BreakWatchingTerminal terminal(break_key);
     terminal.stdin_is_terminal = true;
     terminal.stdout_is_terminal = true;
-    Platform platform{files, terminal, break_key};
+    FakeEnvironment environment;
+    Platform platform{files, terminal, break_key, environment};
     EXPECT_EQ(radeziz::Run(platform, c.arguments), c.status) << c.name;
     EXPECT_EQ(MaskLocations(terminal.output), c.transcript) << c.name;
     ASSERT_FALSE(terminal.off_at_output.empty()) << c.name;

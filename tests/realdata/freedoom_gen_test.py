@@ -55,7 +55,7 @@ class FreedoomGenTest(unittest.TestCase):
             lump = iwad.stem + ".lmp"
             self.assertEqual(generate(self.gen, folder, iwad.name, "-o", lump),
                              (0, f"wrote '{lump}' (the bare lump, rgb, palette 0 of "
-                                 f"'{iwad.name}')\n", ""))
+                                 f"'{iwad.name}', found in {iwad.parent})\n", ""))
             self.assertEqual((folder / lump).read_bytes(), shipped[:wad_jobs.MAP_SIZE], iwad)
             # The same from the palette as a raw file, all 14 palettes of it.
             playpal, _ = wad_jobs.read_lump(iwad, "PLAYPAL")
