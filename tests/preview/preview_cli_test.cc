@@ -2,6 +2,7 @@
 // files it leaves behind.
 #include "preview/preview_cli.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -313,6 +314,76 @@ TEST_F(PreviewCliTest, NamesAreFoundWhateverTheirLetterCase) {
   const RgbImage image = DecodePng(files_.Find("/work/radeziz.png")->bytes);
   const ChartLayout layout(2, false, 1);
   EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(Mixed(), 12, 40));
+}
+
+// Any colour-map lump is drawn by name, of ARCHIVE (--lump) and of the compared archive
+// (--compare-lump); without COLORMAP, the first map between C_START and C_END is drawn, and
+// the result line says which and names the others.
+TEST_F(PreviewCliTest, ColourMapsByNameAndBoomsSets) {
+  files_.AddFile("/work/set.wad", WadBuilder()
+                                      .Lump("C_START", {})
+                                      .Lump("FOGMAP", Bytes(Mixed()))
+                                      .Lump("LAVAMAP", Bytes(SyntheticMap()))
+                                      .Lump("WATERMAP", Bytes(SyntheticMap()))
+                                      .Lump("C_END", {})
+                                      .Build());
+  files_.AddFile(
+      "/work/one.wad",
+      WadBuilder().Lump("C_START", {}).Lump("FOGMAP", Bytes(Mixed())).Lump("C_END", {}).Build());
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    Colormap drawn;  // the map of the chart's upper rows
+  };
+  const Case cases[] = {
+      {{"set.wad", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels), the colour map FOGMAP between C_START and C_END of "
+       "'set.wad', the first of 3 (also LAVAMAP and WATERMAP)\n",
+       Mixed()},
+      {{"one.wad", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels), the colour map FOGMAP between C_START and C_END of "
+       "'one.wad'\n",
+       Mixed()},
+      {{"set.wad", "--lump", "lavamap", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels)\n",
+       SyntheticMap()},
+      {{"game.wad", "--compare", "set.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 2 of 8704 cells differ from FOGMAP of 'set.wad'\n",
+       SyntheticMap()},
+      {{"game.wad", "--compare", "set.wad", "--compare-lump", "WATERMAP", "-o", "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 0 of 8704 cells differ from WATERMAP of 'set.wad'\n",
+       SyntheticMap()},
+      {{"set.wad", "--lump", "FOGMAP", "--palette", "game.wad", "--compare", "game.wad", "-o",
+        "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 2 of 8704 cells differ from 'game.wad'\n",
+       Mixed()},
+  };
+  for (const Case& c : cases) {
+    const PreviewRun run = RunInProcess(files_, c.args);
+    EXPECT_EQ(run.err, "") << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.out, c.out);
+    const RgbImage image = DecodePng(files_.Find("/work/a.png")->bytes);
+    const bool compare = std::find(c.args.begin(), c.args.end(), "--compare") != c.args.end();
+    const ChartLayout layout(8, compare, compare ? 3 : 1);
+    EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(c.drawn, 12, 40))
+        << c.out;
+  }
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"set.wad", "--lump", "COLORMAP", "--palette", "game.wad"},
+       "'set.wad' has no COLORMAP lump"},
+      {{"game.wad", "--compare", "set.wad", "--compare-lump", "GREYMAP"},
+       "'set.wad' has no GREYMAP lump"},
+      {{"game.wad", "--compare-lump", "FOGMAP"},
+       "--compare-lump goes with --compare ARCHIVE (see radeziz-preview --help)"},
+      {{"game.wad", "--lump", "TOOLONGNAME"},
+       "--lump takes a lump name of 1 to 8 characters, not 'TOOLONGNAME' (see radeziz-preview "
+       "--help)"},
+  };
+  for (const auto& [args, message] : refused) {
+    const PreviewRun run = RunInProcess(files_, args);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.err, "radeziz-preview: " + message + "\n");
+  }
 }
 
 TEST_F(PreviewCliTest, CompareCountsTheDifferingCellsAndDrawsBothMaps) {
