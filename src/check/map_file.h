@@ -1,5 +1,6 @@
 // The colour maps and palettes that radeziz-check reads besides what the job reads: the file of
-// --map (a WAD archive with a COLORMAP lump, or the bare lump), and what each source archive
+// --map (a WAD archive's COLORMAP, a lump named by --lump or the maps between C_START and
+// C_END, or the bare lump), and what each source archive
 // tells of its palette, in radeziz-check's words. Files are read with wad/map_input.h and its
 // readers.
 #pragma once
