@@ -26,7 +26,7 @@ struct MapReport {
   std::string file;          // the name as given
   std::string lump;          // the lump explained where it is not the first COLORMAP; or empty
   std::string path;          // the file read
-  std::string map_source;    // "the first COLORMAP lump of a WAD archive", "a bare COLORMAP lump"...
+  std::string map_source;    // what was read, as the first line says it
   std::string palette_path;  // the file the palette was read from
   colour::ColormapExplanation explanation;
   std::vector<MapFinding> findings;  // in the order of the tables, the map's own after
