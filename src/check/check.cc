@@ -8,6 +8,7 @@
 #include "check/predicted_run.h"
 #include "check/root_causes.h"
 #include "job/job.h"
+#include "job/nearest_names.h"
 #include "job/wad_list.h"
 #include "mix/source_grid.h"
 
@@ -37,7 +38,8 @@ int CommonPaletteWad(const std::vector<SourceReport>& sources) {
 }
 
 // The sources the script names: as the job found them, or, past where it stopped, opened here.
-void ReportSources(FileReader& reader, const PredictedRun& run, CheckReport& report) {
+void ReportSources(FileReader& reader, Environment& environment, const PredictedRun& run,
+                   CheckReport& report) {
   const ScriptAnalysis& analysis = report.analysis;
   for (std::size_t i = 0; i < analysis.name_lines.size(); ++i) {
     SourceReport source;
@@ -51,6 +53,11 @@ void ReportSources(FileReader& reader, const PredictedRun& run, CheckReport& rep
                                         run.source_opens[i], run.job.failure);
     } else {
       source.survey = SurveySource(reader, source.wad, source.name);
+    }
+    if (source.survey.state == SourceState::kMissing) {
+      // The same offer as radeziz's line on standard error.
+      source.survey.nearest_names =
+          NearestNamesHint(source.name, source.survey.path, reader, environment);
     }
     if (source.survey.state == SourceState::kLocated && i < run.source_palettes.size()) {
       source.palette = run.source_palettes[i];
@@ -150,8 +157,9 @@ void CountFindings(CheckReport& report) {
 
 }  // namespace
 
-CheckReport CheckScript(FileReader& reader, std::string_view argument,
-                        std::size_t max_script_bytes) {
+CheckReport CheckScript(FileReader& reader, std::string_view argument, std::size_t max_script_bytes,
+                        Environment* environment) {
+  NoEnvironment unset;
   CheckReport report;
   report.script = std::string(argument);
   PredictedRun run = PredictRun(reader, CommandLineText({std::string(argument)}), max_script_bytes);
@@ -164,7 +172,7 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
   report.palette_unreadable = run.palette_unreadable;
   report.positions = TextPositions(report.bytes);
   if (report.opened) report.analysis = AnalyseScript(report.bytes);
-  ReportSources(reader, run, report);
+  ReportSources(reader, environment != nullptr ? *environment : unset, run, report);
   ReportRules(report);
 
   Findings findings(report);

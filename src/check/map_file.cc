@@ -19,7 +19,7 @@ ArchivePalette PaletteOf(const ColormapFile& file) {
 
 }  // namespace
 
-MapFile ReadMapFile(MapInput& input) {
+MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump) {
   MapFile result;
   result.path = input.path();
   const ColormapFile file(input);
@@ -28,19 +28,28 @@ MapFile ReadMapFile(MapInput& input) {
     case ColormapFile::Form::kArchive:
       result.archive = true;
       result.own = PaletteOf(file);
-      if (!file.HasLump("COLORMAP")) {
-        FailOn(FailureNumber::kBadRecordNumber, name,
-               "the WAD archive " + Quoted(name) + " holds no COLORMAP lump");
-      }
       break;
     case ColormapFile::Form::kBareColormap:
+      if (lump) {
+        FailOn(FailureNumber::kBadFileMode, name,
+               Quoted(name) + " is a bare lump, which has no lump names: --lump " +
+                   LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+      }
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
              Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
                  std::to_string(file.size()) + " bytes, not " + std::to_string(kColormapSize));
   }
-  result.map = file.ReadColormap();
+  const ColormapFile::Choice choice = file.ChooseColormaps(lump);
+  if (choice.lumps.empty()) {
+    FailOn(FailureNumber::kBadRecordNumber, name,
+           "the WAD archive " + Quoted(name) + " holds no " +
+               (lump ? "lump " + LumpNameInCapitals(*lump)
+                     : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+  }
+  result.marked = choice.marked;
+  for (const std::string& map : choice.lumps) result.maps.push_back({map, file.ReadColormap(map)});
   input.Close();
   return result;
 }

@@ -36,6 +36,16 @@ int CellsRead(const CheckReport& report) {
   return kColormapSize;
 }
 
+// "A, B and C".
+std::string NamesText(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 std::string Who(const SourceReport& source) {
   return Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
 }
@@ -195,7 +205,8 @@ void Sources(Findings& f) {
     const std::string who = Who(source);
     switch (found.state) {
       case SourceState::kMissing:
-        f.Add(Code::kNotAWadFile, at, who + " names no file: " + Refuses(source, found.state),
+        f.Add(Code::kNotAWadFile, at,
+              who + " names no file" + found.nearest_names + ": " + Refuses(source, found.state),
               std::nullopt, true);
         break;
       case SourceState::kNotWad:
@@ -211,6 +222,15 @@ void Sources(Findings& f) {
         f.Add(Code::kNoColormap, at,
               who + " has no lump named COLORMAP: " + Refuses(source, found.state), std::nullopt,
               true);
+        if (!found.marked_colormaps.empty()) {
+          const std::size_t count = found.marked_colormaps.size();
+          f.Add(Code::kMarkedColormaps, at,
+                who + " holds " + (count == 1 ? "the colour map " : "the colour maps ") +
+                    NamesText(found.marked_colormaps) +
+                    " between C_START and C_END, which radeziz does not read: a source gives "
+                    "its COLORMAP (radeziz-check --map " +
+                    source.name + (count == 1 ? " explains it)" : " explains them)"));
+        }
         break;
       case SourceState::kFailed:
         if (found.failed_in_directory) {

@@ -226,6 +226,20 @@ std::string Describe(const Options& options) {
   return text;
 }
 
+// ", palette N of 'NAME'" of a result line, with the folder the name was found in by the search
+// and, for a raw file, which is taken by its size alone, what it was taken as.
+std::string PaletteText(const Options& options, const std::string& found_in,
+                        const PaletteFile& palette) {
+  std::string text =
+      ", palette " + std::to_string(options.palette_index) + " of " + Quoted(options.palette);
+  if (!found_in.empty()) text += ", found in " + found_in;
+  if (!palette.from_archive) {
+    text += ", read " + std::to_string(palette.bytes) + " bytes as " +
+            Plural(static_cast<long>(palette.palette_count), "palette", "palettes");
+  }
+  return text;
+}
+
 // Puts the map into the existing archive of --into, saved as an atomic file; returns whether it
 // replaced a lump. A file that cannot be read as a WAD archive is refused on `err`, and nothing
 // returned.
@@ -324,6 +338,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     FileTable table(files);
     PaletteFile palette;
     FileIdentity palette_identity;
+    std::string found_in;
     try {
       // A pipe has no positions: standard input is read whole and its palette taken from
       // memory; the file behind it, where there is one, is still an input not to replace.
@@ -334,6 +349,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       palette = ReadPaletteFile(input, options->palette_index);
       input.Close();
       palette_identity = input.identity();
+      found_in = input.found_in();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -354,8 +370,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
           << (replaced        ? "replaced"
               : options->boom ? "added with its markers at the end"
                               : "added at the end")
-          << ", " << Describe(*options) << ", palette " << options->palette_index << " of "
-          << Quoted(options->palette) << ")\n";
+          << ", " << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
       return kExitSuccess;
     }
     // Checked before the map is made, so that a refusal costs nothing.
@@ -378,8 +393,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
-        << Describe(*options) << ", palette " << options->palette_index << " of "
-        << Quoted(options->palette) << ")\n";
+        << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
     return kExitSuccess;
   } catch (const ProgramFailure& refusal) {
     err << kProgramName << ": " << refusal.message << '\n';

@@ -219,6 +219,7 @@ struct Platform {
   FileSystem& file_system;
   Terminal& terminal;
   BreakKey& break_key;
+  Environment& environment;
 };
 
 }  // namespace radeziz

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,24 @@ class ColormapFile {
   // How many lumps of an archive are called `lump`.
   int CountLumps(std::string_view lump) const;
 
-  // The bare lump, or an archive's first COLORMAP lump. Fails with kFileNotFound for an
+  // The names of an archive's lumps between C_START and C_END (Boom's colour maps, each a
+  // lump of its own name), in the directory's order; none for a bare lump.
+  std::vector<std::string> MarkedColormaps() const;
+
+  // The colour maps that a reader of any colour map takes from the file, in order, and whether
+  // they are the lumps between C_START and C_END: the lump `lump` (in capitals) where one is
+  // named, if the archive holds it; else COLORMAP where the file holds one (a bare lump is
+  // one); else every lump between C_START and C_END. No lumps where the file holds none of
+  // them, and for a lump named in a bare lump, which has no names; each program words that.
+  struct Choice {
+    std::vector<std::string> lumps;
+    bool marked = false;
+  };
+  Choice ChooseColormaps(const std::optional<std::string>& lump) const;
+
+  // The bare lump, or an archive's first lump called `lump`. Fails with kFileNotFound for an
   // archive without one and as CheckLumpExtent does for one outside the file or too short.
-  Colormap ReadColormap() const;
+  Colormap ReadColormap(std::string_view lump = kColormapLumpName) const;
 
  private:
   MapInput* input_;

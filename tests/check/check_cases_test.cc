@@ -30,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct CheckCase {
   std::string name;
   std::string script;
-  std::vector<std::pair<std::string, Bytes>> files;  // names in /work
+  std::vector<std::pair<std::string, Bytes>> files;  // names in /work, or from the root
   int exit_status;
 };
 
@@ -162,6 +162,13 @@ std::vector<CheckCase> Cases() {
       {"MissingScript", "", {}, kCheckRunEnds},
       {"EmptyScript", "", {}, kCheckRunEnds},
       {"MissingSource", kTwoSources + kRule, {kBase}, kCheckRunEnds},
+      // A missing source's nearest names, as radeziz offers them: in its folder, and for a
+      // name without a folder in the folders where Doom engines look for their IWADs.
+      {"MisspelledSource", "1\r\nbsae.wad\r\n" + kRule, {kBase}, kCheckRunEnds},
+      {"SourceInTheIwadFolder",
+       "1\r\ndoom2.wad\r\n" + kRule,
+       {kBase, {"/usr/share/games/doom/doom2.wad", BaseWad()}},
+       kCheckRunEnds},
       {"NotAWadFile",
        "1\r\nbase.wad\r\n" + kRule,
        {{"base.wad", Bytes{'P', 'W', 'A'}}},
@@ -169,6 +176,17 @@ std::vector<CheckCase> Cases() {
       {"NoColormap",
        "1\r\nbase.wad\r\n" + kRule,
        {{"base.wad", WadBuilder().Lump("PLAYPAL", Bytes(768, 1)).Build()}},
+       kCheckRunEnds},
+      // Boom's colour maps, which radeziz does not read as a source's.
+      {"BoomColormapsOnly",
+       "1\r\nfog.wad\r\n" + kRule,
+       {{"fog.wad", WadBuilder()
+                        .Lump("PLAYPAL", Bytes(768, 1))
+                        .Lump("C_START", {})
+                        .Lump("FOGMAP", PatternColormap(2))
+                        .Lump("WATERMAP", PatternColormap(3))
+                        .Lump("C_END", {})
+                        .Build()}},
        kCheckRunEnds},
       {"SourceUnopenable", "1\r\nbase*.wad\r\n" + kRule, {kBase}, kCheckRunEnds},
       {"BadDirectory",
@@ -254,7 +272,9 @@ TEST_P(CheckCaseTest, ReportsTheWholeExpectedText) {
   const CheckCase& c = GetParam();
   FakeFileSystem files;
   if (c.name != "MissingScript") files.AddFile("/work/job.hb", c.script);
-  for (const auto& [name, bytes] : c.files) files.AddFile("/work/" + name, bytes);
+  for (const auto& [name, bytes] : c.files) {
+    files.AddFile(name.front() == '/' ? name : "/work/" + name, bytes);
+  }
   CheckReport report = CheckScript(files, "job.hb");
   std::string text = TextReport(report);
   if (std::getenv("RADEZIZ_WRITE_EXPECTED") != nullptr) {

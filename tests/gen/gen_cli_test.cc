@@ -206,12 +206,16 @@ TEST(GenCliTest, StandardInputServesAsThePalette) {
   FakeFileSystem by_name;
   by_name.AddFile("/work/game.wad", GameWad());
   ASSERT_EQ(RunOn(by_name, environment, {"game.wad", "--palette-index=1"}).status, kExitSuccess);
-  for (const Bytes& input : {GameWad(), GamePlaypal()}) {
+  // A raw palette is taken by its size: the line says what it was taken as.
+  const std::pair<Bytes, std::string> inputs[] = {
+      {GameWad(), ""}, {GamePlaypal(), ", read 1536 bytes as 2 palettes"}};
+  for (const auto& [input, taken] : inputs) {
     FakeFileSystem files;
     files.AddFile(kStandardInputPath, input);
     const GenRun run = RunOn(files, environment, {"-", "--palette-index=1"});
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 1 of '-')\n");
+    EXPECT_EQ(run.out,
+              "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 1 of '-'" + taken + ")\n");
     EXPECT_EQ(FirstLump(files.Find("/work/COLORMAP.wad")->bytes),
               FirstLump(by_name.Find("/work/COLORMAP.wad")->bytes));
     EXPECT_EQ(files.OpenHandleCount(), 0u);
@@ -222,13 +226,23 @@ TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
   struct Case {
     std::string name;
     std::map<std::string, std::string> environment;
-    std::string path;  // where the one copy of the palette lies
+    std::string path;   // where the one copy of the palette lies
+    std::string found;  // what the result line says of it
   };
   const Case cases[] = {
-      {"current folder, other letter case", {{"DOOMWADDIR", "/games"}}, "/work/PLAYPAL.LMP"},
-      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}, {"DOOMWADPATH", "/else"}}, "/games/playpal.lmp"},
-      {"DOOMWADPATH's second folder", {{"DOOMWADPATH", "/a::/b/c"}}, "/b/c/playpal.lmp"},
-      {"Debian's game data", {{"DOOMWADDIR", ""}}, "/usr/share/games/doom/playpal.lmp"},
+      {"current folder, other letter case", {{"DOOMWADDIR", "/games"}}, "/work/PLAYPAL.LMP", ""},
+      {"DOOMWADDIR",
+       {{"DOOMWADDIR", "/games"}, {"DOOMWADPATH", "/else"}},
+       "/games/playpal.lmp",
+       ", found in /games"},
+      {"DOOMWADPATH's second folder",
+       {{"DOOMWADPATH", "/a::/b/c"}},
+       "/b/c/playpal.lmp",
+       ", found in /b/c"},
+      {"Debian's game data",
+       {{"DOOMWADDIR", ""}},
+       "/usr/share/games/doom/playpal.lmp",
+       ", found in /usr/share/games/doom"},
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
@@ -238,6 +252,9 @@ TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
     files.AddFile(c.path, PaletteBytes(TestPalette(), 3));
     const GenRun run = RunOn(files, environment, {"playpal.lmp"});
     EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'playpal.lmp'" +
+                           c.found + ", read 2304 bytes as 3 palettes)\n")
+        << c.name;
     ASSERT_NE(files.Find("/work/COLORMAP.wad"), nullptr) << c.name;
     EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
               Archive(RenderDirectly(TestPalette(), MapRule{}), RecordOf({"playpal.lmp"})))
@@ -363,6 +380,11 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: 'short.lmp' is neither a WAD archive nor a palette file: its 700 bytes are "
        "not a whole number of 768-byte palettes\n",
        kExitFailure},
+      {"1536 bytes of text",
+       {"notes.lmp"},
+       "radeziz-gen: 'notes.lmp' is neither a WAD archive nor a palette file: its 1536 bytes "
+       "are all printable text\n",
+       kExitFailure},
       {"short PLAYPAL",
        {"shortpal.wad"},
        "radeziz-gen: the PLAYPAL lump of 'shortpal.wad' has 700 bytes, 768 are needed\n",
@@ -406,6 +428,10 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
     broken[11] = 0;
     files.AddFile("/work/broken.wad", broken);
     files.AddFile("/work/notes.txt", text);
+    std::string notes;
+    while (notes.size() < 1536) notes += "Notes on my colour maps,\tline by line.\r\n";
+    notes.resize(1536);
+    files.AddFile("/work/notes.lmp", Bytes(notes.begin(), notes.end()));
     files.AddDirectory("/work/out");
     const Snapshot before = Files(files);
     const GenRun run = RunOn(files, environment, c.args);

@@ -252,20 +252,24 @@ EXPECTED = {
          both(check_png('freedoom2.png'), check_png('freedoom2-FLOOR0_1.png')), True),
     ],
     'radeziz-gen.1': [
-        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.lmp', None), True),
-        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END', b'MAPMADE']), True),
-        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('water.wad', {'tint': (0x004060, 40), 'fade': 0x001020}), True),
-        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.wad', {'keep': [range(176, 192), range(208, 224)],
                                     'candidates': [range(0, 176), range(192, 208),
                                                    range(224, 256)]}), True),
         ("wrote 'perceptual.wad' (lump COLORMAP, ciede2000, monotone, palette 0 of "
-         "'freedoom2.wad')\n", check_monotone('perceptual.wad'), True),
+         "'freedoom2.wad', found in /usr/share/games/doom)\n", check_monotone('perceptual.wad'), True),
         ("put lump FOGMAP into 'water.wad' between C_START and C_END (added with its markers at "
-         "the end, rgb, palette 0 of 'freedoom2.wad')\n",
+         "the end, rgb, palette 0 of 'freedoom2.wad', found in /usr/share/games/doom)\n",
          check_gen('water.wad', {'fade': 0x203040},
                    lumps=[b'COLORMAP', b'MAPMADE', b'C_START', b'FOGMAP', b'C_END'],
                    map_lump=b'FOGMAP'), True),

@@ -254,11 +254,11 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
     output = ref.scenario.output
     if expect.kind in ("same", "output-short"):
-        stdout = clean.stdout
+        stdout = clean.masked_stdout  # the result line may name the case's folder
         if expect.kind == "output-short":
             offset, count = expect.short
             stdout = stdout[:offset] + stdout[offset + count:]
-        if (outcome.status, outcome.stdout) != (clean.status, stdout):
+        if (outcome.status, outcome.masked_stdout) != (clean.status, stdout):
             return f"status {outcome.status}, output {outcome.stdout!r} {outcome.stderr!r}"
         if normalized(outcome.stderr) != normalized(clean.stderr):
             return f"standard error {outcome.stderr!r}"
@@ -271,7 +271,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         warning = (f"{PROGRAM}: warning: the temporary file '<work>/{left[0] if left else ''}' "
                    f"stays as a second name of '<work>/{output}': it could not be removed "
                    f"({expect.left_behind})\n")
-        if (outcome.status, outcome.stdout) != (clean.status, clean.stdout):
+        if (outcome.status, outcome.masked_stdout) != (clean.status, clean.masked_stdout):
             return f"status {outcome.status}, output {outcome.stdout!r} {outcome.stderr!r}"
         if len(left) != 1 or outcome.stderr.decode(errors="replace") != warning:
             return f"standard error {outcome.stderr!r}"
