@@ -123,5 +123,7 @@ inline std::string_view FailureMessage(FailureNumber number) {
 
 // The location of a call site as "HHHH:HHHH": fixed for a build, the same from run to run.
 std::string FormatLocation(const CallSite& where);
+// The same nine characters, without allocating: for a report made when the memory is gone.
+std::array<char, 9> LocationCharacters(const CallSite& where);
 
 }  // namespace radeziz

@@ -35,7 +35,11 @@ constexpr char kHelp[] =
     "  --brief, -q  only the findings and the outcome of a SCRIPT\n"
     "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
     "               then check it\n"
-    "  --map FILE   explain the colour map of FILE\n"
+    "  --map FILE   explain the colour map of FILE: its COLORMAP or, without one,\n"
+    "               each colour map between C_START and C_END; a name without a\n"
+    "               folder is also looked for in $DOOMWADDIR, $DOOMWADPATH and\n"
+    "               /usr/share/games/doom\n"
+    "  --lump NAME  with --map: explain the lump NAME of FILE instead\n"
     "  --palette PALETTE\n"
     "               with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
     "               else FILE's own PLAYPAL\n"
@@ -54,7 +58,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   using Kind = ScannedArgument::Kind;
   static constexpr KnownOption kOptions[] = {
       {"--json", "", false}, {"--fix", "", false},    {"--brief", "-q", false},
-      {"--map", "", true},   {"--palette", "", true},
+      {"--map", "", true},   {"--palette", "", true}, {"--lump", "", true},
   };
   Options options;
   bool have_script = false;
@@ -81,10 +85,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         error = "option " + arg.name + " takes no value";
         return std::nullopt;
       case Kind::kMissingValue:
-        error = arg.name + " needs a FILE after it";
+        error = arg.name +
+                (arg.option == "--lump" ? " needs a NAME after it" : " needs a FILE after it");
         return std::nullopt;
       case Kind::kOption:
-        if (arg.option == "--map" || arg.option == "--palette") {
+        if (arg.option == "--lump") {
+          if (arg.value.empty() || arg.value.size() > 8) {
+            error = "--lump takes a lump name of 1 to 8 characters, not '" + arg.value + "'";
+            return std::nullopt;
+          }
+          options.lump = arg.value;
+        } else if (arg.option == "--map" || arg.option == "--palette") {
           (arg.option == "--map" ? options.map : options.palette) = arg.value;
           if (arg.joined && arg.value.empty()) {
             error = arg.name + " needs a FILE after it";
@@ -113,8 +124,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
     return std::nullopt;
   }
-  if (!options.palette.empty()) {
-    error = "--palette goes with --map FILE";
+  if (!options.palette.empty() || options.lump) {
+    error = (options.lump ? "--lump" : "--palette") + std::string(" goes with --map FILE");
     return std::nullopt;
   }
   if (!have_script) {
@@ -138,15 +149,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 namespace {
 
-// Variables that are never set.
-class NoEnvironment : public Environment {
- public:
-  std::optional<std::string> Variable(const std::string&) override { return std::nullopt; }
-};
-
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   Environment& environment, std::ostream& out) {
+                   Environment& environment, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -160,16 +165,21 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
   }
 
   if (!options->map.empty()) {
-    return ExplainMap(options->map, options->palette, options->json, file_system, environment, out);
+    return ExplainMap({options->map, options->lump, options->palette, options->json}, file_system,
+                      environment, out);
   }
 
   try {
     // Standard input is read as radeziz would read it under the name /dev/stdin.
     const std::string script =
         options->script == kStandardInputName ? kStandardInputPath : options->script;
-    CheckReport report = CheckScript(file_system, script);
+    CheckReport report = CheckScript(file_system, script, kMaxScriptBytes, &environment);
     RefuseWhatWasNotReadWhole(report);
-    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
+    if (options->fix && report.opened) {
+      if (auto warning = FixAndCheck(file_system, script, report)) {
+        err << kProgramName << ": warning: " << *warning << "\n";
+      }
+    }
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)
                              : TextReport(report));
@@ -194,7 +204,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std:
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
              Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, environment, out);
+    return CheckAndReport(args, file_system, environment, out, err);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

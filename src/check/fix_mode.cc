@@ -30,7 +30,8 @@ std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) 
 
 }  // namespace
 
-void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport& report) {
+std::optional<std::string> FixAndCheck(FileSystem& file_system, const std::string& script,
+                                       CheckReport& report) {
   if (!report.script_is_plain_file ||
       file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
     Refuse("--fix: \"" + report.script_path +
@@ -44,7 +45,7 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   const std::vector<std::uint8_t> fixed = FixScript(report.bytes, fix);
   if (!fix.changed) {
     report.fix = fix;
-    return;
+    return std::nullopt;
   }
   // The repaired bytes are checked as they will be written, not read back by name.
   ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
@@ -54,10 +55,11 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   if (!fix.kept_because.empty()) {
     fix.changed = false;
     report.fix = fix;
-    return;
+    return std::nullopt;
   }
+  std::optional<std::string> warning;
   try {
-    ReplaceFile(file_system, report.script_path, fixed);
+    warning = ReplaceFile(file_system, report.script_path, fixed);
   } catch (const RunFailure& failure) {
     // The explanation names the step and the file, and says whether it may be part new.
     const std::string& why = failure.detail.explanation;
@@ -67,6 +69,7 @@ void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport
   }
   report = std::move(repaired);
   report.fix = fix;
+  return warning;
 }
 
 }  // namespace radeziz::check

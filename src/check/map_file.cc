@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "wad/colormap_file.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 #include "wad/wad_failure.h"
 
@@ -12,12 +13,13 @@ namespace {
 
 ArchivePalette PaletteOf(const ColormapFile& file) {
   const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
-  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP")};
+  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP"),
+          RecordedPalette(file, "COLORMAP")};
 }
 
 }  // namespace
 
-MapFile ReadMapFile(MapInput& input) {
+MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump) {
   MapFile result;
   result.path = input.path();
   const ColormapFile file(input);
@@ -26,12 +28,13 @@ MapFile ReadMapFile(MapInput& input) {
     case ColormapFile::Form::kArchive:
       result.archive = true;
       result.own = PaletteOf(file);
-      if (!file.HasLump("COLORMAP")) {
-        FailOn(FailureNumber::kBadRecordNumber, name,
-               "the WAD archive " + Quoted(name) + " holds no COLORMAP lump");
-      }
       break;
     case ColormapFile::Form::kBareColormap:
+      if (lump) {
+        FailOn(FailureNumber::kBadFileMode, name,
+               Quoted(name) + " is a bare lump, which has no lump names: --lump " +
+                   LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+      }
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
@@ -41,11 +44,18 @@ MapFile ReadMapFile(MapInput& input) {
                  " tables of 256; a colour map has at least " + std::to_string(kFewestTables) +
                  " (" + std::to_string(kFewestTables * kColourCount) + " bytes)");
   }
-  const ColormapLump lump = file.ReadColormap();
-  result.map = lump.map;
-  result.tables = lump.tables;
-  result.extra_bytes = lump.extra_bytes();
-  result.notes = file.Notes(lump);
+  const ColormapFile::Choice choice = file.ChooseColormaps(lump);
+  if (choice.lumps.empty()) {
+    FailOn(FailureNumber::kBadRecordNumber, name,
+           "the WAD archive " + Quoted(name) + " holds no " +
+               (lump ? "lump " + LumpNameInCapitals(*lump)
+                     : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+  }
+  result.marked = choice.marked;
+  for (const std::string& map : choice.lumps) {
+    const ColormapLump read = file.ReadColormap(map);
+    result.maps.push_back({map, read.map, read.tables, read.extra_bytes(), file.Notes(read)});
+  }
   input.Close();
   return result;
 }

@@ -103,15 +103,29 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   return path;
 }
 
-LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
+LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path) {
+  const std::vector<std::string> parts = SplitParts(path);
   std::string found;
-  for (const std::string& part : SplitParts(path)) {
+  std::size_t first = 0;
+  // The folders of the name looked at as written in one step: where they exist so, each of them
+  // would be found as written part by part (the last part of every leading path exists), and a
+  // missing file costs one look at its folder rather than one at each folder up to the root.
+  if (parts.size() > 1) {
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+    if (reader.Status(folder).kind != FileKind::kMissing) {
+      found = std::move(folder);
+      first = parts.size() - 1;
+    }
+  }
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = found + "/" + part;
-    if (files.Status(exact).kind != FileKind::kMissing) {
+    if (reader.Status(exact).kind != FileKind::kMissing) {
       found = std::move(exact);
       continue;
     }
-    DirectoryListing listing = files.ListDirectory(found.empty() ? "/" : found);
+    DirectoryListing listing = reader.ListDirectory(found.empty() ? "/" : found);
     // A folder gone in the meantime holds no match; one that cannot be read is a failure.
     if (listing.error != IoError::kNone && listing.error != IoError::kNoEntry &&
         listing.error != IoError::kNoDirectory) {
@@ -129,13 +143,13 @@ LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
   return {found, IoError::kNone};
 }
 
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path, bool regular_only) {
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path, bool regular_only) {
   const auto open = [&](const std::string& name) {
-    return regular_only ? files.OpenRegularFile(name) : files.OpenForReading(name);
+    return regular_only ? reader.OpenRegularFile(name) : reader.OpenForReading(name);
   };
   OpenResult result = open(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
-  LetterCaseMatch match = FindByLetterCase(files, path);
+  LetterCaseMatch match = FindByLetterCase(reader, path);
   if (match.error != IoError::kNone) return {kNoHandle, match.error};
   if (!match.path || *match.path == path) return result;
   return open(*match.path);

@@ -28,12 +28,12 @@ struct LetterCaseMatch {
   std::optional<std::string> path;
   IoError error = IoError::kNone;
 };
-LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path);
+LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path);
 
 // Opens `path` for reading as written, or, when no file of that exact name exists, the one file
 // that matches it without regard to letter case.
 // `regular_only`: with OpenRegularFile, which never waits and takes only a regular file.
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path,
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path,
                                   bool regular_only = false);
 
 }  // namespace radeziz

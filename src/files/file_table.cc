@@ -29,7 +29,7 @@ void FailOnFileError(IoError error, int number, std::string_view name, const std
 
 }  // namespace
 
-FileTable::FileTable(FileReader& files) : files_(&files) {}
+FileTable::FileTable(FileReader& reader) : reader_(&reader) {}
 
 FileTable::~FileTable() { CloseAllFilesQuietly(); }
 
@@ -40,7 +40,7 @@ bool FileTable::IsOpen(int number) const {
 std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) {
   latest_path_.clear();
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
-  std::string current_directory = files_->CurrentDirectory();
+  std::string current_directory = reader_->CurrentDirectory();
   if (current_directory.empty()) {
     // Resolving against anything else, such as "/", would open another file.
     FailureDetail detail = FailureDetail::Explaining(
@@ -64,7 +64,7 @@ std::string FileTable::PrepareOpen(std::string_view name, int number, Location w
 
 void FileTable::OpenTextFile(std::string_view name, int number, Location where) {
   std::string path = PrepareOpen(name, number, where);
-  OpenResult opened = OpenMatchingLetterCase(*files_, path);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   FailOnFileError(opened.error, number, name, path, "open", where);
   open_[number] = OpenFile{FileMode::kTextInput, opened.handle,     0,   -1,
                            opened.identity,      std::string(name), path};
@@ -72,7 +72,7 @@ void FileTable::OpenTextFile(std::string_view name, int number, Location where) 
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
   std::string path = PrepareOpen(name, number, where);
-  OpenResult opened = OpenMatchingLetterCase(*files_, path);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   if (opened.error == IoError::kNoEntry) return false;
   FailOnFileError(opened.error, number, name, path, "open", where);
   open_[number] = OpenFile{FileMode::kByte, opened.handle,     0,   opened.size,
@@ -101,7 +101,7 @@ std::string KindRefusal(IoError error, std::string_view name) {
 
 bool FileTable::OpenRegularFile(std::string_view name, int number, Location where) {
   std::string path = PrepareOpen(name, number, where);
-  OpenResult opened = OpenMatchingLetterCase(*files_, path, /*regular_only=*/true);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path, /*regular_only=*/true);
   if (opened.error == IoError::kNoEntry) return false;
   try {
     FailOnFileError(opened.error, number, name, path, "open", where);
@@ -119,7 +119,7 @@ void FileTable::OpenStandardInput(int number, Location where) {
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
   if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
   const std::string name = kStandardInputPath;
-  OpenResult opened = files_->OpenStandardInput();
+  OpenResult opened = reader_->OpenStandardInput();
   try {
     FailOnFileError(opened.error, number, name, name, "open", where);
   } catch (RunFailure& failure) {
@@ -161,8 +161,8 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
   std::size_t done = 0;
   while (done < record.size()) {
     TransferResult read =
-        files_->ReadAt(file.handle, record.subspan(done),
-                       file.start + file.position + static_cast<std::int64_t>(done));
+        reader_->ReadAt(file.handle, record.subspan(done),
+                        file.start + file.position + static_cast<std::int64_t>(done));
     FailOnFileError(read.error, number, file.name, file.path, "read", where);
     if (read.count == 0) break;
     done += read.count;
@@ -177,7 +177,7 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
 std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer, Location where) {
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kTextInput) Fail(FailureNumber::kBadFileMode, where);
-  TransferResult read = files_->Read(file.handle, buffer);
+  TransferResult read = reader_->Read(file.handle, buffer);
   FailOnFileError(read.error, number, file.name, file.path, "read", where);
   file.position += static_cast<std::int64_t>(read.count);
   return read.count;
@@ -187,7 +187,7 @@ void FileTable::CloseFile(int number, Location where) {
   if (!IsOpen(number)) return;
   OpenFile file = std::move(*open_[number]);
   open_[number].reset();
-  FailOnFileError(files_->Close(file.handle), number, file.name, file.path, "close", where);
+  FailOnFileError(reader_->Close(file.handle), number, file.name, file.path, "close", where);
 }
 
 void FileTable::CloseAllFiles(Location where) {
@@ -197,7 +197,7 @@ void FileTable::CloseAllFiles(Location where) {
   for (int number = kLowestFileNumber; number <= kHighestFileNumber; ++number) {
     auto& entry = open_[number];
     if (!entry) continue;
-    IoError error = files_->Close(entry->handle);
+    IoError error = reader_->Close(entry->handle);
     if (first_error == IoError::kNone && error != IoError::kNone) {
       first_error = error;
       first_number = number;
@@ -211,7 +211,7 @@ void FileTable::CloseAllFiles(Location where) {
 void FileTable::CloseAllFilesQuietly() {
   for (auto& entry : open_) {
     if (!entry) continue;
-    files_->Close(entry->handle);
+    reader_->Close(entry->handle);
     entry.reset();
   }
 }

@@ -42,7 +42,7 @@ class FileTable {
  public:
   using Location = CallSite;
 
-  explicit FileTable(FileReader& files);
+  explicit FileTable(FileReader& reader);
   ~FileTable();  // closes whatever is still open, ignoring errors
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -98,7 +98,7 @@ class FileTable {
   // The checks before a read of a byte-mode file; moves to `position` when given.
   OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 
-  FileReader* files_;
+  FileReader* reader_;
   std::string latest_path_;
   std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};
 };

@@ -3,13 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "base/words.h"
 #include "files/atomic_file.h"
 #include "files/file_name.h"
 
 namespace radeziz {
 namespace {
-
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 [[noreturn]] void Refuse(std::string message, std::string note = "") {
   throw OutputRefusal{std::move(message), std::move(note), false};
@@ -31,8 +30,15 @@ void CloseQuietly(FileTable& files, int number) {
 }  // namespace
 
 OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
+  const std::string current_directory = reader.CurrentDirectory();
+  if (current_directory.empty()) {
+    // Resolving against anything else would write another file, as FileTable knows too.
+    Refuse("cannot write " + Quoted(shown) +
+           ": the current directory cannot be found (it was removed, lies outside the root, or "
+           "below a directory you may not read)");
+  }
   try {
-    return {shown, ResolveFileName(shown, reader.CurrentDirectory())};
+    return {shown, ResolveFileName(shown, current_directory)};
   } catch (const RunFailure& failure) {
     // The name rules say why; the failure table's message alone would not.
     Refuse("cannot write " + Quoted(shown) + ": " +
@@ -99,10 +105,10 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   }
 }
 
-void WriteOutput(FileWriter& writer, const OutputName& output,
-                 std::span<const std::uint8_t> bytes) {
+std::optional<std::string> WriteOutput(FileWriter& writer, const OutputName& output,
+                                       std::span<const std::uint8_t> bytes) {
   try {
-    ReplaceFile(writer, output.path, bytes);
+    return ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
     // The detail says which step failed, and whether the earlier file may be part new.
     const std::string& explanation = failure.detail.explanation;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct OutputName {
   std::string path;   // resolved against the current directory
 };
 
-// Resolves `shown` by the shared name rules; refuses a name they refuse.
+// Resolves `shown` by the shared name rules; refuses a name they refuse, and any name where the
+// current directory cannot be found.
 OutputName ResolveOutputName(FileReader& reader, const std::string& shown);
 
 // A file the run has read, to be kept from being written over.
@@ -58,7 +60,9 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
                  const std::vector<InputFile>& inputs, const OutputKind& kind, bool force);
 
 // Replaces the output file by `bytes` as an atomic file; refuses with the failure's message and
-// the step that failed, and names a temporary file left behind in the refusal's note.
-void WriteOutput(FileWriter& writer, const OutputName& output, std::span<const std::uint8_t> bytes);
+// the step that failed, and names a temporary file left behind in the refusal's note. Returns
+// what a write that succeeded must still say, for the program's warning (ReplaceFile).
+[[nodiscard]] std::optional<std::string> WriteOutput(FileWriter& writer, const OutputName& output,
+                                                     std::span<const std::uint8_t> bytes);
 
 }  // namespace radeziz

@@ -33,7 +33,7 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
 }
 
 void ArchiveFileSink::Save(const Colormap& colormap) {
-  SaveWad(*writer_, kOutputArchiveName, colormap, kBanner);
+  warning_ = SaveWad(*writer_, kOutputArchiveName, colormap, kBanner);
 }
 
 void KeptArchiveSink::Save(const Colormap& colormap) {

@@ -78,9 +78,12 @@ class ArchiveFileSink : public ArchiveSink {
  public:
   explicit ArchiveFileSink(FileWriter& writer) : writer_(&writer) {}
   void Save(const Colormap& colormap) override;
+  // What the save that succeeded must still say (SaveWad), for the program's warning.
+  const std::optional<std::string>& warning() const { return warning_; }
 
  private:
   FileWriter* writer_;
+  std::optional<std::string> warning_;
 };
 
 // Keeps the bytes the archive would have, and writes nothing.

@@ -30,8 +30,8 @@ SourceState LocateSource(FileTable& files, int file_number, WadListEntry& source
     source.state = opened ? SourceState::kNotWad : SourceState::kMissing;
     return source.state;
   }
-  std::optional<LumpEntry> colormap =
-      FindColormapEntry(files, file_number, WrappingAdd(read.directory_offset, 1));
+  std::optional<LumpEntry> colormap = FindColormapEntry(
+      files, file_number, WrappingAdd(read.directory_offset, 1), &source.marked_colormaps);
   if (!colormap) {
     source.state = SourceState::kNoColormap;
     return source.state;

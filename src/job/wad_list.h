@@ -41,6 +41,9 @@ struct WadListEntry {
   bool opened = false;
   std::int64_t file_size = -1;
   std::optional<WadHeader> header{};
+  // kNoColormap: the lumps between C_START and C_END, Boom's colour maps, which radeziz does
+  // not read.
+  std::vector<std::string> marked_colormaps{};
 };
 
 // Entry 0 is the built-in identity table; entry w is source WAD w, open as file number w + 1.

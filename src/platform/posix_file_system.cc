@@ -109,7 +109,9 @@ OpenResult PosixFileSystem::OpenStandardInput() {
   if (fd < 0) return {kNoHandle, ErrorFromErrno(errno)};
   struct stat info {};
   if (RetryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
-    const IoError error = ErrorFromErrno(errno);
+    // Open already: it is not missing.
+    const IoError error =
+        errno == ENOENT || errno == ENOTDIR ? IoError::kOther : ErrorFromErrno(errno);
     ::close(fd);
     return {kNoHandle, error};
   }
@@ -122,7 +124,7 @@ OpenResult PosixFileSystem::OpenStandardInput() {
                                  static_cast<std::uint64_t>(info.st_ino)}};
   if (S_ISREG(info.st_mode)) {
     // Read from where it stands, as a program reading on from it would.
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    const off_t position = RetryInterrupted([&] { return ::lseek(fd, 0, SEEK_CUR); });
     if (position < 0) {
       const IoError error = ErrorFromErrno(errno);
       ::close(fd);
@@ -263,20 +265,19 @@ IoError PosixFileSystem::Rename(const std::string& from, const std::string& to) 
   return ResultError(RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
-IoError PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (RetryInterrupted([&] {
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
       }) == 0) {
-    return IoError::kNone;
+    return {};
   }
   // EINVAL: the file system cannot rename without replacing; ENOSYS: neither can the kernel.
-  if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno);
+  if (errno != EINVAL && errno != ENOSYS) return {ErrorFromErrno(errno)};
   // A hard link is never made over an existing name either.
   if (RetryInterrupted([&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
-    return ErrorFromErrno(errno);
+    return {ErrorFromErrno(errno)};
   }
-  RetryInterrupted([&] { return ::unlink(from.c_str()); });
-  return IoError::kNone;
+  return {IoError::kNone, ResultError(RetryInterrupted([&] { return ::unlink(from.c_str()); }))};
 }
 
 IoError PosixFileSystem::Remove(const std::string& path) {

@@ -24,14 +24,18 @@ constexpr char kHelpText[] =
     "colours, or a flat of the game as each table shows it.\n"
     "\n"
     "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or\n"
-    "                     any other), or a bare 8704-byte COLORMAP lump\n"
+    "                     any other; without COLORMAP, the first colour map between\n"
+    "                     C_START and C_END), or a bare 8704-byte COLORMAP lump; a\n"
+    "                     name without a folder is also looked for as --palette's\n"
+    "  --lump NAME        draw the lump NAME of ARCHIVE instead\n"
     "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
     "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
     "                     a name without a folder is also looked for in\n"
     "                     $DOOMWADDIR, $DOOMWADPATH and /usr/share/games/doom\n"
     "                     (default: ARCHIVE's own PLAYPAL)\n"
     "  --compare ARCHIVE  draw the COLORMAP of this archive or lump too, and count\n"
-    "                     the cells that differ\n"
+    "                     the cells that differ; found and chosen as ARCHIVE's\n"
+    "  --compare-lump NAME  draw the lump NAME of the --compare archive\n"
     "  --flat NAME        draw the flat NAME (between F_START and F_END of the\n"
     "                     palette archive) through each of the 34 tables, instead\n"
     "                     of the table chart\n"
@@ -63,14 +67,9 @@ constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
 bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kMinimumScale || value > kMaximumScale) return false;
-  scale = value;
+  const std::optional<int> value = ReadWholeNumber(text, kMaximumScale);
+  if (!value || *value < kMinimumScale) return false;
+  scale = *value;
   return true;
 }
 
@@ -85,6 +84,9 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
+  std::string map_lump;                 // the lump drawn
+  std::vector<std::string> other_maps;  // the other maps between C_START and C_END
+  std::string other_lump;               // with --compare
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -122,12 +124,39 @@ MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment&
   }
 }
 
+// The colour maps of `archive` that a run draws from, `lump` or else as ChooseColormaps says;
+// refuses a file that holds none of them.
+ColormapFile::Choice Choose(const PreviewInput& archive, const std::optional<std::string>& lump,
+                            const char* option) {
+  ColormapFile::Choice choice = archive.ChooseColormaps(lump);
+  if (!choice.lumps.empty()) return choice;
+  if (lump && archive.is_bare_colormap()) {
+    Refuse(Quoted(archive.name()) + " is a bare lump, which has no lump names: " + option + " " +
+           LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+  }
+  Refuse(Quoted(archive.name()) + " has no " +
+         (lump ? LumpNameInCapitals(*lump) + " lump"
+               : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+}
+
+// Adds ", 'freedoom2.wad' found in /usr/share/games/doom" to `found` for a file found by the
+// search, once for a file read twice.
+void AddFound(const MapInput& input, std::string& found) {
+  if (input.found_in().empty()) return;
+  const std::string text = ", " + Quoted(input.name()) + " found in " + input.found_in();
+  if (found.find(text) == std::string::npos) found += text;
+}
+
 Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
-                  Environment& environment) {
+                  Environment& environment, std::string& found) {
   Inputs inputs;
-  PreviewInput archive(files, reader, kArchiveNumber, options.archive);
-  inputs.map = archive.ReadColormap();
+  PreviewInput archive(files, reader, &environment, kArchiveNumber, options.archive);
+  AddFound(archive.input(), found);
+  const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
+  inputs.map_lump = choice.lumps.front();
+  inputs.map = archive.ReadColormap(inputs.map_lump);
   inputs.notes = archive.notes();
+  if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
@@ -143,6 +172,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   } else {
     const std::string& name = *options.palette_archive;
     MapInput input = OpenPaletteFile(name, files, environment);
+    AddFound(input, found);
     // Standard input is not opened again by name: it stays open for the flat.
     const PaletteFile palette = ReadPalette(input, !(options.flat && name == kStandardInputName));
     inputs.palette = palette.palette;
@@ -159,14 +189,16 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
         palette_archive.emplace(std::move(input));
       } else {
         // Where the search found it.
-        palette_archive.emplace(files, reader, kPaletteNumber, name, input.path());
+        palette_archive.emplace(files, reader, nullptr, kPaletteNumber, name, input.path());
       }
     }
   }
 
   if (options.compare_archive) {
-    PreviewInput compare(files, reader, kCompareNumber, *options.compare_archive);
-    inputs.other = compare.ReadColormap();
+    PreviewInput compare(files, reader, &environment, kCompareNumber, *options.compare_archive);
+    AddFound(compare.input(), found);
+    inputs.other_lump = Choose(compare, options.compare_lump, "--compare-lump").lumps.front();
+    inputs.other = compare.ReadColormap(inputs.other_lump);
     inputs.notes.insert(inputs.notes.end(), compare.notes().begin(), compare.notes().end());
     inputs.files.push_back(Read(compare));
   }
@@ -183,14 +215,15 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   const Colormap* other = inputs.other ? &*inputs.other : nullptr;
   if (inputs.flat) {
     std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
-                                       " through each table of the COLORMAP of " + archive};
+                                       " through each table of the " + inputs.map_lump + " of " +
+                                       archive};
     if (other) {
       header.push_back("upper strip: " + archive + ", lower strip: " + *options.compare_archive);
     }
     return DrawFlatStrip({*inputs.flat, inputs.map, inputs.palette, other, options.scale, header});
   }
   ChartInput chart{inputs.map, inputs.palette, other, options.scale, {}, {}};
-  chart.header.push_back("COLORMAP of " + archive + ", palette of " + palette_archive);
+  chart.header.push_back(inputs.map_lump + " of " + archive + ", palette of " + palette_archive);
   if (other) {
     chart.header.push_back("each table: upper row " + archive + ", lower row " +
                            *options.compare_archive);
@@ -203,8 +236,9 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   static constexpr KnownOption kOptions[] = {
-      {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
-      {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
+      {"--palette", "", true}, {"--compare", "", true},      {"--flat", "", true},
+      {"--scale", "", true},   {"--output", "-o", true},     {"--force", "", false},
+      {"--lump", "", true},    {"--compare-lump", "", true},
   };
   Options options;
   std::optional<std::string> scale;
@@ -219,7 +253,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                                            : arg.option == "--compare" ? options.compare_archive
                                            : arg.option == "--flat"    ? options.flat
                                            : arg.option == "--scale"   ? scale
-                                                                       : options.output;
+                                           : arg.option == "--lump"    ? options.lump
+                                           : arg.option == "--compare-lump" ? options.compare_lump
+                                                                            : options.output;
         if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
         return "";
@@ -249,8 +285,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
     return std::nullopt;
   }
-  if (options.flat && !IsLumpName(*options.flat)) {
-    error = "--flat takes a lump name of 1 to 8 characters, not " + Quoted(*options.flat);
+  for (const auto& [option, name] :
+       {std::pair{"--flat", &options.flat}, std::pair{"--lump", &options.lump},
+        std::pair{"--compare-lump", &options.compare_lump}}) {
+    if (*name && !IsLumpName(**name)) {
+      error =
+          std::string(option) + " takes a lump name of 1 to 8 characters, not " + Quoted(**name);
+      return std::nullopt;
+    }
+  }
+  if (options.compare_lump && !options.compare_archive) {
+    error = "--compare-lump goes with --compare ARCHIVE";
     return std::nullopt;
   }
   return options;
@@ -272,29 +317,49 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     }
 
     FileTable files(file_system);
-    const Inputs inputs = ReadInputs(*options, files, file_system, environment);
+    std::string found;
+    const Inputs inputs = ReadInputs(*options, files, file_system, environment, found);
     // Checked before anything is drawn, against every archive read.
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
     OutputName output;
     RgbImage image;
+    std::optional<std::string> warning;
     try {
       output = ResolveOutputName(
           file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
       CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
                   options->force);
       image = DrawPicture(*options, inputs);
-      WriteOutput(file_system, output, EncodePng(image));
+      warning = WriteOutput(file_system, output, EncodePng(image));
     } catch (const OutputRefusal& refusal) {
       RefuseOutput(refusal);
     }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
+    if (!options->lump && inputs.map_lump != kColormapLumpName) {
+      // No COLORMAP: say which of the set is drawn, and what else there is.
+      out << ", the colour map " << inputs.map_lump << " between C_START and C_END of "
+          << Quoted(options->archive);
+      if (!inputs.other_maps.empty()) {
+        out << ", the first of " << inputs.other_maps.size() + 1 << " (also ";
+        for (std::size_t i = 0; i < inputs.other_maps.size(); ++i) {
+          out << (i == 0                              ? ""
+                  : i + 1 == inputs.other_maps.size() ? " and "
+                                                      : ", ")
+              << inputs.other_maps[i];
+        }
+        out << ")";
+      }
+    }
     if (inputs.other) {
       out << ", " << CountDifferingCells(inputs.map, *inputs.other) << " of " << kColormapSize
-          << " cells differ from " << Quoted(*options->compare_archive);
+          << " cells differ from "
+          << (inputs.other_lump == kColormapLumpName ? "" : inputs.other_lump + " of ")
+          << Quoted(*options->compare_archive);
     }
-    out << '\n';
+    out << found << '\n';
     for (const std::string& note : inputs.notes) err << kProgramName << ": note: " << note << '\n';
     return kExitSuccess;
   } catch (const ProgramFailure& failure) {

@@ -24,12 +24,19 @@ auto Checked(const std::string& name, Call call) -> decltype(call()) {
   }
 }
 
-MapInput Opened(FileTable& files, int number, const std::string& name, const std::string& path) {
+MapInput Opened(FileTable& files, Environment* environment, int number, const std::string& name,
+                const std::string& path) {
   if (name == kStandardInputName) return ReadWholeStandardInput(files, number);
   try {
+    if (environment != nullptr) return MapInput::OpenSearching(files, *environment, number, name);
     return MapInput::Open(files, number, name, path);
   } catch (const RunFailure& failure) {
-    if (failure.number == FailureNumber::kFileNotFound && failure.detail.system_text.empty()) {
+    const bool searched = environment != nullptr && name.find_first_of("/\\") == std::string::npos;
+    const bool missing =
+        failure.number == FailureNumber::kFileNotFound && failure.detail.system_text.empty();
+    // Where it was looked for.
+    if (missing && searched) Refuse(failure.detail.explanation);
+    if (missing) {
       Refuse("cannot open " + Quoted(name) + ": " +
              std::string(FailureMessage(FailureNumber::kFileNotFound)));
     }
@@ -47,9 +54,9 @@ MapInput ReadWholeStandardInput(FileTable& files, int number) {
   }
 }
 
-PreviewInput::PreviewInput(FileTable& files, FileReader& /*reader*/, int number, std::string name,
-                           std::string path)
-    : input_(Opened(files, number, name, path)) {
+PreviewInput::PreviewInput(FileTable& files, FileReader& /*reader*/, Environment* environment,
+                           int number, std::string name, std::string path)
+    : input_(Opened(files, environment, number, name, path)) {
   if (input_.size() < 0) Refuse("cannot read " + Quoted(name) + ": not a regular file");
   ReadDirectory();
 }
@@ -74,10 +81,14 @@ void PreviewInput::ReadDirectory() {
 
 bool PreviewInput::HasLump(std::string_view lump) const { return file_->HasLump(lump); }
 
-Colormap PreviewInput::ReadColormap() {
-  const ColormapLump lump = Checked(name(), [&] { return file_->ReadColormap(); });
-  notes_ = file_->Notes(lump);
-  return lump.map;
+ColormapFile::Choice PreviewInput::ChooseColormaps(const std::optional<std::string>& lump) const {
+  return file_->ChooseColormaps(lump);
+}
+
+Colormap PreviewInput::ReadColormap(const std::string& lump) {
+  const ColormapLump read = Checked(name(), [&] { return file_->ReadColormap(lump); });
+  notes_ = file_->Notes(read);
+  return read.map;
 }
 
 Flat PreviewInput::ReadFlat(std::string_view flat) {

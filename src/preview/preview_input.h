@@ -25,11 +25,13 @@ MapInput ReadWholeStandardInput(FileTable& files, int number);
 class PreviewInput {
  public:
   // Opens the file `name`, as the user wrote it (or `path`, where it was found, when given),
-  // under file `number` of `files`, and reads its directory; "-" reads standard input. Refuses
-  // (naming `name`) a file that cannot be opened or read, one that is neither a WAD archive
-  // nor a bare colour map, and a directory that lies outside the file.
-  PreviewInput(FileTable& files, FileReader& reader, int number, std::string name,
-               std::string path = "");
+  // under file `number` of `files`, and reads its directory; "-" reads standard input. With
+  // an `environment`, a name without a folder that is not here is looked for where Doom
+  // engines look for their IWADs (MapInput::OpenSearching). Refuses (naming `name`) a file
+  // that cannot be opened or read, one that is neither a WAD archive nor a bare colour map,
+  // and a directory that lies outside the file.
+  PreviewInput(FileTable& files, FileReader& reader, Environment* environment, int number,
+               std::string name, std::string path = "");
   // The same over standard input, read already.
   explicit PreviewInput(MapInput input);
   // Its reader reads through the input this object holds, which therefore stays where it was
@@ -44,9 +46,12 @@ class PreviewInput {
   bool is_bare_colormap() const { return file_->form() == ColormapFile::Form::kBareColormap; }
 
   bool HasLump(std::string_view lump) const;
-  // The colour map, by the one size rule (colormap_file.h): the tables a lump of 32 or 33
-  // holds, the rest zeros, with what its size tells in notes().
-  Colormap ReadColormap();
+  // The colour maps it offers (ColormapFile::ChooseColormaps).
+  ColormapFile::Choice ChooseColormaps(const std::optional<std::string>& lump) const;
+  // The lump `lump` (a bare lump whatever it is called), by the one size rule
+  // (colormap_file.h): the tables a lump of 32 or 33 holds, the rest zeros, with what its size
+  // tells in notes(); refuses where it cannot be read.
+  Colormap ReadColormap(const std::string& lump);
   const std::vector<std::string>& notes() const { return notes_; }
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
   // or when it is not exactly kFlatSize bytes.

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "base/words.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_failure.h"
 
@@ -11,12 +12,10 @@ namespace radeziz {
 
 namespace {
 
-std::string Bytes(std::int64_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
+std::string Bytes(std::int64_t count) { return Plural(static_cast<long>(count), "byte", "bytes"); }
 
 std::string Tables(std::int64_t count) {
-  return std::to_string(count) + (count == 1 ? " table" : " tables");
+  return Plural(static_cast<long>(count), "table", "tables");
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ std::vector<std::string> ColormapFile::Notes(const ColormapLump& lump) const {
                     "as a bare lump");
   }
   const std::string what =
-      form_ == Form::kArchive ? "the COLORMAP lump of " + Quoted(name()) : Quoted(name());
+      form_ == Form::kArchive ? "the " + lump.name + " lump of " + Quoted(name()) : Quoted(name());
   if (lump.tables == kTableCount - 1) {
     notes.push_back(what + " holds 33 tables (" + Bytes(lump.lump_size) +
                     "), as older maps do: it has no table 33, the all-dark one");
@@ -121,17 +120,43 @@ int ColormapFile::CountLumps(std::string_view lump) const {
                     [lump](const LumpEntry& entry) { return entry.HasName(lump); }));
 }
 
-ColormapLump ColormapFile::ReadColormap() const {
+std::vector<std::string> ColormapFile::MarkedColormaps() const {
+  std::vector<std::string> names;
+  bool in_set = false;
+  for (const LumpEntry& entry : entries_) {
+    if (entry.HasName(kColormapSetStart)) {
+      in_set = true;
+    } else if (entry.HasName(kColormapSetEnd)) {
+      in_set = false;
+    } else if (in_set) {
+      names.push_back(LumpNameText(entry.name));
+    }
+  }
+  return names;
+}
+
+ColormapFile::Choice ColormapFile::ChooseColormaps(const std::optional<std::string>& lump) const {
+  if (lump) {
+    const std::string wanted = LumpNameInCapitals(*lump);
+    if (form_ != Form::kArchive || !HasLump(wanted)) return {};
+    return {{wanted}, false};
+  }
+  if (HasLump(kColormapLumpName)) return {{kColormapLumpName}, false};
+  return {MarkedColormaps(), true};
+}
+
+ColormapLump ColormapFile::ReadColormap(std::string_view lump_name) const {
   ColormapLump lump;
+  lump.name = lump_name;
   std::int64_t offset = 0;
   lump.lump_size = size();
   std::string what = Quoted(name());
   if (form_ != Form::kBareColormap) {
-    const LumpEntry& found = FindLump(entries_, "COLORMAP", name());
-    CheckLumpExtent(found, size(), 0, "the COLORMAP lump", name());
+    const LumpEntry& found = FindLump(entries_, lump_name, name());
+    CheckLumpExtent(found, size(), 0, "the " + lump.name + " lump", name());
     offset = found.data_offset;
     lump.lump_size = found.lump_size;
-    what = "the COLORMAP lump of " + what;
+    what = "the " + lump.name + " lump of " + what;
   }
   lump.tables = ColormapTables(lump.lump_size);
   if (lump.tables < kFewestTables) {

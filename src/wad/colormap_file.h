@@ -1,11 +1,12 @@
 // The one reader of the lumps of an input (map_input.h) that holds a colour map: a WAD
 // archive, its directory read and checked once (wad_directory.h) and its lumps read on demand,
-// or a bare COLORMAP lump (a COLORMAP.lmp) of exactly kColormapSize bytes. The preview reads
+// or a bare COLORMAP lump (a COLORMAP.lmp) of 32 to 34 whole tables. The preview reads
 // its inputs with it, radeziz-check its --map file and its sources' palettes, and the palette
 // reader (palette_file.h) an archive's PLAYPAL.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ inline constexpr std::int64_t kMostDirectoryEntries = 262144;
 // A colour-map lump as it is: the tables it holds (32, 33 or 34; those it lacks are zeros in
 // `map`) and its size.
 struct ColormapLump {
+  std::string name = kColormapLumpName;  // its name in an archive
   Colormap map{};
   int tables = kTableCount;
   std::int64_t lump_size = kColormapSize;
@@ -69,11 +71,26 @@ class ColormapFile {
   // How many lumps of an archive are called `lump`.
   int CountLumps(std::string_view lump) const;
 
-  // The bare lump, or an archive's first COLORMAP lump, as it is: its first tables, up to
+  // The names of an archive's lumps between C_START and C_END (Boom's colour maps, each a
+  // lump of its own name), in the directory's order; none for a bare lump.
+  std::vector<std::string> MarkedColormaps() const;
+
+  // The colour maps that a reader of any colour map takes from the file, in order, and whether
+  // they are the lumps between C_START and C_END: the lump `lump` (in capitals) where one is
+  // named, if the archive holds it; else COLORMAP where the file holds one (a bare lump is
+  // one); else every lump between C_START and C_END. No lumps where the file holds none of
+  // them, and for a lump named in a bare lump, which has no names; each program words that.
+  struct Choice {
+    std::vector<std::string> lumps;
+    bool marked = false;
+  };
+  Choice ChooseColormaps(const std::optional<std::string>& lump) const;
+
+  // The bare lump, or an archive's first lump called `lump`, as it is: its first tables, up to
   // kTableCount, read. Fails with kFileNotFound for an archive without one, as CheckLumpExtent
   // does for one outside the file, and with kInputPastEndOfFile for one of fewer than
   // kFewestTables tables, saying how many it holds.
-  ColormapLump ReadColormap() const;
+  ColormapLump ReadColormap(std::string_view lump = kColormapLumpName) const;
   // What a program says beside `lump`, read from this file, in whole sentences: a header that
   // spells PWAD or IWAD on a file read as a bare lump, the tables the lump lacks and the bytes
   // past its tables; empty for a whole 34-table lump of a valid archive or of its own.

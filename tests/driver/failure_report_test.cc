@@ -88,6 +88,20 @@ TEST(FailureMessageTest, EveryNumberHasItsMessage) {
   EXPECT_EQ(named, kFailureKinds.size()) << "a failure of the table is missing here";
 }
 
+// The frame's report of the memory it could not have reads as every other report, made
+// without allocating.
+TEST(FailureReportTest, OutOfMemoryOutsideTheRunIsTheUsualReport) {
+  const CallSite site("platform/program_main.cc", 57);
+  const std::string expected =
+      "\r\n" + FailureReportLine(RunFailure{FailureNumber::kOutOfMemory, site}) + "\r\n";
+  EXPECT_EQ(expected.substr(0, 46), "\r\nOut of memory in module RADEZIZ  at address ");
+  char text[256];
+  EXPECT_EQ(std::string(text, OutOfMemoryReportText(site, text)), expected);
+  char short_text[10];
+  EXPECT_EQ(std::string(short_text, OutOfMemoryReportText(site, short_text)),
+            expected.substr(0, 10));
+}
+
 TEST(FailureLocationTest, FixedPerCallSiteAndWrittenAsHexPairs) {
   const std::regex kForm("[0-9A-F]{4}:[0-9A-F]{4}");
   const CallSite kSites[] = {

@@ -194,9 +194,19 @@ TEST(BadInputs, StandardInputIsReadFromWhereItStands) {
        .arguments = {"-c", "{ head -c 768 > /dev/null; \"$0\" - -o standing.wad; } < pal.lmp",
                      gen}});
   EXPECT_EQ(standing.error, "");
-  EXPECT_EQ(standing.output, "wrote 'standing.wad' (lump COLORMAP, rgb, palette 0 of '-')\n");
+  EXPECT_EQ(standing.output,
+            "wrote 'standing.wad' (lump COLORMAP, rgb, palette 0 of '-', read 768 bytes as 1 "
+            "palette)\n");
   EXPECT_EQ(standing.status, 0);
-  EXPECT_EQ(dir.Read("standing.wad"), dir.Read("direct.wad"));
+  // The colour map, the first lump after the header; the record MAPMADE after it holds each
+  // command line.
+  const auto colour_map = [&](const char* name) {
+    const auto bytes = dir.Read(name);
+    const auto first = bytes.begin() + 12;
+    return decltype(bytes)(first, first + std::min<std::ptrdiff_t>(bytes.end() - first, 8704));
+  };
+  ASSERT_GT(dir.Read("direct.wad").size(), 12u + 8704u);
+  EXPECT_EQ(colour_map("standing.wad"), colour_map("direct.wad"));
 }
 
 // radeziz-check's script of "-" likewise: after a program before took its first bytes, the

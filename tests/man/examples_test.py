@@ -184,9 +184,10 @@ def lump_names(path):
             for i in range(count)]
 
 
-def check_gen(name, rule, lumps=(b'COLORMAP',)):
+def check_gen(name, rule, lumps=(b'COLORMAP', b'MAPMADE'), map_lump=None):
     """The map radeziz-gen wrote is the reference rule's on Freedoom's palette; rule None: the
-    bare lump of Freedoom's own map, which the reference rule gives byte for byte."""
+    bare lump of Freedoom's own map, which the reference rule gives byte for byte. The map checked
+    is `map_lump`, by default the one lump of the archive that is no marker and no record."""
     def check(folder, examples):
         path = os.path.join(folder, name)
         if rule is None:
@@ -195,8 +196,8 @@ def check_gen(name, rule, lumps=(b'COLORMAP',)):
             assert written == lump(FREEDOOM2, b'COLORMAP'), f'{name} is not Freedoom\'s own map'
             return
         assert lump_names(path) == list(lumps), f'{name} holds {lump_names(path)}'
-        map_lump = [n for n in lumps if n not in (b'C_START', b'C_END')][0]
-        assert lump(path, map_lump) == reference_map(freedoom_palette(), **rule), \
+        checked = map_lump or [n for n in lumps if n not in (b'C_START', b'C_END', b'MAPMADE')][0]
+        assert lump(path, checked) == reference_map(freedoom_palette(), **rule), \
             f'{name} is not the map of its rule'
     return check
 
@@ -251,18 +252,27 @@ EXPECTED = {
          both(check_png('freedoom2.png'), check_png('freedoom2-FLOOR0_1.png')), True),
     ],
     'radeziz-gen.1': [
-        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.lmp', None), True),
-        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad')\n",
-         check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END']), True),
-        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
+         check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END', b'MAPMADE']), True),
+        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('water.wad', {'tint': (0x004060, 40), 'fade': 0x001020}), True),
-        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.wad', {'keep': [range(176, 192), range(208, 224)],
                                     'candidates': [range(0, 176), range(192, 208),
                                                    range(224, 256)]}), True),
         ("wrote 'perceptual.wad' (lump COLORMAP, ciede2000, monotone, palette 0 of "
-         "'freedoom2.wad')\n", check_monotone('perceptual.wad'), True),
+         "'freedoom2.wad', found in /usr/share/games/doom)\n", check_monotone('perceptual.wad'), True),
+        ("put lump FOGMAP into 'water.wad' between C_START and C_END (added with its markers at "
+         "the end, rgb, palette 0 of 'freedoom2.wad', found in /usr/share/games/doom)\n",
+         check_gen('water.wad', {'fade': 0x203040},
+                   lumps=[b'COLORMAP', b'MAPMADE', b'C_START', b'FOGMAP', b'C_END'],
+                   map_lump=b'FOGMAP'), True),
     ],
 }
 
