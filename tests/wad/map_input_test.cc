@@ -308,6 +308,17 @@ TEST(MapInputTest, TheColourMapsChosenByNameOrByTheirPlaceBetweenMarkers) {
   EXPECT_EQ(Bytes(read.map.begin(), read.map.end()), water);
   EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
             "File not found [] 'set.wad' has no COLORMAP lump");
+
+  // A lump read by its name is held to the one size rule, and its notes name it.
+  MapInput older = MapInput::InMemory(
+      WadBuilder().Lump("C_START", {}).Lump("FOGMAP", Bytes(8448, 6)).Lump("C_END", {}).Build(),
+      "old.wad");
+  const ColormapFile older_file(older);
+  const ColormapLump fog_read = older_file.ReadColormap("FOGMAP");
+  EXPECT_EQ(fog_read.tables, 33);
+  EXPECT_EQ(older_file.Notes(fog_read),
+            std::vector<std::string>{"the FOGMAP lump of 'old.wad' holds 33 tables (8448 bytes), "
+                                     "as older maps do: it has no table 33, the all-dark one"});
 }
 
 }  // namespace
