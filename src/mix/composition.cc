@@ -1,6 +1,7 @@
 #include "mix/composition.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,11 +35,12 @@ class SourceRegion {
   // The byte for cell offset k; the region is read on first use.
   std::uint8_t ByteAt(int k, FileTable& files) {
     if (k < first_ || k > last_) FailOutsideTheFile();
-    if (!loaded_) {
-      bytes_.resize(static_cast<std::size_t>(last_ - first_ + 1));
-      files.ReadRecord(file_number_, bytes_,
+    if (!bytes_) {
+      // Not zero-filled first: the read fills the region, and zeros only what the file lacks.
+      const auto size = static_cast<std::size_t>(last_ - first_ + 1);
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      files.ReadRecord(file_number_, std::span(bytes_.get(), size),
                        WrappingAdd(start_, static_cast<std::int32_t>(first_)));
-      loaded_ = true;
     }
     return bytes_[static_cast<std::size_t>(k - first_)];
   }
@@ -57,8 +59,7 @@ class SourceRegion {
   int file_number_;
   std::int64_t first_;
   std::int64_t last_;
-  bool loaded_ = false;
-  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<std::uint8_t[]> bytes_;  // read on first use
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "wad/wad_directory.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "files/file_table.h"
@@ -132,14 +133,16 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }
   const LumpName colormap("COLORMAP");
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
+  // Not zero-filled first: each read fills what it gives, and zeros only what the file lacks.
+  const auto block =
+      std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(block_size));
   std::int64_t position = directory_position;
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
     std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
     std::int64_t wanted =
         room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
-    std::span<std::uint8_t> piece(block.data(), static_cast<std::size_t>(wanted));
+    std::span<std::uint8_t> piece(block.get(), static_cast<std::size_t>(wanted));
     auto got = static_cast<std::int64_t>(
         files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
     // An entry that reaches past the end of the file is still compared (its missing bytes
