@@ -349,6 +349,10 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
 }
 
 std::string ScriptReader::ReadScriptLine(CallSite where) {
+  return std::string(ReadScriptLineText(where));
+}
+
+std::string_view ScriptReader::ReadScriptLineText(CallSite where) {
   latest_text_ = {};
   for (;;) {
     std::string_view line = CollectLine(where);
@@ -357,7 +361,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
     if (!IsCommentLine(line)) {
       ++lines_returned_;
       latest_text_ = line;
-      return std::string(line);
+      return line;
     }
   }
 }

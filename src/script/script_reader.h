@@ -41,6 +41,9 @@ class ScriptReader {
   // only blanks or comment lines remain, with kIllegalFunctionCall for a line longer than
   // 32767 characters.
   std::string ReadScriptLine(CallSite where = {});
+  // The same line as a view, valid until the next read: for a line that is only looked at,
+  // such as a number, so that it is not copied.
+  std::string_view ReadScriptLineText(CallSite where = {});
   // Where the latest script line began (the one ReadScriptLine returned last, or the one it
   // failed on): the line of the text file, from 1, where CR LF, LF and CR alone each end a
   // line as text editors take them, that holds the first character of the line's text (the
