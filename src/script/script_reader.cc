@@ -132,11 +132,21 @@ int ScriptReader::Get() {
 }
 
 void ScriptReader::CountLinesBefore(std::size_t end) const {
-  // A pinned line is numbered on the way, before the count passes its start.
-  if (pin_pending_ && end > pin_start_) {
-    CountLineEnds(pin_start_);
-    pin_number_ = line_ends_ + 1;
-    pin_pending_ = false;
+  // A pinned line and marked lines are numbered on the way, each before the count passes its
+  // start: the marks follow one another through the block, and the pin falls among them.
+  for (;;) {
+    const bool mark_waits = marks_numbered_ < marks_.size() && end > marks_[marks_numbered_];
+    const bool pin_waits = pin_pending_ && end > pin_start_;
+    if (mark_waits && (!pin_waits || marks_[marks_numbered_] <= pin_start_)) {
+      CountLineEnds(static_cast<std::size_t>(marks_[marks_numbered_]));
+      marks_[marks_numbered_++] = line_ends_ + 1;
+    } else if (pin_waits) {
+      CountLineEnds(pin_start_);
+      pin_number_ = line_ends_ + 1;
+      pin_pending_ = false;
+    } else {
+      break;
+    }
   }
   CountLineEnds(end);
 }
@@ -145,15 +155,21 @@ void ScriptReader::CountLineEnds(std::size_t end) const {
   if (end <= counted_) return;
   // A line ends with CR LF, with LF or with CR alone, as editors take them: every CR counts,
   // and every LF that does not follow a CR, also across the pieces counted. One branchless
-  // pass, which the compiler turns into vector code.
+  // pass, which the compiler turns into vector code: in pieces of 240 bytes (15 blocks of 16),
+  // whose count fits in a byte, so that the vector lanes are bytes too.
   const std::uint8_t* bytes = buffer_.data();
   std::uint64_t ends = 0;
   std::size_t at = counted_;
   if (bytes[at] == '\r' || (bytes[at] == '\n' && !after_carriage_return_)) ++ends;
-  for (++at; at < end; ++at) {
-    const unsigned carriage_return = bytes[at] == '\r';
-    const unsigned lone_line_feed = (bytes[at] == '\n') & (bytes[at - 1] != '\r');
-    ends += carriage_return | lone_line_feed;
+  for (++at; at < end;) {
+    const std::size_t piece_end = std::min(end, at + 240);
+    std::uint8_t piece = 0;
+    for (; at < piece_end; ++at) {
+      const std::uint8_t carriage_return = bytes[at] == '\r';
+      const std::uint8_t lone_line_feed = (bytes[at] == '\n') & (bytes[at - 1] != '\r');
+      piece = static_cast<std::uint8_t>(piece + (carriage_return | lone_line_feed));
+    }
+    ends += piece;
   }
   line_ends_ += ends;
   after_carriage_return_ = bytes[end - 1] == '\r';
@@ -282,6 +298,26 @@ void ScriptReader::PinLatestLine() {
     pin_start_ = line_start_;
     pin_pending_ = true;
   }
+}
+
+std::size_t ScriptReader::MarkLatestLine() {
+  if (line_number_known_) {
+    // Known already, which its block's end or a question has made it: any marks waiting lie
+    // before it, and are numbered first.
+    if (marks_numbered_ < marks_.size()) {
+      CountLinesBefore(static_cast<std::size_t>(marks_.back()) + 1);
+    }
+    marks_.push_back(line_number_);
+    marks_numbered_ = marks_.size();
+  } else {
+    marks_.push_back(line_start_);
+  }
+  return marks_.size() - 1;
+}
+
+std::uint64_t ScriptReader::MarkedLineNumber(std::size_t mark) const {
+  if (mark >= marks_numbered_) CountLinesBefore(static_cast<std::size_t>(marks_[mark]) + 1);
+  return marks_[mark];
 }
 
 std::uint64_t ScriptReader::PinnedLineNumber() const {

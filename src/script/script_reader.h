@@ -54,6 +54,12 @@ class ScriptReader {
   // later, after further lines have been read; a new pin replaces the old one.
   void PinLatestLine();
   std::uint64_t PinnedLineNumber() const;
+  // Marks the latest script line so that its number can be told later, as a pin can, for
+  // lines whose number is seldom wanted (a source's name, told only when a failure names the
+  // source). Marks are numbered as the line ends are counted anyway: a mark costs no count of
+  // its own. Returns the mark, for MarkedLineNumber().
+  std::size_t MarkLatestLine();
+  std::uint64_t MarkedLineNumber(std::size_t mark) const;
   // The text of the latest script line, as ReadScriptLine returned it; valid until the next
   // read.
   std::string_view LatestText() const { return latest_text_; }
@@ -132,6 +138,10 @@ class ScriptReader {
   std::size_t pin_start_ = 0;                   // in buffer_, while pin_pending_
   mutable bool pin_pending_ = false;
   mutable std::uint64_t pin_number_ = 0;
+  // Marks: a number once known, else the line's start in buffer_; those from
+  // marks_numbered_ on wait for their number, in the order of their starts.
+  mutable std::vector<std::uint64_t> marks_;
+  mutable std::size_t marks_numbered_ = 0;
   mutable std::uint64_t line_number_ = 1;
   bool collecting_ = false;       // a line is being collected
   bool text_pending_ = false;     // its start is numbered, but its text begins in a later block
