@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -94,7 +95,8 @@ std::optional<char> SettledFirstCharacter(std::string_view all) {
 
 }  // namespace
 
-ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize + 1) {}
+ScriptReader::ScriptReader(ByteSource& source)
+    : source_(&source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize + 1)) {}
 
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
@@ -104,11 +106,11 @@ int ScriptReader::Peek() {
     CountLinesBefore(filled_);
     // A short block is no end: only a block of no bytes is.
     consumed_before_ += filled_;
-    filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
+    filled_ = std::min(source_->ReadBlock(std::span(buffer_.get(), kBlockSize)), kBlockSize);
     buffer_[filled_] = 0;
     position_ = 0;
     counted_ = 0;
-    const auto block = std::span(buffer_).first(filled_);
+    const auto block = std::span(buffer_.get(), filled_);
     saw_line_feed_ = saw_line_feed_ || std::ranges::find(block, '\n') != block.end();
     saw_carriage_return_ = saw_carriage_return_ || std::ranges::find(block, '\r') != block.end();
     if (filled_ == 0) {
@@ -157,7 +159,7 @@ void ScriptReader::CountLineEnds(std::size_t end) const {
   // and every LF that does not follow a CR, also across the pieces counted. One branchless
   // pass, which the compiler turns into vector code: in pieces of 240 bytes (15 blocks of 16),
   // whose count fits in a byte, so that the vector lanes are bytes too.
-  const std::uint8_t* bytes = buffer_.data();
+  const std::uint8_t* bytes = buffer_.get();
   std::uint64_t ends = 0;
   std::size_t at = counted_;
   if (bytes[at] == '\r' || (bytes[at] == '\n' && !after_carriage_return_)) ++ends;
@@ -178,7 +180,7 @@ void ScriptReader::CountLineEnds(std::size_t end) const {
 
 std::size_t ScriptReader::RunEnd(std::size_t from, const RunStops& stops) const {
   // The NUL after the data ends the run there at the latest.
-  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.data() + from));
+  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.get() + from));
 }
 
 void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
@@ -186,7 +188,7 @@ void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
   if (collected_.size() + (end - position_) > kLongestLine) {
     Fail(FailureNumber::kIllegalFunctionCall, where);
   }
-  collected_.append(reinterpret_cast<const char*>(buffer_.data() + position_), end - position_);
+  collected_.append(reinterpret_cast<const char*>(buffer_.get() + position_), end - position_);
   position_ = end;
 }
 
@@ -205,7 +207,7 @@ std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
     return std::nullopt;
   }
   position_ = next;
-  return std::string_view(reinterpret_cast<const char*>(buffer_.data() + start), end - start);
+  return std::string_view(reinterpret_cast<const char*>(buffer_.get() + start), end - start);
 }
 
 void ScriptReader::MarkLineStart() {

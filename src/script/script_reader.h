@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -122,11 +123,13 @@ class ScriptReader {
   void ResolveLineNumber() const;
 
   ByteSource* source_;
-  std::vector<std::uint8_t> buffer_;  // read-ahead: kBlockSize bytes, and a NUL after the data
-  std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
-  std::size_t position_ = 0;          // the next byte to read in buffer_
-  bool ended_ = false;                // the end of data has been met; never cleared
-  std::string collected_;             // the line being collected, kept for its capacity
+  // Read-ahead: kBlockSize bytes, and a NUL after the data; only what a read filled is looked
+  // at, so it is not zero-filled first.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t filled_ = 0;    // how many bytes of buffer_ hold data
+  std::size_t position_ = 0;  // the next byte to read in buffer_
+  bool ended_ = false;        // the end of data has been met; never cleared
+  std::string collected_;     // the line being collected, kept for its capacity
   // Line numbers are counted lazily: every line notes where it starts, and the line feeds
   // before that are counted when its number is asked for or its block is about to go.
   std::size_t line_start_ = 0;  // in buffer_
