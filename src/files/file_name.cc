@@ -1,6 +1,7 @@
 #include "files/file_name.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "base/failure.h"
@@ -12,9 +13,20 @@ namespace {
 // The wildcards and the shell's redirections, the quote and the comma that end a script's name,
 // and the colon of a drive letter. '+', '[', ']', ';' and '=' are ordinary in Linux names
 // ("mods+extras", "job[1].hb").
-bool IsRefusedCharacter(unsigned char c) {
-  static constexpr std::string_view kRefused = "*?\",:<>|";
-  return c < 32 || kRefused.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<bool, 256> kRefusedCharacters = [] {
+  std::array<bool, 256> refused{};
+  for (int c = 0; c < 32; ++c) refused[static_cast<std::size_t>(c)] = true;
+  for (char c : std::string_view("*?\",:<>|")) refused[static_cast<unsigned char>(c)] = true;
+  return refused;
+}();
+
+bool IsRefusedCharacter(unsigned char c) { return kRefusedCharacters[c]; }
+
+// A name of a folder as getcwd gives it: absolute, with no empty part ("//") and no "/" at
+// its end (the root aside), so that it stands as the resolving would write it.
+bool IsPlainAbsolute(std::string_view folder) {
+  return !folder.empty() && folder.front() == '/' && folder.back() != '/' &&
+         folder.find("//") == std::string_view::npos;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -102,7 +114,13 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
     }
     return true;
   };
-  if (written.front() != '/') append_parts(current_directory, false);
+  if (written.front() != '/') {
+    if (IsPlainAbsolute(current_directory)) {
+      path = current_directory;
+    } else {
+      append_parts(current_directory, false);
+    }
+  }
   if (!append_parts(given, true)) {
     refuse(FailureNumber::kBadFileName, "'..' goes above the root");
   }

@@ -52,66 +52,62 @@ struct SourceRegion {
 
 void ComposeColormap(const SourceGrid& grid, std::span<const ComposedSource> sources,
                      FileTable& files, Colormap& colormap) {
-  // The cells of each source in table order (a counting sort), and the sources in the order
-  // of their first cells. Each source's region is then read into one buffer and all of its
-  // cells taken from it, the sources in that order: the reads and the failure are those of a
-  // walk through the cells in table order that reads a region at its source's first cell and
-  // fails at the first cell outside its region, but the regions are never all held at once,
-  // however many sources there are.
-  std::vector<std::uint32_t> start(sources.size() + 1, 0);
+  // The cells of each source as a list in table order, and the sources in the order of their
+  // first cells. Each source's region is then read into one buffer and all of its cells taken
+  // from it, the sources in that order: the reads and the failure are those of a walk through
+  // the cells in table order that reads a region at its source's first cell and fails at the
+  // first cell outside its region, but the regions are never all held at once, however many
+  // sources there are.
+  constexpr std::uint16_t kNone = 0xFFFF;
+  std::vector<std::uint16_t> head(sources.size(), kNone);
+  std::vector<std::uint16_t> tail(sources.size(), kNone);
+  const auto next = std::make_unique_for_overwrite<std::uint16_t[]>(kColormapSize);
+  std::vector<std::size_t> order;
   for (int table = 0; table < kTableCount; ++table) {
     for (int colour = 0; colour < kColourCount; ++colour) {
-      ++start[static_cast<std::size_t>(grid.At(table, colour)) + 1];
-    }
-  }
-  for (std::size_t source = 1; source < start.size(); ++source) {
-    start[source] += start[source - 1];
-  }
-  const auto cells = std::make_unique_for_overwrite<std::uint16_t[]>(kColormapSize);
-  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-  std::vector<int> order;  // the sources met, in the order of their first cells
-  for (int table = 0; table < kTableCount; ++table) {
-    for (int colour = 0; colour < kColourCount; ++colour) {
-      const int source = grid.At(table, colour);
-      const int k = table * kColourCount + colour;
+      const auto source = static_cast<std::size_t>(grid.At(table, colour));
+      const auto k = static_cast<std::uint16_t>(table * kColourCount + colour);
       if (source == 0) {
         colormap[k] = static_cast<std::uint8_t>(colour);
         continue;
       }
-      std::uint32_t& at = next[static_cast<std::size_t>(source)];
-      if (at == start[static_cast<std::size_t>(source)]) order.push_back(source);
-      cells[at++] = static_cast<std::uint16_t>(k);
+      if (tail[source] == kNone) {
+        head[source] = k;
+        order.push_back(source);
+      } else {
+        next[tail[source]] = k;
+      }
+      tail[source] = k;
+      next[k] = kNone;
     }
   }
 
-  // The cells of each source inside its region: one run of its cells, as the region is one
-  // run of positions. The first cell outside its source's region, in table order, is where
-  // the walk fails.
-  std::vector<std::pair<const std::uint16_t*, const std::uint16_t*>> inside(order.size());
+  // The first cell outside its source's region, in table order, is where the walk fails. The
+  // region is one run of cells: a cell outside it lies before all cells inside, or after them.
   int failing_cell = kColormapSize;
   std::optional<SourceRegion> failing;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const auto source = static_cast<std::size_t>(order[i]);
+  for (const std::size_t source : order) {
     const SourceRegion region(sources[source]);
-    const std::uint16_t* const first = cells.get() + start[source];
-    const std::uint16_t* const end = cells.get() + start[source + 1];
-    const std::uint16_t* const from =
-        std::find_if(first, end, [&region](int cell) { return cell >= region.first; });
-    const std::uint16_t* const to =
-        std::find_if(from, end, [&region](int cell) { return cell > region.last; });
-    inside[i] = {from, to};
-    const std::uint16_t* const outside = from != first ? first : to;
-    if (outside != end && *outside < failing_cell) {
-      failing_cell = *outside;
+    int outside = kColormapSize;
+    if (!region.Holds(head[source])) {
+      outside = head[source];
+    } else if (!region.Holds(tail[source])) {
+      for (int cell = head[source]; cell != kNone; cell = next[cell]) {
+        if (region.Holds(cell)) continue;
+        outside = cell;
+        break;
+      }
+    }
+    if (outside < failing_cell) {
+      failing_cell = outside;
       failing.emplace(region);
     }
   }
 
   std::unique_ptr<std::uint8_t[]> bytes;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const auto source = static_cast<std::size_t>(order[i]);
+  for (const std::size_t source : order) {
     // Its first cell is where the walk would read it, or fail there or before.
-    if (cells[start[source]] >= failing_cell) break;
+    if (head[source] >= failing_cell) break;
     const SourceRegion region(sources[source]);
     // Not zero-filled first: the read fills the region, and zeros only what the file lacks.
     if (!bytes) bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kColormapSize);
@@ -120,8 +116,8 @@ void ComposeColormap(const SourceGrid& grid, std::span<const ComposedSource> sou
                      WrappingAdd(region.start, static_cast<std::int32_t>(region.first)));
     const std::uint8_t* const lump = bytes.get();
     const std::int64_t lump_first = region.first;
-    for (const std::uint16_t* cell = inside[i].first; cell != inside[i].second; ++cell) {
-      colormap[*cell] = lump[*cell - lump_first];
+    for (int cell = head[source]; cell != kNone; cell = next[cell]) {
+      if (region.Holds(cell)) colormap[static_cast<std::size_t>(cell)] = lump[cell - lump_first];
     }
   }
   if (failing) failing->FailOutsideTheFile();
