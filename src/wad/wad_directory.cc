@@ -142,6 +142,12 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
     std::int64_t wanted =
         room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
+    if (known_size >= 0) {
+      // No more than the file held when it was opened, to its last entry whole or in part:
+      // a last block asked for in full would have its unread rest zero-filled for nothing.
+      const std::int64_t rest = known_size - (position - 1);
+      wanted = std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, wanted);
+    }
     std::span<std::uint8_t> piece(block.get(), static_cast<std::size_t>(wanted));
     auto got = static_cast<std::int64_t>(
         files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
