@@ -17,7 +17,7 @@ command shown must be safe to run twice, and the name of the file written must b
 Linux user looks first.
 
 The README's guide runs the same way: its sh blocks one after another in an empty folder, the
-set-up lines (cmake, export PATH, mkdir) and the engine left out, a copy of the bundled example
+set-up lines (cmake, the PATH, mkdir) and the engine left out, a copy of the bundled example
 made where it says so; a plain block right after an sh block is what that block prints, and the
 maps it writes must be the ones its text describes.
 """
@@ -359,14 +359,14 @@ def run_guide(source, examples, scratch, environment):
         name = f'README guide block {number}'
         lines = []
         for line in block.replace('\\\n', ' ').splitlines():
-            if line.startswith('cp -r examples '):
+            if line.startswith('cp -r "$src/examples" '):
                 # The bundled example's path, in a copy of the example of its own.
                 check_path()
                 ran_here = 0
                 folder = os.path.join(scratch, 'guide-bundled')
                 shutil.copytree(examples, folder)
                 iwad, check_output, needs_freedoom = os.path.join(examples, 'base.wad'), None, False
-            elif not line.startswith(('cmake ', 'export PATH=', 'mkdir ') + ENGINES):
+            elif not line.startswith(('cmake ', 'src=', 'mkdir ') + ENGINES):
                 lines.append(line)
         if not lines:
             continue
