@@ -488,28 +488,38 @@ def main():
         calls = {name: count_calls(argv, folder, name) for name, argv in programs.items()}
         instructions = {name: None if args.no_instructions else
                         count_instructions(argv, folder, name) for name, argv in programs.items()}
+        # Each round's two runs are close in time, so their ratio is what the machine's wander
+        # disturbs least: the median of these ratios, and their quartiles as the spread.
+        pairs = [r / f for r, f in zip(samples["radeziz"], samples["floor"]) if f > 0]
+        quartiles = statistics.quantiles(pairs, n=4) if len(pairs) >= 2 else [pairs[0]] * 3
         results[key] = {"label": label, "floor_input": floor_input, "wall_ms": wall,
                         "cpu_ms": cpu, "syscalls": calls, "instructions": instructions,
+                        "pair_ratio": statistics.median(pairs),
+                        "pair_ratio_quartiles": [quartiles[0], quartiles[2]],
                         "samples_ms": samples, "cpu_samples_ms": cpu_samples, "peak_kb": peak}
         print(" radeziz %.2f ms, floor %.2f ms" % (wall["radeziz"], wall["floor"]), flush=True)
     os.chdir(REPO)
 
-    print("\nMedians of %d alternating runs (wall ms; cpu = user+sys ms); calls = `strace -c -f` "
+    print("\nMedians of %d alternating runs (wall ms; cpu = user+sys ms); time ratio = the median "
+          "of the per-round ratios radeziz/floor, spread = their quartiles; calls = `strace -c -f` "
           "total; Minstr = millions of instructions under callgrind.\n" % args.runs)
-    print("| scenario | floor given | radeziz ms | floor ms | time ratio | radeziz cpu | floor cpu "
-          "| radeziz calls | floor calls | calls ratio | radeziz Minstr | floor Minstr |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| scenario | floor given | radeziz ms | floor ms | time ratio | spread | radeziz cpu "
+          "| floor cpu | radeziz calls | floor calls | calls ratio | radeziz Minstr | floor Minstr "
+          "| Minstr ratio |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
 
     def count(value, scale=1):
         return "-" if value is None else ("%d" % value if scale == 1 else "%.2f" % (value / scale))
 
     for key, r in results.items():
         w, c, s, i = r["wall_ms"], r["cpu_ms"], r["syscalls"], r["instructions"]
-        print("| %s %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        low, high = r["pair_ratio_quartiles"]
+        print("| %s %s | %s | %s | %s | %s | %s-%s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             key, r["label"], r["floor_input"], fmt(w["radeziz"]), fmt(w["floor"]),
-            fmt(ratio(w["radeziz"], w["floor"])), fmt(c["radeziz"]), fmt(c["floor"]),
+            fmt(r["pair_ratio"]), fmt(low), fmt(high), fmt(c["radeziz"]), fmt(c["floor"]),
             count(s["radeziz"]), count(s["floor"]), fmt(ratio(s["radeziz"], s["floor"])),
-            count(i["radeziz"], 1e6), count(i["floor"], 1e6)))
+            count(i["radeziz"], 1e6), count(i["floor"], 1e6),
+            fmt(ratio(i["radeziz"], i["floor"]))))
 
     if check is not None:
         print("\nradeziz-check SCRIPT against radeziz SCRIPT in the same rounds: the ratio "
@@ -563,23 +573,19 @@ def main():
         if value is not None:
             checks.append((what, value, limit, value <= limit))
 
+    for key, r in results.items():
+        target("scenario %s time, radeziz/floor (median of the rounds)" % key, r["pair_ratio"], 1.1)
     if "1" in results:
         r = results["1"]
-        target("scenario 1 time, radeziz/floor", ratio(r["wall_ms"]["radeziz"], r["wall_ms"]["floor"]), 1.2)
         target("scenario 1 calls, radeziz/floor",
                ratio(r["syscalls"]["radeziz"], r["syscalls"]["floor"]), 1.5)
-    for key in ("2", "3"):
-        if key in results:
-            r = results[key]
-            target("scenario %s time, radeziz/floor" % key,
-                   ratio(r["wall_ms"]["radeziz"], r["wall_ms"]["floor"]), 1.5)
     for row in growth:
         key, wall_raw, instr_net = row[:3]
-        # Linear: the size-dependent part grows about 10 times (at most 12) for 10 times the input.
+        # Linear: the size-dependent part grows at most 10.5 times for 10 times the input.
         if instr_net is not None:
-            target("scenario %s growth, radeziz instructions (net)" % key, instr_net, 12.0)
+            target("scenario %s growth, radeziz instructions (net)" % key, instr_net, 10.5)
         else:
-            target("scenario %s growth, radeziz wall" % key, wall_raw, 12.0)
+            target("scenario %s growth, radeziz wall" % key, wall_raw, 10.5)
         if check is not None and row[6] is not None:
             target("scenario %s growth, radeziz-check instructions (net)" % key, row[6], 10.5)
     if check is not None:

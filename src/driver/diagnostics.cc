@@ -31,8 +31,9 @@ std::string FileRole(int file_number) {
 std::string SourcePrefix(const RunContext& context, std::size_t wad_number) {
   const WadList& wad_list = context.result.wad_list;
   if (wad_number >= wad_list.size()) return PlacePrefix(context);
-  std::uint64_t line = wad_list[wad_number].script_line;
-  return line == 0 ? PlacePrefix(context) : PlacePrefix(context, line);
+  const std::optional<std::size_t> mark = wad_list[wad_number].script_mark;
+  if (!mark || context.script == nullptr) return PlacePrefix(context);
+  return PlacePrefix(context, context.script->MarkedLineNumber(*mark));
 }
 
 // ", only the colour maps A and B between C_START and C_END, which radeziz does not read" for a

@@ -37,7 +37,7 @@ bool FileTable::IsOpen(int number) const {
   return IsValidNumber(number) && open_[number].has_value();
 }
 
-std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) {
+const std::string& FileTable::PrepareOpen(std::string_view name, int number, Location where) {
   latest_path_.clear();
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
   std::string current_directory = reader_->CurrentDirectory();
@@ -63,7 +63,7 @@ std::string FileTable::PrepareOpen(std::string_view name, int number, Location w
 }
 
 void FileTable::OpenTextFile(std::string_view name, int number, Location where) {
-  std::string path = PrepareOpen(name, number, where);
+  const std::string& path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   FailOnFileError(opened.error, number, name, path, "open", where);
   open_[number] = OpenFile{FileMode::kTextInput, opened.handle,     0,   -1,
@@ -71,7 +71,7 @@ void FileTable::OpenTextFile(std::string_view name, int number, Location where) 
 }
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
-  std::string path = PrepareOpen(name, number, where);
+  const std::string& path = PrepareOpen(name, number, where);
   OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   if (opened.error == IoError::kNoEntry) return false;
   FailOnFileError(opened.error, number, name, path, "open", where);

@@ -93,8 +93,8 @@ class FileTable {
  private:
   OpenFile& Lookup(int number, Location where);
   // The checks before an open: a valid number, a name the rules take, a free number.
-  // Returns the resolved name.
-  std::string PrepareOpen(std::string_view name, int number, Location where);
+  // Returns the resolved name: LatestPath().
+  const std::string& PrepareOpen(std::string_view name, int number, Location where);
   // The checks before a read of a byte-mode file; moves to `position` when given.
   OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 

@@ -61,7 +61,7 @@ SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& scri
   for (int wad = 1; wad <= wad_count; ++wad) {
     WadListEntry& source = wad_list[static_cast<std::size_t>(wad)];
     source.name = script.ReadScriptLine();
-    source.script_line = script.LineNumber();
+    source.script_mark = script.MarkLatestLine();
     if (starting) starting(wad);
     try {
       LocateSource(files, FileNumberOfWad(wad), source);

@@ -1,6 +1,7 @@
 #include "wad/wad_directory.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "files/file_table.h"
@@ -143,14 +144,22 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
   const LumpName set_end(kColormapSetEnd);
   std::vector<std::string> marked;
   bool in_set = false;
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
+  // Not zero-filled first: each read fills what it gives, and zeros only what the file lacks.
+  const auto block =
+      std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(block_size));
   std::int64_t position = directory_position;
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
     std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
     std::int64_t wanted =
         room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
-    std::span<std::uint8_t> piece(block.data(), static_cast<std::size_t>(wanted));
+    if (known_size >= 0) {
+      // No more than the file held when it was opened, to its last entry whole or in part:
+      // a last block asked for in full would have its unread rest zero-filled for nothing.
+      const std::int64_t rest = known_size - (position - 1);
+      wanted = std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, wanted);
+    }
+    std::span<std::uint8_t> piece(block.get(), static_cast<std::size_t>(wanted));
     auto got = static_cast<std::int64_t>(
         files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
     // An entry that reaches past the end of the file is still compared (its missing bytes

@@ -396,8 +396,9 @@ TEST(SourcePhaseTest, FileNumbersEndAt255) {
   EXPECT_EQ(result.output, expected);
 }
 
-// The directory scan reads blocks of up to 1 MiB, one call each, from the directory on,
-// no larger than what the file holds, and stops at the end of the file without a further read.
+// The directory scan reads blocks of up to 1 MiB, one call each, from the directory on, each
+// no larger than what the file holds from there, and stops at the end of the file without a
+// further read.
 struct ScanCase {
   std::string name;
   int entries_before;  // filler entries before COLORMAP
@@ -455,13 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
          kEntriesPerBlock,
          true,
          0,
-         {{12, kBlock}, {12 + kBlock, kBlock}}},
+         {{12, kBlock}, {12 + kBlock, 16}}},
         {"NotFoundInSmallDirectory", 3, false, 0, {{12, 3 * 16}}},
         {"NotFoundEndingInsideTheSecondBlock",
          kEntriesPerBlock + 100,
          false,
          0,
-         {{12, kBlock}, {12 + kBlock, kBlock}}},
+         {{12, kBlock}, {12 + kBlock, 100 * 16}}},
         {"NotFoundEndingAtABlockEnd",
          2 * kEntriesPerBlock,
          false,

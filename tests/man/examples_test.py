@@ -15,7 +15,13 @@ its page states, on Freedoom's palette). Blocks on Freedoom's IWADs are skipped 
 freedoom is not installed; when nothing could run the test exits 77 (skipped). Every line-end
 command shown must be safe to run twice, and the name of the file written must be told where a
 Linux user looks first.
+
+The README's guide runs the same way: its sh blocks one after another in an empty folder, the
+set-up lines (cmake, the PATH, mkdir) and the engine left out, a copy of the bundled example
+made where it says so; a plain block right after an sh block is what that block prints, and the
+maps it writes must be the ones its text describes.
 """
+import hashlib
 import argparse
 import os
 import re
@@ -306,6 +312,98 @@ def readme_transcript(readme):
     return re.search(r'```\n(.*?)```', after, re.S).group(1)
 
 
+def guide_steps(readme):
+    """The sh blocks of the README's guide, each with the plain block shown after it (None when
+    there is none), in order."""
+    with open(readme, encoding='utf-8') as source:
+        text = source.read()
+    guide = text[text.index("\n## A modder's path"):]
+    guide = guide[:guide.index('\n## ', 1)]
+    blocks = re.findall(r'\n```(\w*)\n(.*?)```', guide, re.S)
+    steps = []
+    for (kind, body), (next_kind, next_body) in zip(blocks, blocks[1:] + [('sh', '')]):
+        if kind == 'sh':
+            steps.append((body, next_body if next_kind == '' else None))
+    return steps
+
+
+def palette_of(path):
+    playpal = lump(path, b'PLAYPAL')
+    return [tuple(playpal[3 * i:3 * i + 3]) for i in range(256)]
+
+
+def check_guide_fog(folder, iwad, check_output):
+    """What the guide's five steps leave: the fog map of the IWAD's palette, the mix of the IWAD's
+    tables with the fog's light levels, and the checker's SHA-256 that of the archive."""
+    fog = reference_map(palette_of(iwad), fade=0x203040)
+    assert lump(os.path.join(folder, 'fog.wad'), b'COLORMAP') == fog, 'fog.wad is not the fog map'
+    with open(os.path.join(folder, 'RadEZIz.WAD'), 'rb') as archive:
+        written = archive.read()
+    assert lump(os.path.join(folder, 'RadEZIz.WAD'), b'COLORMAP')[:8704] == \
+        mix((0, 33, lump(iwad, b'COLORMAP')), (0, 31, fog)), 'RadEZIz.WAD is not the fog mix'
+    if check_output is not None:
+        digest = hashlib.sha256(written).hexdigest()
+        assert f'SHA-256 {digest};' in check_output, \
+            f'the check does not foresee the SHA-256 of RadEZIz.WAD, {digest}'
+
+
+def run_guide(source, examples, scratch, environment):
+    """Runs the README's guide; returns the failures and the number of blocks run."""
+    failures, ran = [], 0
+    folder = os.path.join(scratch, 'guide')
+    os.mkdir(folder)
+    iwad, check_output, needs_freedoom = FREEDOOM2, None, True
+    steps = guide_steps(os.path.join(source, 'README.md'))
+    if len(steps) != 7:
+        return [f'the README\'s guide has {len(steps)} sh blocks, 7 expected'], 0
+    ran_here = 0
+
+    def check_path():
+        if ran_here:
+            try:
+                check_guide_fog(folder, iwad, check_output)
+            except AssertionError as error:
+                failures.append(f'README guide in {os.path.basename(folder)}: {error}')
+
+    for number, (block, output) in enumerate(steps, 1):
+        name = f'README guide block {number}'
+        lines = []
+        for line in block.replace('\\\n', ' ').splitlines():
+            if line.startswith('cp -r "$src/examples" '):
+                # The bundled example's path, in a copy of the example of its own.
+                check_path()
+                ran_here = 0
+                folder = os.path.join(scratch, 'guide-bundled')
+                shutil.copytree(examples, folder)
+                iwad, check_output, needs_freedoom = os.path.join(examples, 'base.wad'), None, False
+            elif not line.startswith(('cmake ', 'src=', 'mkdir ') + ENGINES):
+                lines.append(line)
+        if not lines:
+            continue
+        if needs_freedoom and not os.path.exists(FREEDOOM2):
+            print(f'skipped: {name} (install freedoom)')
+            continue
+        script = '\n'.join(lines)
+        result = subprocess.run(['bash', '-e', '-c', script], cwd=folder, env=environment,
+                                capture_output=True)
+        ran += 1
+        ran_here += 1
+        printed = result.stdout.decode().replace('\r\n', '\n')
+        if result.returncode != 0:
+            failures.append(f'{name} ended with status {result.returncode}:\n{script}\n'
+                            f'{printed}{result.stderr.decode()}')
+            return failures, ran
+        # Trailing blanks are part of the transcript; a Markdown editor may drop them.
+        if output is not None and [line.rstrip() for line in printed.splitlines()] != \
+                [line.rstrip() for line in output.splitlines()]:
+            failures.append(f'{name} printed:\n{printed}\nnot what the README shows:\n{output}')
+        if 'radeziz-check' in script:
+            check_output = printed
+        print(f'ok: {name}')
+    check_path()
+    return failures, ran
+
+
 def check_line_end_commands(source, scratch):
     """Every `sed -i '...'` that the README, the manual pages, radeziz's own hint and its usage
     text give for converting line ends makes CR LF of LF and of CR LF, run once or twice."""
@@ -392,6 +490,9 @@ def main():
             failures.append(f'radeziz-check -q mix.hb ended with status {checked.returncode}, '
                             f'printing:\n{checked.stdout.decode()}{checked.stderr.decode()}')
 
+        guide_failures, guide_ran = run_guide(args.source, examples, scratch, environment)
+        failures += guide_failures
+        ran += guide_ran
         failures += check_line_end_commands(args.source, scratch)
         failures += check_file_name_told(args.source)
         for page, expected in EXPECTED.items():

@@ -32,6 +32,11 @@ set(expected
     share/doc/radeziz/docs/example-flat.png
     share/doc/radeziz/docs/example-preview.png
     share/doc/radeziz/docs/gen-perceptual-flat.png
+    share/doc/radeziz/docs/guide-fog-flat.png
+    share/doc/radeziz/docs/guide-fog-map.png
+    share/doc/radeziz/docs/performance.md
+    share/doc/radeziz/docs/reliability.md
+    share/doc/radeziz/docs/testing.md
     share/doc/radeziz/examples/base.wad
     share/doc/radeziz/examples/mix.hb
     share/doc/radeziz/examples/night.wad)
