@@ -187,10 +187,41 @@ TableForm SolidForm(const Colormap& map, int table) {
   return form;
 }
 
-// Table `table` held against every kind it may be: the nearest, or custom.
+// The copy of an earlier table nearest to `map`'s table `table`: the fewest cells off, the
+// lowest of equally near tables; nothing for table 0.
+std::optional<TableForm> CopyForm(const Colormap& map, int table) {
+  std::optional<TableForm> best;
+  for (int earlier = 0; earlier < table; ++earlier) {
+    TableForm copy;
+    copy.kind = TableKind::kCopy;
+    copy.copy_of = earlier;
+    copy.cells_off = CellsOff(map, table, TableOf(map, earlier));
+    if (!best || copy.cells_off < best->cells_off) best = copy;
+  }
+  return best;
+}
+
+// Table `table` held against every kind it may be: the nearest, or custom. A light table (but
+// table 0, the palette itself) that its map's own light rule makes as nearly as any other kind
+// is of that rule, so that no table is said to differ from the rule where it does not.
 TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules& rules,
                                const std::vector<TableForm>& invulnerability_forms) {
+  // The light rule's forms, the map's own rule first.
+  std::vector<TableForm> light;
+  if (IsLightTable(table)) {
+    TableForm form;
+    form.kind = TableKind::kStandard;
+    form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
+    light.push_back(form);
+    if (rules.faded) {
+      form.kind = TableKind::kFade;
+      form.fade = RoundedRgb(rules.fade_rule.fade);
+      form.cells_off = CellsOff(map, table, TableOf(*rules.faded, table));
+      light.insert(rules.fading && table > 0 ? light.begin() : light.end(), form);
+    }
+  }
   std::vector<TableForm> forms;
+  if (table > 0) forms = light;
   TableForm identity;
   identity.kind = TableKind::kIdentity;
   for (int colour = 0; colour < kColourCount; ++colour) {
@@ -198,29 +229,9 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   }
   forms.push_back(identity);
   forms.push_back(SolidForm(map, table));
-  for (int earlier = 0; earlier < table; ++earlier) {
-    if (std::equal(map.begin() + static_cast<std::ptrdiff_t>(MapCell(table, 0)),
-                   map.begin() + static_cast<std::ptrdiff_t>(MapCell(table + 1, 0)),
-                   map.begin() + static_cast<std::ptrdiff_t>(MapCell(earlier, 0)))) {
-      TableForm copy;
-      copy.kind = TableKind::kCopy;
-      copy.copy_of = earlier;
-      forms.push_back(copy);
-      break;
-    }
-  }
-  if (IsLightTable(table)) {
-    TableForm form;
-    form.kind = TableKind::kStandard;
-    form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
-    forms.push_back(form);
-    if (rules.faded) {
-      form.kind = TableKind::kFade;
-      form.fade = RoundedRgb(rules.fade_rule.fade);
-      form.cells_off = CellsOff(map, table, TableOf(*rules.faded, table));
-      forms.push_back(form);
-    }
-  } else if (table == kInvulnerabilityTable) {
+  if (const std::optional<TableForm> copy = CopyForm(map, table)) forms.push_back(*copy);
+  if (table == 0) forms.insert(forms.end(), light.begin(), light.end());
+  if (table == kInvulnerabilityTable) {
     forms.insert(forms.end(), invulnerability_forms.begin(), invulnerability_forms.end());
   }
   const TableForm nearest = *std::min_element(

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "colour/exact_search.h"
+
 namespace radeziz::colour {
 namespace {
 
@@ -25,14 +27,14 @@ int ChannelValue(const Rgb& x, int channel) {
   return channel == 0 ? x.r : channel == 1 ? x.g : x.b;
 }
 
-// Counts the cells of light tables 31 down to 1 in which `map` differs from what `rule` gives
-// (table 0 is the same whatever the fade), stopping once the count passes `limit`; of every
+// Counts the cells of `tables`, the darkest first (table 0 is the same whatever the fade), in
+// which `map` differs from what `rule` gives, stopping once the count passes `limit`; of every
 // `stride`-th colour only. The map's own cell is the search's hint: where the rule fits, it is
 // the answer.
-int FadeCellsOff(const Palette& palette, const MatchSpace& space, const MapRule& rule,
-                 const Colormap& map, int limit, int stride = 1) {
+int SampledCellsOff(const Palette& palette, const MatchSpace& space, const MapRule& rule,
+                    const Colormap& map, int limit, int stride, const TableSpan& tables) {
   int off = 0;
-  for (int table = kLightTableCount - 1; table >= 1; --table) {
+  for (int table = tables.last; table >= std::max(tables.first, 1); --table) {
     for (int colour = 0; colour < kColourCount; colour += stride) {
       if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
       const int cell = map[MapCell(table, colour)];
@@ -42,6 +44,54 @@ int FadeCellsOff(const Palette& palette, const MatchSpace& space, const MapRule&
   }
   return off;
 }
+
+// The first table of `tables` that the fade is estimated from.
+int FirstEstimateTable(const TableSpan& tables) {
+  return tables.last >= kFirstFadeEstimateTable ? std::max(tables.first, kFirstFadeEstimateTable)
+                                                : std::max(tables.first, 1);
+}
+
+// Each candidate's nearest other candidates of another colour, nearest first: the neighbours
+// that bound where it is the nearest (the exact search's bounds; any subset of the others is
+// sound, only less narrow).
+constexpr std::size_t kNeighbours = 12;
+using Neighbours = std::vector<std::vector<int>>;
+
+Neighbours NearestNeighbours(const Palette& palette, const MatchSpace& space) {
+  Neighbours neighbours(kColourCount);
+  const std::vector<int>& candidates = space.candidates();
+  for (int k : candidates) {
+    const RgbValue own = PaletteRgb(palette, k);
+    std::vector<std::pair<double, int>> by_distance;
+    for (int j : candidates) {
+      const double distance = SquaredRgbDistance(PaletteRgb(palette, j), own);
+      if (distance > 0) by_distance.push_back({distance, j});
+    }
+    const std::size_t count = std::min(kNeighbours, by_distance.size());
+    std::partial_sort(by_distance.begin(), by_distance.begin() + static_cast<std::ptrdiff_t>(count),
+                      by_distance.end());
+    for (std::size_t i = 0; i < count; ++i) {
+      neighbours[static_cast<std::size_t>(k)].push_back(by_distance[i].second);
+    }
+  }
+  return neighbours;
+}
+
+// Whether `index` can be any cell's nearest candidate: it is a candidate and no lower
+// candidate has its colour (the lower one wins every tie).
+bool CanBeChosen(const Palette& palette, const MatchSpace& space, int index) {
+  const std::vector<int>& candidates = space.candidates();
+  if (!std::binary_search(candidates.begin(), candidates.end(), index)) return false;
+  for (int j : candidates) {
+    if (j >= index) break;
+    if (PaletteColour(palette, j) == PaletteColour(palette, index)) return false;
+  }
+  return true;
+}
+
+double Dot(const RgbValue& x, const RgbValue& y) { return x.r * y.r + x.g * y.g + x.b * y.b; }
+
+RgbValue Minus(const RgbValue& x, const RgbValue& y) { return {x.r - y.r, x.g - y.g, x.b - y.b}; }
 
 // Moves `point` (channels of 0 to 255, in groups of three: colours) while that lowers
 // `cost_of(point, limit)`, which may stop counting once it passes `limit`: along each channel
@@ -147,9 +197,15 @@ ColourTable InvulnerabilityTable(const Palette& palette, const MatchSpace& space
   return table;
 }
 
-Rgb EstimateFade(const Palette& palette, const Colormap& map, const IndexSet& kept) {
+int FadeCellsOff(const Palette& palette, const MatchSpace& space, const MapRule& rule,
+                 const Colormap& map, int limit, const TableSpan& tables) {
+  return SampledCellsOff(palette, space, rule, map, limit, 1, tables);
+}
+
+Rgb EstimateFade(const Palette& palette, const Colormap& map, const IndexSet& kept,
+                 const TableSpan& tables) {
   std::array<std::vector<double>, 3> estimates;
-  for (int table = kFirstFadeEstimateTable; table < kLightTableCount; ++table) {
+  for (int table = FirstEstimateTable(tables); table <= tables.last; ++table) {
     std::array<double, 3> sum{};
     int count = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
@@ -188,13 +244,13 @@ namespace {
 // cancels that pull where comparing the map with the exact targets does not. A few rounds over
 // a sample of the cells.
 Rgb RefineFade(const Palette& palette, const MatchSpace& space, MapRule rule, const Colormap& map,
-               Rgb estimate) {
+               Rgb estimate, const TableSpan& tables) {
   RgbValue fade = ValueOf(estimate);
   for (int round = 0; round < kFadeRefineRounds; ++round) {
     rule.fade = fade;
     std::array<double, 3> shift{};
     double weight = 0;
-    for (int table = kFirstFadeEstimateTable; table < kLightTableCount; ++table) {
+    for (int table = FirstEstimateTable(tables); table <= tables.last; ++table) {
       const double share = table / 32.0;
       for (int colour = 0; colour < kColourCount; colour += kFadeSampleStride / 2) {
         if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
@@ -223,23 +279,63 @@ Rgb RefineFade(const Palette& palette, const MatchSpace& space, MapRule rule, co
 
 }  // namespace
 
+ExactFade SearchExactFade(const Palette& palette, const MatchSpace& space, MapRule rule,
+                          const Colormap& map, const TableSpan& tables, Rgb hint) {
+  const Neighbours neighbours = NearestNeighbours(palette, space);
+  std::vector<LinearBound<3>> bounds;
+  for (int table = std::max(tables.first, 1); table <= tables.last; ++table) {
+    const double share = table / 32.0;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
+      const int chosen = map[MapCell(table, colour)];
+      if (!CanBeChosen(palette, space, chosen)) return {};
+      // target = own * (32 - t) / 32 + fade * t / 32
+      const RgbValue own = PaletteRgb(palette, colour);
+      const RgbValue base = {own.r * (1 - share), own.g * (1 - share), own.b * (1 - share)};
+      const RgbValue p_k = PaletteRgb(palette, chosen);
+      for (int j : neighbours[static_cast<std::size_t>(chosen)]) {
+        const RgbValue p_j = PaletteRgb(palette, j);
+        const RgbValue d = Minus(p_j, p_k);
+        bounds.push_back({{2 * share * d.r, 2 * share * d.g, 2 * share * d.b},
+                          Dot(p_j, p_j) - Dot(p_k, p_k) - 2 * Dot(base, d)});
+      }
+    }
+  }
+  const std::function<bool(const std::array<int, 3>&)> accept =
+      [&](const std::array<int, 3>& point) {
+        rule.fade = ValueOf(RgbOfPoint(point.data()));
+        return SampledCellsOff(palette, space, rule, map, 0, 1, tables) == 0;
+      };
+  constexpr int kMostBoxes = 20000;
+  const BoxSearchResult<3> found = SearchBox<3>(bounds, PointOf(hint), accept, kMostBoxes);
+  ExactFade result;
+  result.complete = found.complete;
+  if (found.point) result.fade = RgbOfPoint(found.point->data());
+  return result;
+}
+
 std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, MapRule rule,
-                              const Colormap& map, Rgb estimate, int black_off) {
+                              const Colormap& map, Rgb estimate, int black_off,
+                              const TableSpan& tables) {
+  // The exact search first: it finds the fade of a map that the rule made, where the descent
+  // below may stop on a plateau of the palette's gaps.
+  const Rgb refined = RefineFade(palette, space, rule, map, estimate, tables);
+  const ExactFade exact = SearchExactFade(palette, space, rule, map, tables, refined);
+  if (exact.fade && !(*exact.fade == Rgb{})) return exact.fade;
+  const int most_off = kColourCount * kLightTableCount;
   // First over every sixteenth colour, where each try costs a sixteenth (near the answer nearly
   // every cell fits, so a try can seldom stop early), then over all from the best found.
   int stride = kFadeSampleStride;
   auto cost_of = [&](const std::array<int, 3>& point, int limit) {
-    if (point == std::array<int, 3>{}) return kColourCount * kLightTableCount;
+    if (point == std::array<int, 3>{}) return most_off;
     rule.fade = ValueOf(RgbOfPoint(point.data()));
-    return FadeCellsOff(palette, space, rule, map, limit, stride);
+    return SampledCellsOff(palette, space, rule, map, limit, stride, tables);
   };
   std::array<int, 3> best{};
-  int best_off = kColourCount * kLightTableCount;
-  for (const Rgb& start : {RefineFade(palette, space, rule, map, estimate),
-                           PaletteColour(palette, map[MapCell(kFadeTable, 0)])}) {
+  int best_off = most_off;
+  for (const Rgb& start : {refined, PaletteColour(palette, map[MapCell(kFadeTable, 0)])}) {
     std::array<int, 3> point = PointOf(start);
-    const int off =
-        Descend(point, cost_of(point, kColourCount * kLightTableCount), {2, 1}, cost_of);
+    const int off = Descend(point, cost_of(point, most_off), {2, 1}, cost_of);
     if (off < best_off) {
       best = point;
       best_off = off;
@@ -249,7 +345,7 @@ std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, M
   stride = 1;
   best_off = Descend(best, cost_of(best, black_off), {1}, cost_of);
   // A fade that explains the map only a little better than black does is not the map's rule.
-  if (best_off * 2 > black_off) return std::nullopt;
+  if (best == std::array<int, 3>{} || best_off * 2 > black_off) return std::nullopt;
   return RgbOfPoint(best.data());
 }
 
@@ -287,6 +383,44 @@ InvulnerabilityRamp FitRamp(const Palette& palette, const Colormap& map, LumaWei
   return {ValueOf(a), ValueOf(b)};
 }
 
+// A ramp under `rule`'s luma with which table 32 comes out as the map has it, by the exact
+// search from bounds of every colour's cell: target = A (1 - y) + B y, y = luma / 255.
+std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const MatchSpace& space,
+                                             MapRule& rule, const Colormap& map,
+                                             const std::array<int, 6>& hint) {
+  const Neighbours neighbours = NearestNeighbours(palette, space);
+  std::vector<LinearBound<6>> bounds;
+  std::map<std::pair<int, int>, bool> seen;  // (luma, chosen) pairs bounded already
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    const Rgb own = PaletteColour(palette, colour);
+    const int luma = LumaOf(own.r, own.g, own.b, rule.luma);
+    const int chosen = map[MapCell(kInvulnerabilityTable, colour)];
+    if (seen[{luma, chosen}]) continue;
+    seen[{luma, chosen}] = true;
+    if (!CanBeChosen(palette, space, chosen)) return std::nullopt;
+    const double y = luma / 255.0;
+    const RgbValue p_k = PaletteRgb(palette, chosen);
+    for (int j : neighbours[static_cast<std::size_t>(chosen)]) {
+      const RgbValue p_j = PaletteRgb(palette, j);
+      const RgbValue d = Minus(p_j, p_k);
+      bounds.push_back({{2 * d.r * (1 - y), 2 * d.g * (1 - y), 2 * d.b * (1 - y), 2 * d.r * y,
+                         2 * d.g * y, 2 * d.b * y},
+                        Dot(p_j, p_j) - Dot(p_k, p_k)});
+    }
+  }
+  const std::function<bool(const std::array<int, 6>&)> accept =
+      [&](const std::array<int, 6>& point) {
+        rule.invulnerability = InvulnerabilityRamp{ValueOf(RgbOfPoint(point.data())),
+                                                   ValueOf(RgbOfPoint(point.data() + 3))};
+        return CellsOff(map, kInvulnerabilityTable,
+                        InvulnerabilityTable(palette, space, rule, map)) == 0;
+      };
+  constexpr int kMostBoxes = 20000;
+  const BoxSearchResult<6> found = SearchBox<6>(bounds, hint, accept, kMostBoxes);
+  if (!found.point) return std::nullopt;
+  return std::pair{RgbOfPoint(found.point->data()), RgbOfPoint(found.point->data() + 3)};
+}
+
 }  // namespace
 
 RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule,
@@ -322,6 +456,16 @@ RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule
         best = {luma, RgbOfPoint(point.data()), RgbOfPoint(point.data() + 3), off};
       }
       if (best.off == 0) return best;
+    }
+  }
+  // The descent stops on a plateau of the palette's gaps; the exact search does not.
+  const std::array<int, 6> hint = {best.from.r, best.from.g, best.from.b,
+                                   best.to.r,   best.to.g,   best.to.b};
+  for (LumaWeights luma :
+       {best.luma, LumaWeights::kBt709, LumaWeights::kBt601, LumaWeights::kClassic}) {
+    rule.luma = luma;
+    if (const auto ramp = ExactRamp(palette, space, rule, map, hint)) {
+      return {luma, ramp->first, ramp->second, 0};
     }
   }
   return best;
