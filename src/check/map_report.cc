@@ -98,6 +98,15 @@ std::string ColoursText(const std::vector<int>& colours) {
   return (colours.size() == 1 ? "colour " : "colours ") + IndexRunsText(colours);
 }
 
+// The colours the map keeps where its rule would darken them, in order.
+std::vector<int> KeptColours(const ColormapExplanation& explanation) {
+  std::vector<int> kept;
+  for (int i = 0; i < kColourCount; ++i) {
+    if (explanation.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
+  }
+  return kept;
+}
+
 }  // namespace
 
 MapReport ReportMap(std::string file, ColormapExplanation explanation,
@@ -126,18 +135,15 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
            "shows the inverse grey instead"});
     }
   }
-  if (!e.fullbright.empty()) {
-    report.findings.push_back(
-        {Code::kFullbright, -1, -1,
-         ColoursText(e.fullbright) +
-             (e.fullbright.size() == 1 ? " maps to itself" : " map to themselves") +
-             " in every light table (fullbright)"});
-  }
-  std::vector<int> kept;
-  for (int i = 0; i < kColourCount; ++i) {
-    if (e.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
-  }
+  // Black, which every rule maps to itself, and a fog's own colour are fullbright by the rule:
+  // only the colours the map keeps where its rule would darken them are said.
+  const std::vector<int> kept = KeptColours(e);
   if (!kept.empty()) {
+    report.findings.push_back({Code::kFullbright, -1, -1,
+                               ColoursText(kept) +
+                                   (kept.size() == 1 ? " maps to itself" : " map to themselves") +
+                                   " in every light table, where the map's rule would darken " +
+                                   (kept.size() == 1 ? "it" : "them") + " (fullbright)"});
     report.findings.push_back({Code::kKeptLost, -1, -1,
                                ColoursText(kept) + (kept.size() == 1 ? " is" : " are") +
                                    " kept fullbright" +
@@ -216,6 +222,7 @@ std::string MapJsonDocument(const MapReport& report, std::string_view indent) {
     text += in + "    " + TableJson(e.tables[i]) + (i + 1 < e.tables.size() ? ",\n" : "\n");
   }
   text += in + "  ],\n" + in + "  \"fullbright\": " + JsonNumberList(e.fullbright) + ",\n";
+  text += in + "  \"kept\": " + JsonNumberList(KeptColours(e)) + ",\n";
   text += in + "  \"duplicates\": [";
   for (std::size_t i = 0; i < e.duplicates.size(); ++i) {
     text += (i > 0 ? ", " : "") + JsonNumberList(e.duplicates[i]);

@@ -202,8 +202,8 @@ std::optional<TableForm> CopyForm(const Colormap& map, int table) {
 }
 
 // Table `table` held against every kind it may be: the nearest, or custom. A light table (but
-// table 0, the palette itself) that its map's own light rule makes as nearly as any other kind
-// is of that rule, so that no table is said to differ from the rule where it does not.
+// table 0, the palette itself) that its map's own light rule makes exactly is of that rule
+// whatever else it also is, so that no table is said to differ from the rule where it does not.
 TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules& rules,
                                const std::vector<TableForm>& invulnerability_forms) {
   // The light rule's forms, the map's own rule first.
@@ -221,7 +221,8 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
     }
   }
   std::vector<TableForm> forms;
-  if (table > 0) forms = light;
+  const bool rule_first = table > 0 && !light.empty() && light.front().cells_off == 0;
+  if (rule_first) forms = light;
   TableForm identity;
   identity.kind = TableKind::kIdentity;
   for (int colour = 0; colour < kColourCount; ++colour) {
@@ -230,7 +231,7 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   forms.push_back(identity);
   forms.push_back(SolidForm(map, table));
   if (const std::optional<TableForm> copy = CopyForm(map, table)) forms.push_back(*copy);
-  if (table == 0) forms.insert(forms.end(), light.begin(), light.end());
+  if (!rule_first) forms.insert(forms.end(), light.begin(), light.end());
   if (table == kInvulnerabilityTable) {
     forms.insert(forms.end(), invulnerability_forms.begin(), invulnerability_forms.end());
   }
@@ -248,6 +249,48 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   return entry;
 }
 
+// Runs of light tables that neither the map's light rule nor any other kind makes exactly,
+// each held against a fade of its own: a map mixed of two fades (by radeziz, or made so) is
+// explained run by run. A table takes its run's fade where that is nearer than its kind.
+void FindRunFades(const Palette& palette, const Colormap& map, const LightRules& rules,
+                  std::array<TableExplanation, kTableCount>& tables) {
+  const PaletteView view(palette);
+  MapRule rule = rules.Rule();
+  const MatchSpace space(view, kMetric, rule.candidates);
+  for (int first = 1; first < kLightTableCount;) {
+    if (tables[static_cast<std::size_t>(first)].form.cells_off == 0) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last + 1 < kLightTableCount &&
+           tables[static_cast<std::size_t>(last + 1)].form.cells_off > 0) {
+      ++last;
+    }
+    const TableSpan span{first, last};
+    first = last + 1;
+    rule.fade = {};
+    const int black_off =
+        FadeCellsOff(palette, space, rule, map, kColourCount * kLightTableCount, span);
+    const Rgb estimate = EstimateFade(palette, map, rule.keep, span);
+    const std::optional<Rgb> fade =
+        SearchFade(palette, space, rule, map, estimate, black_off, span);
+    if (!fade || *fade == RoundedRgb(rules.Rule().fade)) continue;
+    rule.fade = ValueOf(*fade);
+    const Colormap faded = GenerateColormap(view, rule);
+    for (int table = span.first; table <= span.last; ++table) {
+      TableExplanation& entry = tables[static_cast<std::size_t>(table)];
+      const int off = CellsOff(map, table, TableOf(faded, table));
+      if (off >= entry.form.cells_off) continue;
+      entry.form = TableForm{};
+      entry.form.kind = TableKind::kFade;
+      entry.form.fade = *fade;
+      entry.form.cells_off = off;
+      entry.nearest.reset();
+    }
+  }
+}
+
 // Distances from the exact targets of the map's light rule, and lightness that rises down a
 // column.
 void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace& space,
@@ -261,6 +304,9 @@ void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace&
   int cells = 0;
   for (int table = 0; table < kLightTableCount; ++table) {
     TableExplanation& entry = explanation.tables[static_cast<std::size_t>(table)];
+    // A table of a fade of its own is measured against that fade.
+    MapRule table_rule = light_rule;
+    if (entry.form.kind == TableKind::kFade) table_rule.fade = ValueOf(entry.form.fade);
     double table_total = 0;
     int table_cells = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
@@ -270,7 +316,7 @@ void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace&
       }
       if (explanation.kept.test(static_cast<std::size_t>(colour))) continue;
       const LabPoint target =
-          LabPointOf(CielabOf(LightTarget(PaletteRgb(view, colour), light_rule, table)));
+          LabPointOf(CielabOf(LightTarget(PaletteRgb(view, colour), table_rule, table)));
       const double distance = Ciede2000(target, lab[static_cast<std::size_t>(chosen)]);
       table_total += distance;
       ++table_cells;
@@ -423,6 +469,7 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
     explanation.tables[static_cast<std::size_t>(table)] =
         ClassifyTable(map, table, rules, invulnerability_forms);
   }
+  FindRunFades(palette, map, rules, explanation.tables);
   MeasureLight(palette, map, space, rules.Rule(), explanation);
   FindTrueColourLosses(map, rules.plain, explanation);
   ReadAsAWhole(rules.Map(), explanation);
