@@ -75,18 +75,25 @@ void FindFade(const Palette& palette, const Colormap& map, const IndexSet& fullb
   rules.unkept = rules.plain;
   MapRule search_rule = rules.plain_rule;
   search_rule.keep = fullbright;
+  // Light tables that fade to black exactly from table 1 on are left out: they follow the
+  // standard rule, and a fade of the rest is looked for in the rest alone.
+  TableSpan span;
   int black_off = 0;
   for (int table = 1; table < kLightTableCount; ++table) {
+    int off = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
       if (fullbright.test(static_cast<std::size_t>(colour))) continue;
-      black_off += map[MapCell(table, colour)] != rules.plain[MapCell(table, colour)];
+      off += map[MapCell(table, colour)] != rules.plain[MapCell(table, colour)];
     }
+    if (off == 0 && black_off == 0) span.first = table + 1;
+    black_off += off;
   }
-  const Rgb estimate = EstimateFade(palette, map, fullbright);
-  if (black_off == 0 || estimate == Rgb{}) return;
+  if (black_off == 0) return;
+  const Rgb estimate = EstimateFade(palette, map, fullbright, span);
+  if (estimate == Rgb{}) return;
   const MatchSpace all_colours(view, kMetric, AllIndices());
   const std::optional<Rgb> fade =
-      SearchFade(palette, all_colours, search_rule, map, estimate, black_off);
+      SearchFade(palette, all_colours, search_rule, map, estimate, black_off, span);
   if (!fade) return;
   rules.unkept_rule.fade = ValueOf(*fade);
   rules.unkept = GenerateColormap(view, rules.unkept_rule);
@@ -269,6 +276,8 @@ void FindRunFades(const Palette& palette, const Colormap& map, const LightRules&
     }
     const TableSpan span{first, last};
     first = last + 1;
+    // All the light tables: the map's own fade search has held them against every fade.
+    if (span.first == 1 && span.last == kLightTableCount - 1) continue;
     rule.fade = {};
     const int black_off =
         FadeCellsOff(palette, space, rule, map, kColourCount * kLightTableCount, span);
@@ -304,9 +313,10 @@ void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace&
   int cells = 0;
   for (int table = 0; table < kLightTableCount; ++table) {
     TableExplanation& entry = explanation.tables[static_cast<std::size_t>(table)];
-    // A table of a fade of its own is measured against that fade.
+    // A standard table is measured against black, a table of a fade against its fade.
     MapRule table_rule = light_rule;
     if (entry.form.kind == TableKind::kFade) table_rule.fade = ValueOf(entry.form.fade);
+    if (entry.form.kind == TableKind::kStandard) table_rule.fade = {};
     double table_total = 0;
     int table_cells = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
@@ -351,7 +361,19 @@ void FindTrueColourLosses(const Colormap& map, const Colormap& plain,
 
 // The map's kind, from its light tables, and its runs of tables alike, each marked where it
 // departs from what that kind makes of its tables.
-void ReadAsAWhole(const Colormap& light_map, ColormapExplanation& explanation) {
+void ReadAsAWhole(const Colormap& light_map, const Colormap& standard_map,
+                  ColormapExplanation& explanation) {
+  // A map whose light tables are standard at least as often as they are its fade's is the
+  // standard map with runs of a fade (a mix of the two).
+  int standards = 0;
+  int fades = 0;
+  for (int table = 0; table < kLightTableCount; ++table) {
+    const TableForm& form = explanation.tables[static_cast<std::size_t>(table)].form;
+    standards += form.kind == TableKind::kStandard;
+    fades += form.kind == TableKind::kFade && form.fade == explanation.fade;
+  }
+  const bool mixed = !(explanation.fade == Rgb{}) && standards >= fades;
+  if (mixed) explanation.fade = Rgb{};
   TableForm light;
   light.kind = explanation.fade == Rgb{} ? TableKind::kStandard : TableKind::kFade;
   light.fade = explanation.fade;
@@ -362,7 +384,7 @@ void ReadAsAWhole(const Colormap& light_map, ColormapExplanation& explanation) {
   invuln.kind = TableKind::kInvuln;
   TableForm last;
   last.kind = TableKind::kSolid;
-  last.index = light_map[MapCell(kFadeTable, 0)];
+  last.index = (mixed ? standard_map : light_map)[MapCell(kFadeTable, 0)];
 
   int light_like = 0;
   int identities = 0;
@@ -472,7 +494,7 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
   FindRunFades(palette, map, rules, explanation.tables);
   MeasureLight(palette, map, space, rules.Rule(), explanation);
   FindTrueColourLosses(map, rules.plain, explanation);
-  ReadAsAWhole(rules.Map(), explanation);
+  ReadAsAWhole(rules.Map(), rules.standard, explanation);
   return explanation;
 }
 

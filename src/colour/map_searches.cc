@@ -335,13 +335,20 @@ std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, M
   int best_off = most_off;
   for (const Rgb& start : {refined, PaletteColour(palette, map[MapCell(kFadeTable, 0)])}) {
     std::array<int, 3> point = PointOf(start);
-    const int off = Descend(point, cost_of(point, most_off), {2, 1}, cost_of);
+    const int start_off = cost_of(point, most_off);
+    // A start that explains the sample no better than black explains the whole map: the map
+    // follows no fade near it.
+    if (start_off * kFadeSampleStride > black_off) continue;
+    const int off = Descend(point, start_off, {2, 1}, cost_of);
     if (off < best_off) {
       best = point;
       best_off = off;
     }
     if (best_off == 0) break;
   }
+  // A sample far from the half of black's cells off that a fade must reach: the map follows
+  // no fade, and the descent over every colour would only confirm it.
+  if (best_off * kFadeSampleStride > black_off) return std::nullopt;
   stride = 1;
   best_off = Descend(best, cost_of(best, black_off), {1}, cost_of);
   // A fade that explains the map only a little better than black does is not the map's rule.
