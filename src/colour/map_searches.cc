@@ -346,9 +346,10 @@ std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, M
     }
     if (best_off == 0) break;
   }
-  // A sample far from the half of black's cells off that a fade must reach: the map follows
-  // no fade, and the descent over every colour would only confirm it.
-  if (best_off * kFadeSampleStride > black_off) return std::nullopt;
+  // A sample far from the half of black's cells off that a fade must reach (below, with a
+  // margin for the sample's chance): the map follows no fade, and the descent over every
+  // colour would only confirm it.
+  if (best_off * kFadeSampleStride * 8 > black_off * 5) return std::nullopt;
   stride = 1;
   best_off = Descend(best, cost_of(best, black_off), {1}, cost_of);
   // A fade that explains the map only a little better than black does is not the map's rule.
