@@ -36,6 +36,19 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& tables) {
 
 // The kind's parameters as JSON members.
 void AddParameters(const TableForm& form, JsonMembers& members) {
+  // A light rule's targets made whole, and the match (this system's light rules match by RGB,
+  // never monotone).
+  const auto light = [&] {
+    if (form.rounding == colour::LightRounding::kExact) return;
+    members.Text("rounding", colour::LightRoundingName(form.rounding))
+        .Text("match", "rgb")
+        .Add("monotone", "false");
+  };
+  const auto luma = [&] {
+    members.Text("luma", colour::LumaName(form.luma.weights))
+        .Text("rounding", form.luma.rounding == colour::LumaRounding::kRound ? "round" : "trunc");
+    if (form.luma.rounding == colour::LumaRounding::kScale256) members.Add("scale", 256);
+  };
   switch (form.kind) {
     case TableKind::kSolid:
       members.Add("index", form.index);
@@ -43,18 +56,22 @@ void AddParameters(const TableForm& form, JsonMembers& members) {
     case TableKind::kCopy:
       members.Add("copy_of", form.copy_of);
       break;
+    case TableKind::kStandard:
+      light();
+      break;
     case TableKind::kFade:
+    case TableKind::kReversed:
       members.Text("fade", RgbText(form.fade));
+      light();
       break;
     case TableKind::kInvuln:
-      members.Text("luma", colour::LumaName(form.luma));
+      luma();
       break;
     case TableKind::kRamp:
-      members.Text("ramp", RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to))
-          .Text("luma", colour::LumaName(form.luma));
+      members.Text("ramp", RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to));
+      luma();
       break;
     case TableKind::kIdentity:
-    case TableKind::kStandard:
     case TableKind::kCustom:
       break;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "colour/map_generator.h"
 #include "colour/map_searches.h"
@@ -22,6 +23,17 @@ int LightCellsOff(const Colormap& map, const Colormap& other) {
   }
   return off;
 }
+
+// The reference's light rule, then other editors' (map_rule.h): whole targets, the order
+// reversed.
+struct LightVariant {
+  LightRounding rounding;
+  bool reversed;
+};
+constexpr LightVariant kLightRules[] = {
+    {LightRounding::kExact, false}, {LightRounding::kRound, false}, {LightRounding::kTrunc, false},
+    {LightRounding::kExact, true},  {LightRounding::kTrunc, true},  {LightRounding::kRound, true},
+};
 
 // The light rules the map is held against, each with the map it makes.
 struct LightRules {
@@ -90,10 +102,28 @@ void FindFade(const Palette& palette, const Colormap& map, const IndexSet& fullb
   }
   if (black_off == 0) return;
   const Rgb estimate = EstimateFade(palette, map, fullbright, span);
-  if (estimate == Rgb{}) return;
   const MatchSpace all_colours(view, kMetric, AllIndices());
+  // The reference's rule, then other editors' light rules, each by the exact search alone: a
+  // map one of them made is found so, and no descent is spent on the reference's rule where
+  // another fits.
+  for (const LightVariant& variant : kLightRules) {
+    MapRule rule = search_rule;
+    rule.light_rounding = variant.rounding;
+    rule.reversed = variant.reversed;
+    const bool reference = variant.rounding == LightRounding::kExact && !variant.reversed;
+    const TableSpan all{variant.reversed ? 0 : 1, kLightTableCount - 1};
+    const ExactFade exact =
+        SearchExactFade(palette, all_colours, rule, map, reference ? span : all, estimate);
+    if (!exact.fade) continue;
+    rules.unkept_rule.light_rounding = variant.rounding;
+    rules.unkept_rule.reversed = variant.reversed;
+    rules.unkept_rule.fade = ValueOf(*exact.fade);
+    rules.unkept = GenerateColormap(view, rules.unkept_rule);
+    return;
+  }
+  if (estimate == Rgb{}) return;
   const std::optional<Rgb> fade =
-      SearchFade(palette, all_colours, search_rule, map, estimate, black_off, span);
+      SearchFade(palette, all_colours, search_rule, map, estimate, black_off, span, false);
   if (!fade) return;
   rules.unkept_rule.fade = ValueOf(*fade);
   rules.unkept = GenerateColormap(view, rules.unkept_rule);
@@ -130,6 +160,12 @@ void KeepColours(const Palette& palette, const Colormap& map, const IndexSet& ke
   const PaletteView view(palette);
   rules.standard_rule = rules.plain_rule;
   rules.standard = rules.plain;
+  // Black under the map's own light rule, where that is another editor's.
+  rules.standard_rule.light_rounding = rules.unkept_rule.light_rounding;
+  rules.standard_rule.reversed = rules.unkept_rule.reversed;
+  if (rules.standard_rule.light_rounding != LightRounding::kExact || rules.standard_rule.reversed) {
+    rules.standard = GenerateColormap(view, rules.standard_rule);
+  }
   rules.fade_rule = rules.unkept_rule;
   if (rules.fading) rules.faded = rules.unkept;
   if (kept.none()) return;
@@ -156,7 +192,7 @@ std::vector<TableForm> InvulnerabilityForms(const Palette& palette, const MatchS
   TableForm best_invuln;
   best_invuln.kind = TableKind::kInvuln;
   best_invuln.cells_off = kColourCount + 1;
-  for (LumaWeights luma : {LumaWeights::kBt709, LumaWeights::kBt601, LumaWeights::kClassic}) {
+  for (const LumaRule& luma : AllLumaRules()) {
     MapRule rule = standard_rule;
     rule.luma = luma;
     const int off =
@@ -179,6 +215,44 @@ std::vector<TableForm> InvulnerabilityForms(const Palette& palette, const MatchS
   ramp.ramp_to = fit.to;
   forms.push_back(ramp);
   return forms;
+}
+
+// The form that `rule` gives its light tables.
+TableForm LightFormOf(const MapRule& rule) {
+  TableForm form;
+  form.fade = RoundedRgb(rule.fade);
+  form.rounding = rule.light_rounding;
+  form.kind = rule.reversed        ? TableKind::kReversed
+              : form.fade == Rgb{} ? TableKind::kStandard
+                                   : TableKind::kFade;
+  return form;
+}
+
+// Other editors' light rules, where the reference's does not make the light tables exactly:
+// whole targets, rounded or truncated, and the order reversed, each with a fade (black too)
+// found by the exact search. The first that makes every light table exactly is the map's.
+void FindOtherLightRule(const Palette& palette, const Colormap& map, LightRules& rules) {
+  const PaletteView view(palette);
+  if (LightCellsOff(map, rules.Map()) == 0) return;
+  const MatchSpace space(view, kMetric, rules.Rule().candidates);
+  for (const LightVariant& variant : std::span(kLightRules).subspan(1)) {
+    MapRule rule = rules.Rule();
+    rule.light_rounding = variant.rounding;
+    rule.reversed = variant.reversed;
+    const TableSpan span{variant.reversed ? 0 : 1, kLightTableCount - 1};
+    const ExactFade exact =
+        SearchExactFade(palette, space, rule, map, span, RoundedRgb(rules.Rule().fade));
+    if (!exact.fade) continue;
+    rule.fade = ValueOf(*exact.fade);
+    rules.standard_rule.light_rounding = variant.rounding;
+    rules.standard_rule.reversed = variant.reversed;
+    rules.standard = GenerateColormap(view, rules.standard_rule);
+    rules.fade_rule = rule;
+    rules.fading = !(*exact.fade == Rgb{});
+    rules.faded.reset();
+    if (rules.fading) rules.faded = GenerateColormap(view, rule);
+    return;
+  }
 }
 
 // The solid table nearest to `map`'s table `table`: its most frequent index, the lowest of
@@ -215,20 +289,20 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
                                const std::vector<TableForm>& invulnerability_forms) {
   // The light rule's forms, the map's own rule first.
   std::vector<TableForm> light;
+  // Table 0 is the palette itself in the reference's order, whatever the fade.
+  const bool first_is_rule = table > 0 || rules.Rule().reversed;
   if (IsLightTable(table)) {
-    TableForm form;
-    form.kind = TableKind::kStandard;
+    TableForm form = LightFormOf(rules.standard_rule);
     form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
     light.push_back(form);
     if (rules.faded) {
-      form.kind = TableKind::kFade;
-      form.fade = RoundedRgb(rules.fade_rule.fade);
+      form = LightFormOf(rules.fade_rule);
       form.cells_off = CellsOff(map, table, TableOf(*rules.faded, table));
-      light.insert(rules.fading && table > 0 ? light.begin() : light.end(), form);
+      light.insert(rules.fading && first_is_rule ? light.begin() : light.end(), form);
     }
   }
   std::vector<TableForm> forms;
-  const bool rule_first = table > 0 && !light.empty() && light.front().cells_off == 0;
+  const bool rule_first = first_is_rule && !light.empty() && light.front().cells_off == 0;
   if (rule_first) forms = light;
   TableForm identity;
   identity.kind = TableKind::kIdentity;
@@ -291,9 +365,7 @@ void FindRunFades(const Palette& palette, const Colormap& map, const LightRules&
       TableExplanation& entry = tables[static_cast<std::size_t>(table)];
       const int off = CellsOff(map, table, TableOf(faded, table));
       if (off >= entry.form.cells_off) continue;
-      entry.form = TableForm{};
-      entry.form.kind = TableKind::kFade;
-      entry.form.fade = *fade;
+      entry.form = LightFormOf(rule);
       entry.form.cells_off = off;
       entry.nearest.reset();
     }
@@ -370,16 +442,21 @@ void ReadAsAWhole(const Colormap& light_map, const Colormap& standard_map,
   for (int table = 0; table < kLightTableCount; ++table) {
     const TableForm& form = explanation.tables[static_cast<std::size_t>(table)].form;
     standards += form.kind == TableKind::kStandard;
-    fades += form.kind == TableKind::kFade && form.fade == explanation.fade;
+    fades += form.kind != TableKind::kStandard && SameForm(form, explanation.light);
   }
-  const bool mixed = !(explanation.fade == Rgb{}) && standards >= fades;
-  if (mixed) explanation.fade = Rgb{};
-  TableForm light;
-  light.kind = explanation.fade == Rgb{} ? TableKind::kStandard : TableKind::kFade;
-  light.fade = explanation.fade;
-  // Table 0 is the palette itself whatever the fade: standard, by the order of the kinds.
+  const bool mixed = explanation.light.kind != TableKind::kStandard && standards >= fades;
+  if (mixed) {
+    explanation.fade = Rgb{};
+    explanation.light = TableForm{};
+    explanation.light.kind = TableKind::kStandard;
+  }
+  TableForm light = explanation.light;
+  // Table 0 is the palette itself whatever the fade: standard, by the order of the kinds; but
+  // the fade colour's where the order is reversed.
   TableForm first_light;
   first_light.kind = TableKind::kStandard;
+  first_light.rounding = light.rounding;
+  if (light.kind == TableKind::kReversed) first_light = light;
   TableForm invuln;
   invuln.kind = TableKind::kInvuln;
   TableForm last;
@@ -401,7 +478,7 @@ void ReadAsAWhole(const Colormap& light_map, const Colormap& standard_map,
   } else if (light_like * 2 < kLightTableCount) {
     explanation.kind = MapKind::kCustom;
   } else {
-    explanation.kind = light.kind == TableKind::kFade ? MapKind::kFade : MapKind::kStandard;
+    explanation.kind = light.kind == TableKind::kStandard ? MapKind::kStandard : MapKind::kFade;
   }
 
   explanation.runs = RunsOfTables(explanation.tables, true);
@@ -443,6 +520,8 @@ std::string_view TableKindName(TableKind kind) {
       return "ramp";
     case TableKind::kCustom:
       return "custom";
+    case TableKind::kReversed:
+      return "reversed";
   }
   return "custom";
 }
@@ -483,6 +562,9 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
   rules.fading = !(explanation.fade == Rgb{});
   explanation.kept = FindKept(map, explanation.fullbright, fullbright, rules.unkept);
   KeepColours(palette, map, explanation.kept, rules, explanation.kept_not_candidates);
+  FindOtherLightRule(palette, map, rules);
+  explanation.light = LightFormOf(rules.Rule());
+  explanation.fade = explanation.light.fade;
   const MatchSpace space(view, kMetric, rules.standard_rule.candidates);
 
   const std::vector<TableForm> invulnerability_forms =

@@ -34,7 +34,7 @@ int ChannelValue(const Rgb& x, int channel) {
 int SampledCellsOff(const Palette& palette, const MatchSpace& space, const MapRule& rule,
                     const Colormap& map, int limit, int stride, const TableSpan& tables) {
   int off = 0;
-  for (int table = tables.last; table >= std::max(tables.first, 1); --table) {
+  for (int table = tables.last; table >= tables.first; --table) {
     for (int colour = 0; colour < kColourCount; colour += stride) {
       if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
       const int cell = map[MapCell(table, colour)];
@@ -51,42 +51,47 @@ int FirstEstimateTable(const TableSpan& tables) {
                                                 : std::max(tables.first, 1);
 }
 
-// Each candidate's nearest other candidates of another colour, nearest first: the neighbours
-// that bound where it is the nearest (the exact search's bounds; any subset of the others is
-// sound, only less narrow).
+// What the exact search needs of a palette and its candidates: each candidate's nearest other
+// candidates of another colour, nearest first (the neighbours that bound where it is the
+// nearest: any subset of the others is sound, only less narrow), and which indices can be any
+// cell's nearest candidate (a candidate that no lower candidate of its colour shadows, as the
+// lower one wins every tie). Made once for the palette and candidates of a run of searches.
 constexpr std::size_t kNeighbours = 12;
-using Neighbours = std::vector<std::vector<int>>;
+struct Neighbourhood {
+  Palette palette{};
+  std::vector<int> candidates;
+  std::vector<std::vector<int>> nearest;
+  std::array<bool, kColourCount> can_be_chosen{};
+};
 
-Neighbours NearestNeighbours(const Palette& palette, const MatchSpace& space) {
-  Neighbours neighbours(kColourCount);
+const Neighbourhood& NeighbourhoodOf(const Palette& palette, const MatchSpace& space) {
+  thread_local Neighbourhood made;
   const std::vector<int>& candidates = space.candidates();
+  if (!made.nearest.empty() && made.palette == palette && made.candidates == candidates) {
+    return made;
+  }
+  made.palette = palette;
+  made.candidates = candidates;
+  made.nearest.assign(kColourCount, {});
+  made.can_be_chosen.fill(false);
   for (int k : candidates) {
     const RgbValue own = PaletteRgb(palette, k);
     std::vector<std::pair<double, int>> by_distance;
+    bool shadowed = false;
     for (int j : candidates) {
       const double distance = SquaredRgbDistance(PaletteRgb(palette, j), own);
       if (distance > 0) by_distance.push_back({distance, j});
+      shadowed = shadowed || (distance == 0 && j < k);
     }
+    made.can_be_chosen[static_cast<std::size_t>(k)] = !shadowed;
     const std::size_t count = std::min(kNeighbours, by_distance.size());
     std::partial_sort(by_distance.begin(), by_distance.begin() + static_cast<std::ptrdiff_t>(count),
                       by_distance.end());
     for (std::size_t i = 0; i < count; ++i) {
-      neighbours[static_cast<std::size_t>(k)].push_back(by_distance[i].second);
+      made.nearest[static_cast<std::size_t>(k)].push_back(by_distance[i].second);
     }
   }
-  return neighbours;
-}
-
-// Whether `index` can be any cell's nearest candidate: it is a candidate and no lower
-// candidate has its colour (the lower one wins every tie).
-bool CanBeChosen(const Palette& palette, const MatchSpace& space, int index) {
-  const std::vector<int>& candidates = space.candidates();
-  if (!std::binary_search(candidates.begin(), candidates.end(), index)) return false;
-  for (int j : candidates) {
-    if (j >= index) break;
-    if (PaletteColour(palette, j) == PaletteColour(palette, index)) return false;
-  }
-  return true;
+  return made;
 }
 
 double Dot(const RgbValue& x, const RgbValue& y) { return x.r * y.r + x.g * y.g + x.b * y.b; }
@@ -281,23 +286,41 @@ Rgb RefineFade(const Palette& palette, const MatchSpace& space, MapRule rule, co
 
 ExactFade SearchExactFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                           const Colormap& map, const TableSpan& tables, Rgb hint) {
-  const Neighbours neighbours = NearestNeighbours(palette, space);
+  const Neighbourhood& neighbours = NeighbourhoodOf(palette, space);
   std::vector<LinearBound<3>> bounds;
-  for (int table = std::max(tables.first, 1); table <= tables.last; ++table) {
-    const double share = table / 32.0;
+  // A whole target lies within `slack` of the unrounded one moved by `shift`, per channel.
+  const double slack = rule.light_rounding == LightRounding::kExact ? 0 : 0.5;
+  const double shift = rule.light_rounding == LightRounding::kTrunc ? -0.5 : 0;
+  // The darkest tables first, where the fade weighs most: where their bounds alone leave no
+  // fade, none is, and the rest are never made.
+  constexpr int kFirstTables = 2;
+  const int count = tables.last - tables.first + 1;
+  for (int nth = 0; nth < count; ++nth) {
+    const int table = rule.reversed ? tables.first + nth : tables.last - nth;
+    if (nth == kFirstTables) {
+      // Any point of the narrowed box will do: only whether it is empty is asked.
+      const std::function<bool(const std::array<int, 3>&)> any = [](const std::array<int, 3>&) {
+        return true;
+      };
+      const BoxSearchResult<3> first = SearchBox<3>(bounds, PointOf(hint), any, 1);
+      if (first.complete && !first.point) return {};
+    }
+    const double share = (rule.reversed ? 32 - table : table) / 32.0;
     for (int colour = 0; colour < kColourCount; ++colour) {
       if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
       const int chosen = map[MapCell(table, colour)];
-      if (!CanBeChosen(palette, space, chosen)) return {};
-      // target = own * (32 - t) / 32 + fade * t / 32
-      const RgbValue own = PaletteRgb(palette, colour);
-      const RgbValue base = {own.r * (1 - share), own.g * (1 - share), own.b * (1 - share)};
+      if (!neighbours.can_be_chosen[static_cast<std::size_t>(chosen)]) return {};
+      // target = own * (1 - share) + fade * share
+      const RgbValue own = TintedColour(PaletteRgb(palette, colour), rule);
+      const RgbValue base = {own.r * (1 - share) + shift, own.g * (1 - share) + shift,
+                             own.b * (1 - share) + shift};
       const RgbValue p_k = PaletteRgb(palette, chosen);
-      for (int j : neighbours[static_cast<std::size_t>(chosen)]) {
+      for (int j : neighbours.nearest[static_cast<std::size_t>(chosen)]) {
         const RgbValue p_j = PaletteRgb(palette, j);
         const RgbValue d = Minus(p_j, p_k);
+        const double widening = 2 * slack * (std::abs(d.r) + std::abs(d.g) + std::abs(d.b));
         bounds.push_back({{2 * share * d.r, 2 * share * d.g, 2 * share * d.b},
-                          Dot(p_j, p_j) - Dot(p_k, p_k) - 2 * Dot(base, d)});
+                          Dot(p_j, p_j) - Dot(p_k, p_k) - 2 * Dot(base, d) + widening});
       }
     }
   }
@@ -316,12 +339,14 @@ ExactFade SearchExactFade(const Palette& palette, const MatchSpace& space, MapRu
 
 std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                               const Colormap& map, Rgb estimate, int black_off,
-                              const TableSpan& tables) {
+                              const TableSpan& tables, bool exact_first) {
   // The exact search first: it finds the fade of a map that the rule made, where the descent
   // below may stop on a plateau of the palette's gaps.
   const Rgb refined = RefineFade(palette, space, rule, map, estimate, tables);
-  const ExactFade exact = SearchExactFade(palette, space, rule, map, tables, refined);
-  if (exact.fade && !(*exact.fade == Rgb{})) return exact.fade;
+  if (exact_first) {
+    const ExactFade exact = SearchExactFade(palette, space, rule, map, tables, refined);
+    if (exact.fade && !(*exact.fade == Rgb{})) return exact.fade;
+  }
   const int most_off = kColourCount * kLightTableCount;
   // First over every sixteenth colour, where each try costs a sixteenth (near the answer nearly
   // every cell fits, so a try can seldom stop early), then over all from the best found.
@@ -396,7 +421,7 @@ InvulnerabilityRamp FitRamp(const Palette& palette, const Colormap& map, LumaWei
 std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const MatchSpace& space,
                                              MapRule& rule, const Colormap& map,
                                              const std::array<int, 6>& hint) {
-  const Neighbours neighbours = NearestNeighbours(palette, space);
+  const Neighbourhood& neighbours = NeighbourhoodOf(palette, space);
   std::vector<LinearBound<6>> bounds;
   std::map<std::pair<int, int>, bool> seen;  // (luma, chosen) pairs bounded already
   for (int colour = 0; colour < kColourCount; ++colour) {
@@ -405,10 +430,10 @@ std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const Match
     const int chosen = map[MapCell(kInvulnerabilityTable, colour)];
     if (seen[{luma, chosen}]) continue;
     seen[{luma, chosen}] = true;
-    if (!CanBeChosen(palette, space, chosen)) return std::nullopt;
+    if (!neighbours.can_be_chosen[static_cast<std::size_t>(chosen)]) return std::nullopt;
     const double y = luma / 255.0;
     const RgbValue p_k = PaletteRgb(palette, chosen);
-    for (int j : neighbours[static_cast<std::size_t>(chosen)]) {
+    for (int j : neighbours.nearest[static_cast<std::size_t>(chosen)]) {
       const RgbValue p_j = PaletteRgb(palette, j);
       const RgbValue d = Minus(p_j, p_k);
       bounds.push_back({{2 * d.r * (1 - y), 2 * d.g * (1 - y), 2 * d.b * (1 - y), 2 * d.r * y,
@@ -469,8 +494,9 @@ RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule
   // The descent stops on a plateau of the palette's gaps; the exact search does not.
   const std::array<int, 6> hint = {best.from.r, best.from.g, best.from.b,
                                    best.to.r,   best.to.g,   best.to.b};
-  for (LumaWeights luma :
-       {best.luma, LumaWeights::kBt709, LumaWeights::kBt601, LumaWeights::kClassic}) {
+  std::vector<LumaRule> lumas = AllLumaRules();
+  lumas.insert(lumas.begin(), best.luma);
+  for (const LumaRule& luma : lumas) {
     rule.luma = luma;
     if (const auto ramp = ExactRamp(palette, space, rule, map, hint)) {
       return {luma, ramp->first, ramp->second, 0};

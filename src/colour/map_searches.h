@@ -39,7 +39,8 @@ Rgb RoundedRgb(const RgbValue& value);
 ColourTable InvulnerabilityTable(const Palette& palette, const MatchSpace& space,
                                  const MapRule& rule, const Colormap& map);
 
-// Light tables `first` to `last` (of 1 to 31): the tables a fade is looked for in.
+// Light tables `first` to `last` (of 1 to 31, or 0 to 31 where the order is reversed): the
+// tables a fade is looked for in.
 struct TableSpan {
   int first = 1;
   int last = kLightTableCount - 1;
@@ -64,20 +65,22 @@ struct ExactFade {
   std::optional<Rgb> fade;
   bool complete = true;
 };
+// Under a rule of whole targets the bounds are widened by the rounding. Black is a fade here.
 ExactFade SearchExactFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                           const Colormap& map, const TableSpan& tables, Rgb hint);
 
 // The fade colour other than black with which `rule` differs from the map in the fewest cells
 // of `tables`: the exact one where there is one, else looked for from `estimate` and from
 // table 33's colour (which the rule makes the nearest to the fade); nothing where none differs
-// in at most half of black's `black_off`. Colours that `rule` keeps are left out.
+// in at most half of black's `black_off`. Colours that `rule` keeps are left out. Without
+// `exact_first`, the caller has run the exact search already.
 std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                               const Colormap& map, Rgb estimate, int black_off,
-                              const TableSpan& tables = {});
+                              const TableSpan& tables = {}, bool exact_first = true);
 
 // A ramp of table 32 with the cells in which it differs from the map.
 struct RampFit {
-  LumaWeights luma = LumaWeights::kBt709;
+  LumaRule luma;
   Rgb from;
   Rgb to;
   int off = kColourCount + 1;

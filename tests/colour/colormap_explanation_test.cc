@@ -56,6 +56,18 @@ std::string RgbHex(const Rgb& colour) {
   return text;
 }
 
+// A rule's rounding where it is not the reference's: " rounding=trunc".
+std::string Rounding(LightRounding rounding) {
+  return rounding == LightRounding::kExact
+             ? ""
+             : " rounding=" + std::string(LightRoundingName(rounding));
+}
+std::string Rounding(const LumaRule& luma) {
+  return luma.rounding == LumaRounding::kRound
+             ? ""
+             : " rounding=" + std::string(LumaRoundingName(luma.rounding));
+}
+
 // A form's kind and parameters: "fade fade=203040", "ramp ramp=000040-F0FF00 luma=bt709".
 std::string FormText(const TableForm& form) {
   std::string text(TableKindName(form.kind));
@@ -65,14 +77,17 @@ std::string FormText(const TableForm& form) {
     case TableKind::kCopy:
       return text + " copy_of=" + std::to_string(form.copy_of);
     case TableKind::kFade:
-      return text + " fade=" + RgbHex(form.fade);
+      return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
+    case TableKind::kReversed:
+      return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
     case TableKind::kInvuln:
-      return text + " luma=" + std::string(LumaName(form.luma));
+      return text + " luma=" + std::string(LumaName(form.luma.weights)) + Rounding(form.luma);
     case TableKind::kRamp:
       return text + " ramp=" + RgbHex(form.ramp_from) + "-" + RgbHex(form.ramp_to) +
-             " luma=" + std::string(LumaName(form.luma));
-    case TableKind::kIdentity:
+             " luma=" + std::string(LumaName(form.luma.weights)) + Rounding(form.luma);
     case TableKind::kStandard:
+      return text + Rounding(form.rounding);
+    case TableKind::kIdentity:
     case TableKind::kCustom:
       break;
   }

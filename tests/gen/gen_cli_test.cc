@@ -306,7 +306,7 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        kExitUsage},
       {"bad luma",
        {"--luma", "bt2020", "game.wad"},
-       "radeziz-gen: --luma takes bt709, bt601 or typo, not 'bt2020' (see radeziz-gen --help)\n",
+       "radeziz-gen: --luma takes bt709, bt601, typo or mean, not 'bt2020' (see radeziz-gen --help)\n",
        kExitUsage},
       {"value missing",
        {"game.wad", "--fade"},
