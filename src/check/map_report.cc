@@ -64,6 +64,21 @@ void AddParameters(const TableForm& form, JsonMembers& members) {
       members.Text("fade", RgbText(form.fade));
       light();
       break;
+    case TableKind::kTint: {
+      char percent[32];
+      std::snprintf(percent, sizeof percent, "%g", form.tint_percent);
+      members.Text("fade", RgbText(form.fade))
+          .Text("tint", RgbText(form.tint))
+          .Add("tint_percent", percent)
+          .Text("tint_rule", colour::TintRuleName(form.tint_rule));
+      if (form.tint_rule == colour::TintRule::kIntensity) {
+        char bright[32];
+        std::snprintf(bright, sizeof bright, "%g", form.tint_bright);
+        members.Add("tint_bright", bright);
+      }
+      light();
+      break;
+    }
     case TableKind::kInvuln:
       luma();
       break;

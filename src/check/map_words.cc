@@ -12,6 +12,13 @@ using colour::TableForm;
 using colour::TableKind;
 using colour::TableRun;
 
+// A number as short as it is exact: "40", "37.5", "0.6".
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // How a light rule's targets are made whole: "" for the reference's unrounded ones.
 std::string LightRoundingWords(colour::LightRounding rounding) {
   switch (rounding) {
@@ -68,6 +75,18 @@ std::string MapBase(const ColormapExplanation& explanation) {
       break;
   }
   const TableForm& light = explanation.light;
+  if (light.kind == TableKind::kTint) {
+    std::string base = "the map of " + DescribeForm(light) + " for this palette";
+    if (explanation.kept.any()) {
+      std::vector<int> kept;
+      for (int i = 0; i < kColourCount; ++i) {
+        if (explanation.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
+      }
+      base += " with " + std::string(kept.size() == 1 ? "colour " : "colours ") +
+              IndexRunsText(kept) + " kept fullbright";
+    }
+    return base;
+  }
   std::string base = explanation.kind == MapKind::kFade
                          ? "the map fading to " + RgbText(explanation.fade)
                          : std::string("the standard map");
@@ -128,6 +147,13 @@ std::string DescribeForm(const TableForm& form) {
       return "a fade to " + RgbText(form.fade) + LightRoundingWords(form.rounding);
     case TableKind::kReversed:
       return "a reversed fade to " + RgbText(form.fade) + LightRoundingWords(form.rounding);
+    case TableKind::kTint:
+      return (form.tint_rule == colour::TintRule::kIntensity ? "an intensity tint " : "a tint ") +
+             RgbText(form.tint) + " at " + Number(form.tint_percent) + "%" +
+             (form.tint_rule == colour::TintRule::kIntensity
+                  ? " (brightness " + Number(form.tint_bright) + ")"
+                  : "") +
+             " fading to " + RgbText(form.fade);
     case TableKind::kInvuln:
       return "the inverse grey by " + LumaWords(form.luma);
     case TableKind::kRamp:

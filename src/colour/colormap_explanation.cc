@@ -222,7 +222,14 @@ TableForm LightFormOf(const MapRule& rule) {
   TableForm form;
   form.fade = RoundedRgb(rule.fade);
   form.rounding = rule.light_rounding;
-  form.kind = rule.reversed        ? TableKind::kReversed
+  if (rule.tint) {
+    form.tint = RoundedRgb(rule.tint->colour);
+    form.tint_percent = rule.tint->percent;
+    form.tint_rule = rule.tint->rule;
+    form.tint_bright = rule.tint->rule == TintRule::kIntensity ? rule.tint->bright : 0;
+  }
+  form.kind = rule.tint            ? TableKind::kTint
+              : rule.reversed      ? TableKind::kReversed
               : form.fade == Rgb{} ? TableKind::kStandard
                                    : TableKind::kFade;
   return form;
@@ -253,6 +260,25 @@ void FindOtherLightRule(const Palette& palette, const Colormap& map, LightRules&
     if (rules.fading) rules.faded = GenerateColormap(view, rule);
     return;
   }
+}
+
+// A tint, where table 0 is far from the palette itself (a tinted map's table 0 is tinted):
+// the tint and fade with which the map's rule makes every light table exactly.
+void FindTint(const Palette& palette, const Colormap& map, LightRules& rules) {
+  if (LightCellsOff(map, rules.Map()) == 0 ||
+      CellsOff(map, 0, TableOf(rules.standard, 0)) <= kMostCellsOff) {
+    return;
+  }
+  const PaletteView view(palette);
+  const MatchSpace space(view, kMetric, rules.Rule().candidates);
+  MapRule rule = rules.Rule();
+  rule.light_rounding = LightRounding::kExact;
+  rule.reversed = false;
+  const std::optional<MapRule> tinted = SearchTint(palette, space, rule, map);
+  if (!tinted) return;
+  rules.fade_rule = *tinted;
+  rules.fading = true;
+  rules.faded = GenerateColormap(view, *tinted);
 }
 
 // The solid table nearest to `map`'s table `table`: its most frequent index, the lowest of
@@ -290,7 +316,7 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   // The light rule's forms, the map's own rule first.
   std::vector<TableForm> light;
   // Table 0 is the palette itself in the reference's order, whatever the fade.
-  const bool first_is_rule = table > 0 || rules.Rule().reversed;
+  const bool first_is_rule = table > 0 || rules.Rule().reversed || rules.Rule().tint;
   if (IsLightTable(table)) {
     TableForm form = LightFormOf(rules.standard_rule);
     form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
@@ -456,7 +482,7 @@ void ReadAsAWhole(const Colormap& light_map, const Colormap& standard_map,
   TableForm first_light;
   first_light.kind = TableKind::kStandard;
   first_light.rounding = light.rounding;
-  if (light.kind == TableKind::kReversed) first_light = light;
+  if (light.kind == TableKind::kReversed || light.kind == TableKind::kTint) first_light = light;
   TableForm invuln;
   invuln.kind = TableKind::kInvuln;
   TableForm last;
@@ -522,6 +548,8 @@ std::string_view TableKindName(TableKind kind) {
       return "custom";
     case TableKind::kReversed:
       return "reversed";
+    case TableKind::kTint:
+      return "tint";
   }
   return "custom";
 }
@@ -563,6 +591,7 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
   explanation.kept = FindKept(map, explanation.fullbright, fullbright, rules.unkept);
   KeepColours(palette, map, explanation.kept, rules, explanation.kept_not_candidates);
   FindOtherLightRule(palette, map, rules);
+  FindTint(palette, map, rules);
   explanation.light = LightFormOf(rules.Rule());
   explanation.fade = explanation.light.fade;
   const MatchSpace space(view, kMetric, rules.standard_rule.candidates);

@@ -14,6 +14,7 @@
 //   invuln    table 32 of the reference rule, the inverse grey, by one of the luma rules
 //   ramp      table 32 ramping between two other colours, found and regenerated the same way
 //   reversed  the light rule with the order of the tables reversed (table 0 the fade colour)
+//   tint      the light rule with a tint blended in first (plain or by intensity)
 // The light rule may make its targets whole (rounded or truncated, other editors' rules), and
 // table 32 may take its luma by any of the luma rules (map_rule.h).
 // Standard and fade are held against tables 0 to 31, invuln and ramp against table 32. The
@@ -47,6 +48,7 @@ enum class TableKind {
   kRamp,
   kCustom,
   kReversed,  // a light table of the reversed order: table i aims at c i / 32 + fade (32 - i) / 32
+  kTint,      // a light table of a tint, then the darkening to the fade colour
 };
 
 // The kind's name, as the JSON document gives it: "identity", "solid", ... "custom".
@@ -63,6 +65,11 @@ struct TableForm {
   // standard, fade, reversed: how the targets are made whole
   LightRounding rounding = LightRounding::kExact;
   LumaRule luma;  // invuln, ramp
+  // tint: the colour, percent, rule and (the intensity rule's) brightness
+  Rgb tint;
+  double tint_percent = 0;
+  TintRule tint_rule = TintRule::kPlain;
+  double tint_bright = 0;
   Rgb ramp_from;  // ramp: the colour of luma 0
   Rgb ramp_to;    // ramp: the colour of luma 255
   friend bool operator==(const TableForm&, const TableForm&) = default;

@@ -95,10 +95,20 @@ int LumaOf(int r, int g, int b, LumaRule rule) {
   return static_cast<int>(std::clamp(luma, 0L, 255L));
 }
 
+std::string_view TintRuleName(TintRule rule) {
+  return rule == TintRule::kIntensity ? "intensity" : "plain";
+}
+
 RgbValue TintedColour(const RgbValue& colour, const MapRule& rule) {
   if (!rule.tint) return colour;
   const RgbValue& tint = rule.tint->colour;
   const double p = rule.tint->percent;
+  if (rule.tint->rule == TintRule::kIntensity) {
+    const double grey = std::min((colour.r + colour.g + colour.b) * rule.tint->bright, 255.0) / 255;
+    return {colour.r * (1 - p / 100) + tint.r * grey * p / 100,
+            colour.g * (1 - p / 100) + tint.g * grey * p / 100,
+            colour.b * (1 - p / 100) + tint.b * grey * p / 100};
+  }
   return {colour.r + (tint.r - colour.r) * p / 100, colour.g + (tint.g - colour.g) * p / 100,
           colour.b + (tint.b - colour.b) * p / 100};
 }

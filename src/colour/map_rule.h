@@ -75,9 +75,20 @@ enum class LightRounding {
 // The name on the command line and in the JSON document: "exact", "round", "trunc".
 std::string_view LightRoundingName(LightRounding rounding);
 
+// How a tint is blended into a palette colour c (before the darkening), with p = P / 100:
+enum class TintRule {
+  kPlain,      // c + (C - c) p
+  kIntensity,  // c (1 - p) + C min((R + G + B) bright, 255) / 255 p: a grey of c's intensity
+};
+
+// "plain", "intensity".
+std::string_view TintRuleName(TintRule rule);
+
 struct Tint {
   RgbValue colour;
   double percent = 0;  // 0 to 100
+  TintRule rule = TintRule::kPlain;
+  double bright = 0.5;  // the intensity rule's
 };
 
 // The invulnerability table's ramp, as --invuln A-B writes it: luma 0 aims at A, luma 255 at B

@@ -382,6 +382,68 @@ std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, M
   return RgbOfPoint(best.data());
 }
 
+std::optional<MapRule> SearchTint(const Palette& palette, const MatchSpace& space, MapRule rule,
+                                  const Colormap& map) {
+  const Neighbourhood& neighbours = NeighbourhoodOf(palette, space);
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (!rule.keep.test(static_cast<std::size_t>(colour)) &&
+        !neighbours.can_be_chosen[map[MapCell(0, colour)]]) {
+      return std::nullopt;
+    }
+  }
+  const std::array<Tint, 4> kinds = {
+      Tint{{}, 0, TintRule::kPlain, 0.5}, Tint{{}, 0, TintRule::kIntensity, 0.5},
+      Tint{{}, 0, TintRule::kIntensity, 0.6}, Tint{{}, 0, TintRule::kIntensity, 0.8}};
+  rule.fade = {};
+  for (const Tint& kind : kinds) {
+    for (int percent = 1; percent <= 100; ++percent) {
+      // Table 0: target = c (1 - p) + C w p, w = 1 or the grey of c's intensity.
+      const double p = percent / 100.0;
+      std::vector<LinearBound<3>> bounds;
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
+        const RgbValue own = PaletteRgb(palette, colour);
+        const double w = kind.rule == TintRule::kPlain
+                             ? 1
+                             : std::min((own.r + own.g + own.b) * kind.bright, 255.0) / 255;
+        const int chosen = map[MapCell(0, colour)];
+        const RgbValue p_k = PaletteRgb(palette, chosen);
+        const RgbValue base = {own.r * (1 - p), own.g * (1 - p), own.b * (1 - p)};
+        for (int j : neighbours.nearest[static_cast<std::size_t>(chosen)]) {
+          const RgbValue p_j = PaletteRgb(palette, j);
+          const RgbValue d = Minus(p_j, p_k);
+          bounds.push_back({{2 * w * p * d.r, 2 * w * p * d.g, 2 * w * p * d.b},
+                            Dot(p_j, p_j) - Dot(p_k, p_k) - 2 * Dot(base, d)});
+        }
+      }
+      Tint tint = kind;
+      tint.percent = percent;
+      // A tint colour that makes table 0 is taken where a fade then makes the rest.
+      std::optional<Rgb> fade;
+      const std::function<bool(const std::array<int, 3>&)> accept =
+          [&](const std::array<int, 3>& point) {
+            tint.colour = ValueOf(RgbOfPoint(point.data()));
+            rule.tint = tint;
+            rule.fade = {};
+            if (SampledCellsOff(palette, space, rule, map, 0, 1, {0, 0}) != 0) return false;
+            fade = SearchExactFade(palette, space, rule, map, {},
+                                   PaletteColour(palette, map[MapCell(kFadeTable, 0)]))
+                       .fade;
+            return fade.has_value();
+          };
+      // Table 0 bounds the tint colour closely where the map is a tint: a few boxes do.
+      constexpr int kMostBoxes = 300;
+      const BoxSearchResult<3> found = SearchBox<3>(bounds, {128, 128, 128}, accept, kMostBoxes);
+      if (!found.point) continue;
+      tint.colour = ValueOf(RgbOfPoint(found.point->data()));
+      rule.tint = tint;
+      rule.fade = ValueOf(*fade);
+      return rule;
+    }
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The ramp of table 32 under `luma` fitted to the map by least squares (the chosen colour

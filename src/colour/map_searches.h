@@ -78,6 +78,13 @@ std::optional<Rgb> SearchFade(const Palette& palette, const MatchSpace& space, M
                               const Colormap& map, Rgb estimate, int black_off,
                               const TableSpan& tables = {}, bool exact_first = true);
 
+// A tint (map_rule.h) with which `rule` makes table 0 of `map` exactly, and a fade (black too)
+// with which it then makes tables 1 to 31 exactly: under the plain rule and the intensity rule
+// (brightness 0.5, 0.6, 0.8), each whole percent, the tint colour found by the exact search
+// over table 0 and the fade by the exact search over the rest. Nothing where none does.
+std::optional<MapRule> SearchTint(const Palette& palette, const MatchSpace& space, MapRule rule,
+                                  const Colormap& map);
+
 // A ramp of table 32 with the cells in which it differs from the map.
 struct RampFit {
   LumaRule luma;

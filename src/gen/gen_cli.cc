@@ -49,6 +49,9 @@ constexpr char kHelpText[] =
     "                       whole, (c (32 - i) + fade i [+ 16]) div 32\n"
     "  --reversed           light table i aims at c i / 32 + fade (32 - i) / 32\n"
     "  --last N|RRGGBB      table 33: index N everywhere, or the nearest to a colour\n"
+    "  --tint-rule RULE     plain (default) or intensity: --tint's colour times a grey\n"
+    "                       of the colour's intensity, min((R + G + B) B, 255) / 255\n"
+    "  --tint-bright B      the intensity rule's brightness B (default 0.5)\n"
     "  --force              replace FILE even if it is neither a WAD nor a lump\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
@@ -235,6 +238,18 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
       return "--targets takes exact, round or trunc, not " + Quoted(value);
     }
     rule.light_rounding = found->second;
+  } else if (name == "--tint-rule") {
+    if (value != "plain" && value != "intensity") {
+      return "--tint-rule takes plain or intensity, not " + Quoted(value);
+    }
+    options.tint_rule =
+        value == "intensity" ? colour::TintRule::kIntensity : colour::TintRule::kPlain;
+  } else if (name == "--tint-bright") {
+    const std::optional<double> bright = ParsePercent(value);
+    if (!bright || *bright > 10) {
+      return "--tint-bright takes a number from 0 to 10, decimals allowed, not " + Quoted(value);
+    }
+    options.tint_bright = *bright;
   } else if (name == "--last") {
     const std::optional<int> index = ParseWhole(value);
     if (index && *index <= 255) {
@@ -268,6 +283,8 @@ constexpr KnownOption kOptions[] = {
     {"--targets", "", true},
     {"--reversed", "", false},
     {"--last", "", true},
+    {"--tint-rule", "", true},
+    {"--tint-bright", "", true},
 };
 
 std::string Describe(const Options& options) {
@@ -299,6 +316,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       },
       error);
   if (!read) return std::nullopt;
+  if (options.rule.tint) {
+    options.rule.tint->rule = options.tint_rule;
+    options.rule.tint->bright = options.tint_bright;
+  }
   options.palette = read->operand;
   options.help = read->help;
   options.version = read->version;

@@ -80,6 +80,14 @@ std::string FormText(const TableForm& form) {
       return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
     case TableKind::kReversed:
       return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
+    case TableKind::kTint:
+      return text + " tint=" + RgbHex(form.tint) + ":" +
+             std::to_string(static_cast<int>(form.tint_percent)) + " " +
+             std::string(TintRuleName(form.tint_rule)) +
+             (form.tint_rule == TintRule::kIntensity
+                  ? " bright=" + std::to_string(static_cast<int>(form.tint_bright * 10))
+                  : "") +
+             " fade=" + RgbHex(form.fade);
     case TableKind::kInvuln:
       return text + " luma=" + std::string(LumaName(form.luma.weights)) + Rounding(form.luma);
     case TableKind::kRamp:
@@ -264,6 +272,15 @@ MapRule RuleNamed(const ColormapExplanation& explanation) {
                static_cast<double>(explanation.light.fade.b)};
   rule.light_rounding = explanation.light.rounding;
   rule.reversed = explanation.light.kind == TableKind::kReversed;
+  if (explanation.light.kind == TableKind::kTint) {
+    rule.tint = Tint{
+        {static_cast<double>(explanation.light.tint.r),
+         static_cast<double>(explanation.light.tint.g),
+         static_cast<double>(explanation.light.tint.b)},
+        explanation.light.tint_percent,
+        explanation.light.tint_rule,
+        explanation.light.tint_rule == TintRule::kIntensity ? explanation.light.tint_bright : 0.5};
+  }
   rule.keep = explanation.kept;
   if (explanation.kept_not_candidates) rule.candidates = ~explanation.kept;
   const TableForm& invuln = explanation.tables[kInvulnerabilityTable].form;
@@ -355,6 +372,18 @@ TEST(ColormapExplanationTest, EveryNamedRuleMakesItsMapAgain) {
          r.last_colour = RgbValue{255, 0, 0};
        },
        "standard"},
+      {"a plain tint under water",
+       [](MapRule& r) {
+         r.tint = Tint{{0, 64, 96}, 40, TintRule::kPlain, 0.5};
+         r.fade = {0, 16, 32};
+       },
+       "tint tint=004060:40 plain fade=001020"},
+      {"an intensity tint",
+       [](MapRule& r) {
+         r.tint = Tint{{128, 0, 0}, 30, TintRule::kIntensity, 0.6};
+         r.fade = {32, 0, 0};
+       },
+       "tint tint=800000:30 intensity bright=6 fade=200000"},
       {"kept, a fog",
        [](MapRule& r) {
          r.fade = {16, 32, 48};
