@@ -254,6 +254,24 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: more than one PALETTE given: 'game.wad' and 'other.wad' (see radeziz-gen "
        "--help)\n",
        kExitUsage},
+      {"targets of no rule",
+       {"--targets", "ceil", "game.wad"},
+       "radeziz-gen: --targets takes exact, round or trunc, not 'ceil' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"luma rounding of no rule",
+       {"--luma-round=floor", "game.wad"},
+       "radeziz-gen: --luma-round takes round, trunc or scale256, not 'floor' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"table 33 past the palette",
+       {"--last", "256", "game.wad"},
+       "radeziz-gen: --last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not "
+       "'256' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"tint of no rule",
+       {"--tint-rule", "sepia", "game.wad"},
+       "radeziz-gen: --tint-rule takes plain or intensity, not 'sepia' (see radeziz-gen --help)\n",
+       kExitUsage},
       {"from with no index",
        {"--from=", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
@@ -306,7 +324,8 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        kExitUsage},
       {"bad luma",
        {"--luma", "bt2020", "game.wad"},
-       "radeziz-gen: --luma takes bt709, bt601, typo or mean, not 'bt2020' (see radeziz-gen --help)\n",
+       "radeziz-gen: --luma takes bt709, bt601, typo or mean, not 'bt2020' (see radeziz-gen "
+       "--help)\n",
        kExitUsage},
       {"value missing",
        {"game.wad", "--fade"},
