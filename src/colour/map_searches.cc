@@ -483,6 +483,17 @@ InvulnerabilityRamp FitRamp(const Palette& palette, const Colormap& map, LumaWei
 std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const MatchSpace& space,
                                              MapRule& rule, const Colormap& map,
                                              const std::array<int, 6>& hint) {
+  // Colours of one luma aim at one target, so the rule makes them one index: a map that gives
+  // them two is not of this luma rule.
+  std::array<int, 256> index_of_luma;
+  index_of_luma.fill(-1);
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    const Rgb own = PaletteColour(palette, colour);
+    int& index = index_of_luma[static_cast<std::size_t>(LumaOf(own.r, own.g, own.b, rule.luma))];
+    const int chosen = map[MapCell(kInvulnerabilityTable, colour)];
+    if (index >= 0 && index != chosen) return std::nullopt;
+    index = chosen;
+  }
   const Neighbourhood& neighbours = NeighbourhoodOf(palette, space);
   std::vector<LinearBound<6>> bounds;
   std::map<std::pair<int, int>, bool> seen;  // (luma, chosen) pairs bounded already
@@ -510,7 +521,9 @@ std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const Match
         return CellsOff(map, kInvulnerabilityTable,
                         InvulnerabilityTable(palette, space, rule, map)) == 0;
       };
-  constexpr int kMostBoxes = 20000;
+  // The boxes for each luma rule: a ramp that a rule made is found in far fewer; a table that
+  // none made would take the search through every luma rule's boxes.
+  constexpr int kMostBoxes = 300;
   const BoxSearchResult<6> found = SearchBox<6>(bounds, hint, accept, kMostBoxes);
   if (!found.point) return std::nullopt;
   return std::pair{RgbOfPoint(found.point->data()), RgbOfPoint(found.point->data() + 3)};
