@@ -482,7 +482,7 @@ InvulnerabilityRamp FitRamp(const Palette& palette, const Colormap& map, LumaWei
 // search from bounds of every colour's cell: target = A (1 - y) + B y, y = luma / 255.
 std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const MatchSpace& space,
                                              MapRule& rule, const Colormap& map,
-                                             const std::array<int, 6>& hint) {
+                                             const std::array<int, 6>& hint, int most_boxes) {
   // Colours of one luma aim at one target, so the rule makes them one index: a map that gives
   // them two is not of this luma rule.
   std::array<int, 256> index_of_luma;
@@ -514,17 +514,26 @@ std::optional<std::pair<Rgb, Rgb>> ExactRamp(const Palette& palette, const Match
                         Dot(p_j, p_j) - Dot(p_k, p_k)});
     }
   }
+  // The check stops at the first luma whose target's nearest is not the map's.
+  std::vector<int> lumas;
+  for (int luma = 0; luma < 256; ++luma) {
+    if (index_of_luma[static_cast<std::size_t>(luma)] >= 0) lumas.push_back(luma);
+  }
   const std::function<bool(const std::array<int, 6>&)> accept =
       [&](const std::array<int, 6>& point) {
-        rule.invulnerability = InvulnerabilityRamp{ValueOf(RgbOfPoint(point.data())),
-                                                   ValueOf(RgbOfPoint(point.data() + 3))};
-        return CellsOff(map, kInvulnerabilityTable,
-                        InvulnerabilityTable(palette, space, rule, map)) == 0;
+        const InvulnerabilityRamp ramp{ValueOf(RgbOfPoint(point.data())),
+                                       ValueOf(RgbOfPoint(point.data() + 3))};
+        for (int luma : lumas) {
+          const int index = index_of_luma[static_cast<std::size_t>(luma)];
+          if (space.Nearest(space.PointOf(InvulnerabilityTarget(luma, ramp)), nullptr, index) !=
+              index) {
+            return false;
+          }
+        }
+        rule.invulnerability = ramp;
+        return true;
       };
-  // The boxes for each luma rule: a ramp that a rule made is found in far fewer; a table that
-  // none made would take the search through every luma rule's boxes.
-  constexpr int kMostBoxes = 300;
-  const BoxSearchResult<6> found = SearchBox<6>(bounds, hint, accept, kMostBoxes);
+  const BoxSearchResult<6> found = SearchBox<6>(bounds, hint, accept, most_boxes);
   if (!found.point) return std::nullopt;
   return std::pair{RgbOfPoint(found.point->data()), RgbOfPoint(found.point->data() + 3)};
 }
@@ -571,9 +580,15 @@ RampFit SearchRamp(const Palette& palette, const MatchSpace& space, MapRule rule
                                    best.to.r,   best.to.g,   best.to.b};
   std::vector<LumaRule> lumas = AllLumaRules();
   lumas.insert(lumas.begin(), best.luma);
-  for (const LumaRule& luma : lumas) {
+  // The luma rule the descent fitted best is searched longest; a table that no rule made would
+  // take the search through every luma rule's boxes.
+  constexpr int kMostBoxesOfTheBest = 20000;
+  constexpr int kMostBoxes = 1000;
+  for (std::size_t i = 0; i < lumas.size(); ++i) {
+    const LumaRule& luma = lumas[i];
     rule.luma = luma;
-    if (const auto ramp = ExactRamp(palette, space, rule, map, hint)) {
+    if (const auto ramp =
+            ExactRamp(palette, space, rule, map, hint, i == 0 ? kMostBoxesOfTheBest : kMostBoxes)) {
       return {luma, ramp->first, ramp->second, 0};
     }
   }
