@@ -286,6 +286,15 @@ Rgb RefineFade(const Palette& palette, const MatchSpace& space, MapRule rule, co
 
 ExactFade SearchExactFade(const Palette& palette, const MatchSpace& space, MapRule rule,
                           const Colormap& map, const TableSpan& tables, Rgb hint) {
+  // The hint first, then the hint refined: where either makes the tables, no bound need be
+  // made.
+  rule.fade = ValueOf(hint);
+  if (SampledCellsOff(palette, space, rule, map, 0, 1, tables) == 0) return {hint, true};
+  if (!(hint == Rgb{})) {
+    hint = RefineFade(palette, space, rule, map, hint, tables);
+    rule.fade = ValueOf(hint);
+    if (SampledCellsOff(palette, space, rule, map, 0, 1, tables) == 0) return {hint, true};
+  }
   const Neighbourhood& neighbours = NeighbourhoodOf(palette, space);
   std::vector<LinearBound<3>> bounds;
   // A whole target lies within `slack` of the unrounded one moved by `shift`, per channel.
