@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/words.h"
+
 namespace radeziz::check {
 namespace {
 
@@ -105,6 +107,10 @@ std::string MapBase(const ColormapExplanation& explanation) {
 
 }  // namespace
 
+std::string DigestText(const std::string& sha256) {
+  return "SHA-256 " + sha256.substr(0, 12) + "...";
+}
+
 std::string RgbText(const Rgb& colour) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X%02X%02X", colour.r, colour.g, colour.b);
@@ -124,9 +130,7 @@ std::string IndexRunsText(const std::vector<int>& indices) {
   return text;
 }
 
-std::string CellsText(int count) {
-  return std::to_string(count) + (count == 1 ? " cell" : " cells");
-}
+std::string CellsText(int count) { return Plural(count, "cell", "cells"); }
 
 std::string TablesText(int first, int last) {
   return first == last ? "table " + std::to_string(first)

@@ -10,8 +10,8 @@
 
 #include "base/failure.h"
 #include "job/job.h"
+#include "job/wad_list.h"
 #include "platform/platform.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 
@@ -31,9 +31,14 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
 // The line that names a temporary file which the failure left behind, if it did.
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure);
 
+// "radeziz: warning: TEXT" for what a save that succeeded must still say.
+std::string SaveWarningDiagnostic(const std::string& text);
+
 // The diagnostic line for the refusal of source `wad_number`. For a source that does not exist
-// it offers the nearest names in its folder, which it lists through `files`.
-std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files);
+// it offers the nearest names in its folder and the IWAD folders of `environment`, which it lists
+// through `files`; for a source without COLORMAP it names the colour maps of a Boom set.
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files,
+                              Environment& environment);
 
 // A hint for a script with line feeds but no carriage return, which reads as one line.
 std::optional<std::string> LineEndHint(const RunContext& context);

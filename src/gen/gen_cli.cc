@@ -6,10 +6,12 @@
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
+#include "base/words.h"
 #include "colour/map_generator.h"
 #include "files/file_table.h"
-#include "files/standard_input.h"
 #include "gen/gen_output.h"
+#include "wad/map_input.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::gen {
@@ -32,6 +34,9 @@ constexpr char kHelpText[] =
     "                       .lmp gets the bare 8704-byte lump, any other a PWAD\n"
     "  --lump NAME          the lump's name (default COLORMAP)\n"
     "  --boom               put the lump between C_START and C_END (Boom)\n"
+    "  --into WAD           put the lump into an existing WAD, keeping its other\n"
+    "                       lumps: it replaces the lump of its name (between C_START\n"
+    "                       and C_END with --boom) or is added at the end\n"
     "  --fade RRGGBB        the colour the light fades to (default 000000)\n"
     "  --tint RRGGBB:P      first blend P percent (0 to 100) of a colour into all\n"
     "  --keep LIST          indices that stay themselves in tables 0-31 (224-239)\n"
@@ -52,18 +57,18 @@ constexpr char kHelpText[] =
     "  --tint-rule RULE     plain (default) or intensity: --tint's colour times a grey\n"
     "                       of the colour's intensity, min((R + G + B) B, 255) / 255\n"
     "  --tint-bright B      the intensity rule's brightness B (default 0.5)\n"
-    "  --force              replace FILE even if it is neither a WAD nor a lump\n"
+    "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
+    "                       lumps only, nor a lump\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"
     "each colour c at c * (32 - i) / 32 + fade * i / 32 and takes the nearest\n"
     "palette colour, the lowest index of equally near ones; table 33 is the colour\n"
-    "nearest to the fade colour.\n";
+    "nearest to the fade colour. An archive also gets a text lump MAPMADE, which\n"
+    "engines ignore: the palette's SHA-256 and the command, for radeziz-check.\n";
 
 constexpr int kPaletteNumber = 1;
 constexpr int kOutputNumber = 2;
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -87,16 +92,8 @@ std::optional<RgbValue> ParseColour(std::string text) {
                   static_cast<double>(channels[2])};
 }
 
-// A whole number of at most `digits` decimal digits.
-std::optional<int> ParseWhole(const std::string& text, std::size_t digits = 3) {
-  if (text.empty() || text.size() > digits) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
+// The highest palette index taken: four digits.
+constexpr int kLargestPaletteIndex = 9999;
 
 // A percentage of 0 to 100 with decimals allowed ("37.5").
 std::optional<double> ParsePercent(const std::string& text) {
@@ -123,10 +120,10 @@ std::optional<colour::IndexSet> ParseList(const std::string& text) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string item = text.substr(start, comma - start);
     const std::size_t dash = item.find('-');
-    const std::optional<int> first = ParseWhole(item.substr(0, dash));
+    const std::optional<int> first = ReadWholeNumber(item.substr(0, dash), 255);
     const std::optional<int> last =
-        dash == std::string::npos ? first : ParseWhole(item.substr(dash + 1));
-    if (!first || !last || *first > 255 || *last > 255 || *first > *last) return std::nullopt;
+        dash == std::string::npos ? first : ReadWholeNumber(item.substr(dash + 1), 255);
+    if (!first || !last || *first > *last) return std::nullopt;
     for (int i = *first; i <= *last; ++i) set.set(static_cast<std::size_t>(i));
     start = comma + 1;
   }
@@ -149,12 +146,18 @@ std::optional<std::string> ParseLumpName(std::string text) {
 std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
   colour::MapRule& rule = options.rule;
   if (name == "--palette-index") {
-    const std::optional<int> index = ParseWhole(value, 4);
-    if (!index) return "--palette-index takes a whole number from 0, not " + Quoted(value);
+    const std::optional<int> index = ReadWholeNumber(value, kLargestPaletteIndex);
+    if (!index) {
+      return "--palette-index takes a whole number from 0 to " +
+             std::to_string(kLargestPaletteIndex) + ", not " + Quoted(value);
+    }
     options.palette_index = *index;
   } else if (name == "-o" || name == "--output") {
     if (value.empty()) return name + " needs a file name";
     options.output = value;
+  } else if (name == "--into") {
+    if (value.empty()) return "--into needs a WAD file name";
+    options.into = value;
   } else if (name == "--lump") {
     const std::optional<std::string> lump = ParseLumpName(value);
     if (!lump) {
@@ -251,10 +254,14 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     }
     options.tint_bright = *bright;
   } else if (name == "--last") {
-    const std::optional<int> index = ParseWhole(value);
-    if (index && *index <= 255) {
+    // Six characters are a colour, even all digits ("001020"); anything else an index.
+    const std::optional<RgbValue> colour =
+        value.size() == 6 ? ParseColour(value) : std::optional<RgbValue>{};
+    const std::optional<int> index =
+        value.size() == 6 ? std::optional<int>{} : ReadWholeNumber(value, 255);
+    if (index) {
       rule.last_index = *index;
-    } else if (const std::optional<RgbValue> colour = ParseColour(value); colour && !index) {
+    } else if (colour) {
       rule.last_colour = *colour;
     } else {
       return "--last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not " +
@@ -278,6 +285,7 @@ constexpr KnownOption kOptions[] = {
     {"--force", "", false},
     {"--boom", "", false},
     {"--monotone", "", false},
+    {"--into", "", true},
     // The other editors' rules and table 33.
     {"--luma-round", "", true},
     {"--targets", "", true},
@@ -291,6 +299,66 @@ std::string Describe(const Options& options) {
   std::string text = std::string(colour::MetricName(options.rule.metric));
   if (options.rule.monotone) text += ", monotone";
   return text;
+}
+
+// ", palette N of 'NAME'" of a result line, with the folder the name was found in by the search
+// and, for a raw file, which is taken by its size alone, what it was taken as.
+std::string PaletteText(const Options& options, const std::string& found_in,
+                        const PaletteFile& palette) {
+  std::string text =
+      ", palette " + std::to_string(options.palette_index) + " of " + Quoted(options.palette);
+  if (!found_in.empty()) text += ", found in " + found_in;
+  if (!palette.from_archive) {
+    text += ", read " + std::to_string(palette.bytes) + " bytes as " +
+            Plural(static_cast<long>(palette.palette_count), "palette", "palettes");
+  }
+  return text;
+}
+
+// Puts the map into the existing archive of --into, saved as an atomic file; returns whether it
+// replaced a lump. A file that cannot be read as a WAD archive is refused on `err`, and nothing
+// returned.
+std::optional<bool> PutInto(FileTable& table, FileSystem& files, const Options& options,
+                            const PaletteFile& palette, const MapRecordLine& record,
+                            std::ostream& err) {
+  const std::string& name = options.into;
+  const OutputName into = [&] {
+    try {
+      return ResolveOutputName(files, name);
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
+  }();
+  const FileKind kind = files.Status(into.path).kind;
+  if (kind == FileKind::kDirectory) {
+    Refuse("cannot put the map into " + Quoted(name) + ": it is a folder");
+  }
+  if (kind == FileKind::kOther) {
+    Refuse("cannot put the map into " + Quoted(name) + ": it is not a plain file");
+  }
+  IntoResult result;
+  const Colormap map = colour::GenerateColormap(palette.palette, options.rule);
+  try {
+    MapInput input =
+        MapInput::Open(table, kOutputNumber, name, kind == FileKind::kMissing ? "" : into.path);
+    result = PutIntoArchive(input, {options.lump, options.boom, map, record});
+    input.Close();
+  } catch (const RunFailure& failure) {
+    err << kProgramName << ": "
+        << (failure.detail.explanation.empty()
+                ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
+                : failure.detail.explanation)
+        << '\n';
+    return std::nullopt;
+  }
+  std::optional<std::string> warning;
+  try {
+    warning = WriteOutput(files, into, result.bytes);
+  } catch (const OutputRefusal& refusal) {
+    RefuseOutput(refusal);
+  }
+  if (warning) err << kProgramName << ": warning: " << *warning << '\n';
+  return result.replaced;
 }
 
 }  // namespace
@@ -316,6 +384,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       },
       error);
   if (!read) return std::nullopt;
+  if (given["--output"] && given["--into"]) {
+    error = "--into and --output name two places for the map; give one";
+    return std::nullopt;
+  }
   if (options.rule.tint) {
     options.rule.tint->rule = options.tint_rule;
     options.rule.tint->bright = options.tint_bright;
@@ -346,17 +418,19 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
   try {
     FileTable table(files);
     PaletteFile palette;
+    FileIdentity palette_identity;
+    std::string found_in;
     try {
-      if (options->palette == kStandardInputName) {
-        // A pipe has no positions: standard input is read whole and its palette taken from
-        // memory; the file behind it, where there is one, is still an input not to replace.
-        const StandardInput input = ReadStandardInput(table, kPaletteNumber);
-        palette = ReadPaletteBytes(input.bytes, options->palette, options->palette_index);
-        palette.identity = input.identity;
-      } else {
-        palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
-                                  options->palette_index);
-      }
+      // A pipe has no positions: standard input is read whole and its palette taken from
+      // memory; the file behind it, where there is one, is still an input not to replace.
+      MapInput input =
+          options->palette == kStandardInputName
+              ? MapInput::ReadStandardInput(table, kPaletteNumber)
+              : MapInput::OpenSearching(table, environment, kPaletteNumber, options->palette);
+      palette = ReadPaletteFile(input, options->palette_index);
+      input.Close();
+      palette_identity = input.identity();
+      found_in = input.found_in();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -366,19 +440,41 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
           << '\n';
       return kExitFailure;
     }
+    const MapRecordLine record{options->lump, PaletteDigest(palette.palette),
+                               CommandLine(kProgramName, args)};
+    if (!options->into.empty()) {
+      const std::optional<bool> put = PutInto(table, files, *options, palette, record, err);
+      if (!put) return kExitFailure;
+      const bool replaced = *put;
+      out << "put lump " << options->lump << " into " << Quoted(options->into)
+          << (options->boom ? " between C_START and C_END" : "") << " ("
+          << (replaced        ? "replaced"
+              : options->boom ? "added with its markers at the end"
+                              : "added at the end")
+          << ", " << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
+      return kExitSuccess;
+    }
     // Checked before the map is made, so that a refusal costs nothing.
-    const OutputName output = ResolveOutputName(files, options->output);
-    CheckOutput(table, files, kOutputNumber, output,
-                {{"the palette file " + Quoted(options->palette), palette.identity}}, MapFileKind(),
-                options->force);
-    const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-    const std::vector<std::uint8_t> bytes =
-        OutputBytes(options->output, options->lump, options->boom, map);
-    WriteOutput(files, output, bytes);
+    std::optional<std::string> warning;
+    try {
+      const OutputName output = ResolveOutputName(files, options->output);
+      CheckOutput(table, files, kOutputNumber, output,
+                  {{"the palette file " + Quoted(options->palette), palette_identity}},
+                  MapFileKind(), options->force);
+      if (!options->force && files.Status(output.path).kind != FileKind::kMissing) {
+        CheckNothingElseReplaced(table, kOutputNumber, output, options->lump);
+      }
+      const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
+      const std::vector<std::uint8_t> bytes =
+          OutputBytes(options->output, {options->lump, options->boom, map, record});
+      warning = WriteOutput(files, output, bytes);
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
-        << Describe(*options) << ", palette " << options->palette_index << " of "
-        << Quoted(options->palette) << ")\n";
+        << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
     return kExitSuccess;
   } catch (const ProgramFailure& refusal) {
     err << kProgramName << ": " << refusal.message << '\n';

@@ -193,20 +193,19 @@ IoError PosixFileSystem::Rename(const std::string& from, const std::string& to) 
   return ResultError(RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
-IoError PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (RetryInterrupted([&] {
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
       }) == 0) {
-    return IoError::kNone;
+    return {};
   }
   // EINVAL: the file system cannot rename without replacing; ENOSYS: neither can the kernel.
-  if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno);
+  if (errno != EINVAL && errno != ENOSYS) return {ErrorFromErrno(errno)};
   // A hard link is never made over an existing name either.
   if (RetryInterrupted([&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
-    return ErrorFromErrno(errno);
+    return {ErrorFromErrno(errno)};
   }
-  RetryInterrupted([&] { return ::unlink(from.c_str()); });
-  return IoError::kNone;
+  return {IoError::kNone, ResultError(RetryInterrupted([&] { return ::unlink(from.c_str()); }))};
 }
 
 IoError PosixFileSystem::Remove(const std::string& path) {

@@ -28,7 +28,7 @@ class PosixFileSystem : public FileSystem {
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
-  IoError RenameNoReplace(const std::string& from, const std::string& to) override;
+  RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
   IoError CreateAccess(const std::string& directory) override;

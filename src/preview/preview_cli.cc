@@ -3,16 +3,17 @@
 #include <optional>
 
 #include "base/option_scanner.h"
+#include "base/program_failure.h"
 #include "base/version.h"
 #include "files/file_table.h"
-#include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
 #include "preview/flat_strip.h"
 #include "preview/picture_file.h"
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
-#include "preview/preview_failure.h"
+#include "preview/preview_input.h"
 #include "wad/palette_file.h"
+#include "wad/wad_failure.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
@@ -23,14 +24,18 @@ constexpr char kHelpText[] =
     "colours, or a flat of the game as each table shows it.\n"
     "\n"
     "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or\n"
-    "                     any other), or a bare 8704-byte COLORMAP lump\n"
+    "                     any other; without COLORMAP, the first colour map between\n"
+    "                     C_START and C_END), or a bare 8704-byte COLORMAP lump; a\n"
+    "                     name without a folder is also looked for as --palette's\n"
+    "  --lump NAME        draw the lump NAME of ARCHIVE instead\n"
     "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
     "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
     "                     a name without a folder is also looked for in\n"
     "                     $DOOMWADDIR, $DOOMWADPATH and /usr/share/games/doom\n"
     "                     (default: ARCHIVE's own PLAYPAL)\n"
     "  --compare ARCHIVE  draw the COLORMAP of this archive or lump too, and count\n"
-    "                     the cells that differ\n"
+    "                     the cells that differ; found and chosen as ARCHIVE's\n"
+    "  --compare-lump NAME  draw the lump NAME of the --compare archive\n"
     "  --flat NAME        draw the flat NAME (between F_START and F_END of the\n"
     "                     palette archive) through each of the 34 tables, instead\n"
     "                     of the table chart\n"
@@ -62,14 +67,9 @@ constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
 bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kMinimumScale || value > kMaximumScale) return false;
-  scale = value;
+  const std::optional<int> value = ReadWholeNumber(text, kMaximumScale);
+  if (!value || *value < kMinimumScale) return false;
+  scale = *value;
   return true;
 }
 
@@ -84,6 +84,9 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
+  std::string map_lump;                 // the lump drawn
+  std::vector<std::string> other_maps;  // the other maps between C_START and C_END
+  std::string other_lump;               // with --compare
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -92,20 +95,30 @@ struct Inputs {
   std::vector<InputFile> files;
 };
 
-InputFile Read(const ArchiveReader& archive) {
+InputFile Read(const PreviewInput& archive) {
   return {"the archive " + Quoted(archive.name()), archive.identity()};
 }
 
-// The palette through the one palette loader: from the file `name` (searched for as Doom
-// engines search for IWADs), from standard input read already into `in_memory`, or from the
-// archive open already as file `open_number`.
-PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> in_memory,
-                        FileTable& files, Environment& environment,
-                        std::optional<int> open_number = std::nullopt) {
+// Reads the palette of `input` through the one palette reader, and closes what it opened
+// where `close` says; refuses in the preview's words.
+PaletteFile ReadPalette(MapInput& input, bool close) {
   try {
-    if (name == kStandardInputName) return ReadPaletteBytes(in_memory, name, 0);
-    if (open_number) return ReadPaletteFromOpenFile(files, *open_number, name, 0);
-    return ReadPaletteFile(files, environment, kPaletteNumber, name, 0);
+    PaletteFile palette = ReadPaletteFile(input, 0);
+    if (close) input.Close();
+    return palette;
+  } catch (const RunFailure& failure) {
+    Refuse(failure.detail.explanation.empty() ? "cannot read " + Quoted(input.name()) + ": " +
+                                                    std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
+// The palette file `name`, searched for as Doom engines search for IWADs, read and closed, or
+// standard input read whole.
+MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment& environment) {
+  if (name == kStandardInputName) return ReadWholeStandardInput(files, kPaletteNumber);
+  try {
+    return MapInput::OpenSearching(files, environment, kPaletteNumber, name);
   } catch (const RunFailure& failure) {
     Refuse(failure.detail.explanation.empty()
                ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
@@ -113,11 +126,38 @@ PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> i
   }
 }
 
+// The colour maps of `archive` that a run draws from, `lump` or else as ChooseColormaps says;
+// refuses a file that holds none of them.
+ColormapFile::Choice Choose(const PreviewInput& archive, const std::optional<std::string>& lump,
+                            const char* option) {
+  ColormapFile::Choice choice = archive.ChooseColormaps(lump);
+  if (!choice.lumps.empty()) return choice;
+  if (lump && archive.is_bare_colormap()) {
+    Refuse(Quoted(archive.name()) + " is a bare lump, which has no lump names: " + option + " " +
+           LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+  }
+  Refuse(Quoted(archive.name()) + " has no " +
+         (lump ? LumpNameInCapitals(*lump) + " lump"
+               : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+}
+
+// Adds ", 'freedoom2.wad' found in /usr/share/games/doom" to `found` for a file found by the
+// search, once for a file read twice.
+void AddFound(const MapInput& input, std::string& found) {
+  if (input.found_in().empty()) return;
+  const std::string text = ", " + Quoted(input.name()) + " found in " + input.found_in();
+  if (found.find(text) == std::string::npos) found += text;
+}
+
 Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
-                  Environment& environment) {
+                  Environment& environment, std::string& found) {
   Inputs inputs;
-  ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
-  inputs.map = archive.ReadColormap();
+  PreviewInput archive(files, reader, &environment, kArchiveNumber, options.archive);
+  AddFound(archive.input(), found);
+  const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
+  inputs.map_lump = choice.lumps.front();
+  inputs.map = archive.ReadColormap(inputs.map_lump);
+  if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
@@ -127,40 +167,38 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   }
 
   // The palette, and the archive of the flat: the palette file's, or ARCHIVE.
-  std::optional<ArchiveReader> palette_archive;
+  std::optional<PreviewInput> palette_archive;
   if (!options.palette_archive) {
-    inputs.palette =
-        ReadPalette(archive.name(), archive.bytes_in_memory(), files, environment, kArchiveNumber)
-            .palette;
+    inputs.palette = ReadPalette(archive.input(), false).palette;
   } else {
     const std::string& name = *options.palette_archive;
-    std::optional<StandardInput> input;
-    if (name == kStandardInputName) input = ReadWholeStandardInput(files, kPaletteNumber);
-    const std::span<const std::uint8_t> in_memory =
-        input ? std::span<const std::uint8_t>(input->bytes) : std::span<const std::uint8_t>();
-    const PaletteFile palette = ReadPalette(name, in_memory, files, environment);
+    MapInput input = OpenPaletteFile(name, files, environment);
+    AddFound(input, found);
+    const PaletteFile palette = ReadPalette(input, true);
     inputs.palette = palette.palette;
     inputs.files.push_back(
         {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
-         input ? input->identity : palette.identity});
+         input.identity()});
     if (options.flat) {
       if (!palette.from_archive) {
         Refuse(Quoted(name) +
                " is a raw palette and holds no flats; --flat takes its flat from the palette "
                "archive, such as the game's IWAD");
       }
-      if (input) {
-        palette_archive.emplace(files, std::move(*input));
+      if (name == kStandardInputName) {
+        palette_archive.emplace(std::move(input));
       } else {
         // Where the search found it.
-        palette_archive.emplace(files, reader, kPaletteNumber, name, palette.path);
+        palette_archive.emplace(files, reader, nullptr, kPaletteNumber, name, input.path());
       }
     }
   }
 
   if (options.compare_archive) {
-    ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
-    inputs.other = compare.ReadColormap();
+    PreviewInput compare(files, reader, &environment, kCompareNumber, *options.compare_archive);
+    AddFound(compare.input(), found);
+    inputs.other_lump = Choose(compare, options.compare_lump, "--compare-lump").lumps.front();
+    inputs.other = compare.ReadColormap(inputs.other_lump);
     inputs.files.push_back(Read(compare));
   }
   if (options.flat) {
@@ -176,14 +214,15 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   const Colormap* other = inputs.other ? &*inputs.other : nullptr;
   if (inputs.flat) {
     std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
-                                       " through each table of the COLORMAP of " + archive};
+                                       " through each table of the " + inputs.map_lump + " of " +
+                                       archive};
     if (other) {
       header.push_back("upper strip: " + archive + ", lower strip: " + *options.compare_archive);
     }
     return DrawFlatStrip({*inputs.flat, inputs.map, inputs.palette, other, options.scale, header});
   }
   ChartInput chart{inputs.map, inputs.palette, other, options.scale, {}, {}};
-  chart.header.push_back("COLORMAP of " + archive + ", palette of " + palette_archive);
+  chart.header.push_back(inputs.map_lump + " of " + archive + ", palette of " + palette_archive);
   if (other) {
     chart.header.push_back("each table: upper row " + archive + ", lower row " +
                            *options.compare_archive);
@@ -196,8 +235,9 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   static constexpr KnownOption kOptions[] = {
-      {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
-      {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
+      {"--palette", "", true}, {"--compare", "", true},      {"--flat", "", true},
+      {"--scale", "", true},   {"--output", "-o", true},     {"--force", "", false},
+      {"--lump", "", true},    {"--compare-lump", "", true},
   };
   Options options;
   std::optional<std::string> scale;
@@ -212,7 +252,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                                            : arg.option == "--compare" ? options.compare_archive
                                            : arg.option == "--flat"    ? options.flat
                                            : arg.option == "--scale"   ? scale
-                                                                       : options.output;
+                                           : arg.option == "--lump"    ? options.lump
+                                           : arg.option == "--compare-lump" ? options.compare_lump
+                                                                            : options.output;
         if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
         return "";
@@ -242,8 +284,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
     return std::nullopt;
   }
-  if (options.flat && !IsLumpName(*options.flat)) {
-    error = "--flat takes a lump name of 1 to 8 characters, not " + Quoted(*options.flat);
+  for (const auto& [option, name] :
+       {std::pair{"--flat", &options.flat}, std::pair{"--lump", &options.lump},
+        std::pair{"--compare-lump", &options.compare_lump}}) {
+    if (*name && !IsLumpName(**name)) {
+      error =
+          std::string(option) + " takes a lump name of 1 to 8 characters, not " + Quoted(**name);
+      return std::nullopt;
+    }
+  }
+  if (options.compare_lump && !options.compare_archive) {
+    error = "--compare-lump goes with --compare ARCHIVE";
     return std::nullopt;
   }
   return options;
@@ -265,23 +316,49 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     }
 
     FileTable files(file_system);
-    const Inputs inputs = ReadInputs(*options, files, file_system, environment);
+    std::string found;
+    const Inputs inputs = ReadInputs(*options, files, file_system, environment, found);
     // Checked before anything is drawn, against every archive read.
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
-    const OutputName output = ResolveOutputName(
-        file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
-    CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
-                options->force);
-    const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(file_system, output, EncodePng(image));
+    OutputName output;
+    RgbImage image;
+    std::optional<std::string> warning;
+    try {
+      output = ResolveOutputName(
+          file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
+      CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
+                  options->force);
+      image = DrawPicture(*options, inputs);
+      warning = WriteOutput(file_system, output, EncodePng(image));
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
+    if (!options->lump && inputs.map_lump != kColormapLumpName) {
+      // No COLORMAP: say which of the set is drawn, and what else there is.
+      out << ", the colour map " << inputs.map_lump << " between C_START and C_END of "
+          << Quoted(options->archive);
+      if (!inputs.other_maps.empty()) {
+        out << ", the first of " << inputs.other_maps.size() + 1 << " (also ";
+        for (std::size_t i = 0; i < inputs.other_maps.size(); ++i) {
+          out << (i == 0                              ? ""
+                  : i + 1 == inputs.other_maps.size() ? " and "
+                                                      : ", ")
+              << inputs.other_maps[i];
+        }
+        out << ")";
+      }
+    }
     if (inputs.other) {
       out << ", " << CountDifferingCells(inputs.map, *inputs.other) << " of " << kColormapSize
-          << " cells differ from " << Quoted(*options->compare_archive);
+          << " cells differ from "
+          << (inputs.other_lump == kColormapLumpName ? "" : inputs.other_lump + " of ")
+          << Quoted(*options->compare_archive);
     }
-    out << '\n';
+    out << found << '\n';
     return kExitSuccess;
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message;

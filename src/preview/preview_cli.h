@@ -15,13 +15,16 @@ inline constexpr int kExitFailure = 2;
 
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
-    "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE]\n"
+    "usage: radeziz-preview ARCHIVE [--lump NAME] [--palette FILE]\n"
+    "                       [--compare ARCHIVE [--compare-lump NAME]]\n"
     "                       [--flat NAME] [--scale N] [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;
   std::optional<std::string> palette_archive;  // default: the archive itself
   std::optional<std::string> compare_archive;
+  std::optional<std::string> lump;          // the colour map of ARCHIVE; default: ChooseColormaps
+  std::optional<std::string> compare_lump;  // the same of the compare archive
   std::optional<std::string> flat;
   std::optional<std::string> output;  // default: DefaultPictureName in the current directory
   int scale = 8;

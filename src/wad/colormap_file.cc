@@ -2,77 +2,38 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
-#include "files/file_table.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_failure.h"
 
 namespace radeziz {
 
-void ReadFileTableBytes(FileTable& table, int number, const std::string& name, std::int64_t offset,
-                        std::span<std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  // The file table counts positions from 1 in 32 bits.
-  if (offset + 1 > kHighestPosition) {
-    FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
+ColormapFile::ColormapFile(MapInput& input) : input_(&input) {
+  const std::int64_t size = input.size();
+  const std::string& name = input.name();
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
   }
-  const std::size_t count = table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1));
-  if (count < bytes.size()) {
-    FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
-  }
-}
-
-ReadBytesAt ReadMemoryBytes(std::span<const std::uint8_t> file) {
-  return [file](std::int64_t offset, std::span<std::uint8_t> bytes) {
-    std::copy_n(file.begin() + offset, bytes.size(), bytes.begin());
-  };
-}
-
-namespace {
-
-WadHeader ReadHeader(const ReadBytesAt& read, std::int64_t size) {
   std::array<std::uint8_t, kWadHeaderSize> bytes{};
-  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) read(0, bytes);
-  return WadHeader::Decode(bytes);
-}
-
-std::vector<LumpEntry> ReadDirectory(const ReadBytesAt& read, const WadHeader& header,
-                                     std::int64_t size, std::string_view name) {
-  const DirectoryPlace place = LocateDirectory(header, size, name);
-  std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
-  read(place.offset, directory);
-  return DecodeDirectory(directory);
-}
-
-}  // namespace
-
-std::optional<std::vector<LumpEntry>> ReadArchiveDirectory(const ReadBytesAt& read,
-                                                           std::int64_t size,
-                                                           std::string_view name) {
-  if (size < static_cast<std::int64_t>(kWadHeaderSize)) return std::nullopt;
-  const WadHeader header = ReadHeader(read, size);
-  if (!header.IsWadArchive()) return std::nullopt;
-  return ReadDirectory(read, header, size, name);
-}
-
-ColormapFile::ColormapFile(ReadBytesAt read, std::int64_t size, std::string name)
-    : read_(std::move(read)), size_(size), name_(std::move(name)) {
-  header_ = ReadHeader(read_, size_);
-  if (size_ >= static_cast<std::int64_t>(kWadHeaderSize) && header_.IsWadArchive()) {
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) input.Read(0, bytes);
+  header_ = WadHeader::Decode(bytes);
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header_.IsWadArchive()) {
     form_ = Form::kArchive;
-    entries_ = ReadDirectory(read_, header_, size_, name_);
-  } else if (size_ == kColormapSize) {
+    const DirectoryPlace place = LocateDirectory(header_, size, name);
+    std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
+    input.Read(place.offset, directory);
+    entries_ = DecodeDirectory(directory);
+  } else if (size == kColormapSize) {
     form_ = Form::kBareColormap;
   }
 }
 
 void ColormapFile::FailAsNoArchive() const {
-  CheckArchiveSize(size_, name_);
-  LocateDirectory(header_, size_, name_);
+  CheckArchiveSize(size(), name());
+  LocateDirectory(header_, size(), name());
   // A header that reads as an archive's makes the file one; never reached for kNeither.
-  FailOn(FailureNumber::kBadFileMode, name_,
-         Quoted(name_) + " is not a WAD archive: it does not start with PWAD or IWAD");
+  FailOn(FailureNumber::kBadFileMode, name(),
+         Quoted(name()) + " is not a WAD archive: it does not start with PWAD or IWAD");
 }
 
 bool ColormapFile::HasLump(std::string_view lump) const {
@@ -86,27 +47,41 @@ int ColormapFile::CountLumps(std::string_view lump) const {
                     [lump](const LumpEntry& entry) { return entry.HasName(lump); }));
 }
 
-Colormap ColormapFile::ReadColormap() const {
+std::vector<std::string> ColormapFile::MarkedColormaps() const {
+  std::vector<std::string> names;
+  bool in_set = false;
+  for (const LumpEntry& entry : entries_) {
+    if (entry.HasName(kColormapSetStart)) {
+      in_set = true;
+    } else if (entry.HasName(kColormapSetEnd)) {
+      in_set = false;
+    } else if (in_set) {
+      names.push_back(LumpNameText(entry.name));
+    }
+  }
+  return names;
+}
+
+ColormapFile::Choice ColormapFile::ChooseColormaps(const std::optional<std::string>& lump) const {
+  if (lump) {
+    const std::string wanted = LumpNameInCapitals(*lump);
+    if (form_ != Form::kArchive || !HasLump(wanted)) return {};
+    return {{wanted}, false};
+  }
+  if (HasLump(kColormapLumpName)) return {{kColormapLumpName}, false};
+  return {MarkedColormaps(), true};
+}
+
+Colormap ColormapFile::ReadColormap(std::string_view lump) const {
   Colormap map{};
   std::int64_t offset = 0;
   if (form_ != Form::kBareColormap) {
-    const LumpEntry& found = FindLump(entries_, "COLORMAP", name_);
-    CheckLumpExtent(found, size_, kColormapSize, "the COLORMAP lump", name_);
+    const LumpEntry& found = FindLump(entries_, lump, name());
+    CheckLumpExtent(found, size(), kColormapSize, "the " + std::string(lump) + " lump", name());
     offset = found.data_offset;
   }
-  read_(offset, map);
+  input_->Read(offset, map);
   return map;
-}
-
-std::optional<Palette> ColormapFile::ReadFirstPalette() const {
-  const auto playpal = std::find_if(entries_.begin(), entries_.end(), [](const LumpEntry& entry) {
-    return entry.HasName("PLAYPAL");
-  });
-  if (playpal == entries_.end()) return std::nullopt;
-  CheckLumpExtent(*playpal, size_, kPaletteSize, "the PLAYPAL lump", name_);
-  Palette palette{};
-  read_(playpal->data_offset, palette);
-  return palette;
 }
 
 }  // namespace radeziz

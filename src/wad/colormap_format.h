@@ -11,6 +11,14 @@ inline constexpr int kTableCount = 34;
 inline constexpr int kColourCount = 256;
 inline constexpr int kColormapSize = kTableCount * kColourCount;  // 8704 bytes
 
+// The lump of the game's colour map.
+inline constexpr char kColormapLumpName[] = "COLORMAP";
+
+// Boom's sector colour maps stand between these two marker lumps, each a lump of its own name;
+// the game's own map is the lump COLORMAP.
+inline constexpr char kColormapSetStart[] = "C_START";
+inline constexpr char kColormapSetEnd[] = "C_END";
+
 // A palette: 256 colours of three bytes each (red, green, blue). PLAYPAL holds several; the
 // first is the one the game draws with.
 inline constexpr std::size_t kPaletteSize = 3 * kColourCount;  // 768 bytes

@@ -45,8 +45,9 @@ DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
 
 std::vector<LumpEntry> DecodeDirectory(std::span<const std::uint8_t> bytes);
 
-// The first entry called `name` (at most 8 characters, compared byte for byte); fails with
-// kFileNotFound for an archive without one.
+// The first entry called `name` (at most 8 characters, compared byte for byte), or nothing.
+const LumpEntry* FindLumpIfAny(const std::vector<LumpEntry>& entries, std::string_view name);
+// The same; fails with kFileNotFound for an archive without one.
 const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_view name,
                           std::string_view archive);
 
@@ -66,8 +67,11 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
 // `directory_position` on, 16 bytes per entry, and returns the first entry named COLORMAP, or
 // nothing when the file ends first. The lump count plays no part. Fails with
 // kBadRecordNumber (naming the file number) for a directory before the start of the file or
-// one that runs past the largest position.
+// one that runs past the largest position. When it finds none and `marked_maps` is given, that
+// receives the names of the lumps between C_START and C_END (Boom's colour maps), which
+// the walk passed on its way.
 std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
-                                           std::int32_t directory_position);
+                                           std::int32_t directory_position,
+                                           std::vector<std::string>* marked_maps = nullptr);
 
 }  // namespace radeziz

@@ -1,6 +1,7 @@
 # Installs the build in BUILD into a scratch prefix WORK/prefix and checks the installed files,
-# name by name; then runs the installed radeziz (and radeziz-preview when PREVIEW is true) on
-# the installed example, and asks man (when MAN is given) to find each installed page by name.
+# name by name (the Debian package's own files, lintian's overrides, are not among them); then
+# runs the installed radeziz (and radeziz-preview when PREVIEW is true) on the installed
+# example, and asks man (when MAN is given) to find each installed page by name.
 # PREVIEW, CHECK and GEN say whether radeziz-preview, radeziz-check and radeziz-gen were built.
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
@@ -31,10 +32,14 @@ set(expected
     share/doc/radeziz/docs/example-flat.png
     share/doc/radeziz/docs/example-preview.png
     share/doc/radeziz/docs/gen-perceptual-flat.png
+    share/doc/radeziz/docs/guide-fog-flat.png
+    share/doc/radeziz/docs/guide-fog-map.png
+    share/doc/radeziz/docs/performance.md
+    share/doc/radeziz/docs/reliability.md
+    share/doc/radeziz/docs/testing.md
     share/doc/radeziz/examples/base.wad
     share/doc/radeziz/examples/mix.hb
-    share/doc/radeziz/examples/night.wad
-    share/lintian/overrides/radeziz)
+    share/doc/radeziz/examples/night.wad)
 foreach(program IN LISTS programs)
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
@@ -95,8 +100,10 @@ if(GEN)
   # The installed generator on the palette of the installed example.
   execute_process(COMMAND ${prefix}/bin/radeziz-gen base.wad --fade 203040 -o ${run}/fog.wad
                   WORKING_DIRECTORY ${run} RESULT_VARIABLE status OUTPUT_QUIET)
+  # A PWAD of the map and then its record: more than the map's 8732 bytes alone.
   file(SIZE ${run}/fog.wad size)
-  if(NOT status EQUAL 0 OR NOT size EQUAL 8732)
+  file(READ ${run}/fog.wad identification LIMIT 4 HEX)
+  if(NOT status EQUAL 0 OR NOT identification STREQUAL "50574144" OR size LESS_EQUAL 8732)
     message(FATAL_ERROR "the installed radeziz-gen ended with status ${status}")
   endif()
 endif()

@@ -1,0 +1,219 @@
+// The one input of colour maps, palettes and flats: its three ways in (a file of the file
+// table, standard input, a handle the job holds), what it tells of the file, how its reads
+// fail, and the colour-map and palette readers over it.
+#include "wad/map_input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_table.h"
+#include "support/fake_platform.h"
+#include "support/wad_builder.h"
+#include "wad/colormap_file.h"
+#include "wad/palette_file.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::Fault;
+using testing::FileCall;
+using testing::WadBuilder;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A failure as the programs see it: its number, explanation and action.
+std::string FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunFailure& failure) {
+    return std::string(FailureMessage(failure.number)) + " [" + failure.detail.action + "] " +
+           failure.detail.explanation;
+  }
+  return "";
+}
+
+TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
+  FakeFileSystem files;
+  files.AddFile("/work/Maps/Base.WAD", Bytes(100, 1));
+  files.AddFile(kStandardInputPath, Bytes(30, 2));
+  FileTable table(files);
+
+  MapInput opened = MapInput::Open(table, 1, "maps/base.wad");
+  EXPECT_EQ(opened.name(), "maps/base.wad");
+  EXPECT_EQ(opened.path(), "/work/maps/base.wad");  // as resolved, before the letter case
+  EXPECT_EQ(opened.size(), 100);
+  EXPECT_EQ(opened.identity(), table.Identity(1));
+  EXPECT_NE(opened.identity(), FileIdentity{});
+  opened.Close();
+  EXPECT_FALSE(table.IsOpen(1));
+
+  MapInput input = MapInput::ReadStandardInput(table, 2);
+  EXPECT_EQ(input.name(), "-");
+  EXPECT_EQ(input.path(), "");
+  EXPECT_EQ(input.size(), 30);
+  EXPECT_NE(input.identity(), FileIdentity{});  // of the file behind it
+  EXPECT_FALSE(table.IsOpen(2)) << "standard input is read whole and closed";
+  Bytes bytes(4);
+  input.Read(26, bytes);
+  EXPECT_EQ(bytes, Bytes(4, 2));
+
+  const OpenResult held = files.OpenForReading("/work/Maps/Base.WAD");
+  MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/Maps/Base.WAD");
+  EXPECT_EQ(job.name(), "/work/Maps/Base.WAD");
+  job.Read(96, bytes);
+  EXPECT_EQ(bytes, Bytes(4, 1));
+  job.Close();  // not its own: stays open
+  EXPECT_EQ(files.Close(held.handle), IoError::kNone);
+
+  EXPECT_EQ(FailureOf([&] { MapInput::Open(table, 1, "gone.wad"); }),
+            "File not found [] cannot open 'gone.wad': no such file");
+}
+
+TEST(MapInputTest, AReadThatFailsSaysItWasAReadAndNamesTheFile) {
+  struct Case {
+    std::string what;
+    std::optional<Fault> fault;
+    std::size_t shrink_to;  // the file's size at the read
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"shrunk since it was opened", std::nullopt, 10,
+       "Input past end of file [read] 'a.wad' ended while it was read"},
+      {"the system's read fails",
+       Fault{.call = FileCall::kReadAt, .occurrence = 0, .error = IoError::kIo}, 100,
+       "Device I/O error [read] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem files;
+    files.AddFile("/work/a.wad", Bytes(100, 1));
+    FileTable table(files);
+    MapInput input = MapInput::Open(table, 1, "a.wad");
+    files.Find("/work/a.wad")->bytes.resize(c.shrink_to);
+    if (c.fault) files.Plan(*c.fault);
+    Bytes bytes(20);
+    EXPECT_EQ(FailureOf([&] { input.Read(50, bytes); }), c.failure);
+  }
+
+  // Over the job's handle every failed read is one answer, and the error is kept.
+  FakeFileSystem files;
+  files.AddFile("/work/a.wad", Bytes(100, 1));
+  const OpenResult held = files.OpenForReading("/work/a.wad");
+  files.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 0, .error = IoError::kIo});
+  MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/a.wad");
+  Bytes bytes(20);
+  EXPECT_EQ(FailureOf([&] { job.Read(0, bytes); }),
+            "Input past end of file [read] '/work/a.wad' could not be read");
+  EXPECT_EQ(job.read_error(), IoError::kIo);
+}
+
+TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoes) {
+  struct Case {
+    std::string what;
+    Bytes file;
+    ColormapFile::Form form;
+    std::optional<std::uint8_t> own_palette;  // its first byte, where there is one
+    std::string palette_file;                 // ReadPaletteFile's failure; "" for none
+  };
+  const Case cases[] = {
+      {"an archive with both",
+       WadBuilder()
+           .Lump("PLAYPAL", Bytes(2 * kPaletteSize, 5))
+           .Lump("COLORMAP", Bytes(kColormapSize, 7))
+           .Build(),
+       ColormapFile::Form::kArchive, 5, ""},
+      {"a PLAYPAL of no whole number of palettes",
+       WadBuilder()
+           .Lump("PLAYPAL", Bytes(800, 6))
+           .Lump("COLORMAP", Bytes(kColormapSize, 7))
+           .Build(),
+       ColormapFile::Form::kArchive, 6,
+       "Bad record number [] the PLAYPAL lump of 'f' has 800 bytes, not a whole number of "
+       "768-byte palettes"},
+      {"an archive without PLAYPAL", WadBuilder().Lump("COLORMAP", Bytes(8704, 7)).Build(),
+       ColormapFile::Form::kArchive, std::nullopt, "File not found [] 'f' has no PLAYPAL lump"},
+      {"a bare lump", Bytes(kColormapSize, 7), ColormapFile::Form::kBareColormap, std::nullopt,
+       "Bad file mode [] 'f' is neither a WAD archive nor a palette file: its 8704 bytes are not "
+       "a whole number of 768-byte palettes"},
+      {"a raw palette", Bytes(kPaletteSize, 8), ColormapFile::Form::kNeither, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInput input = MapInput::InMemory(c.file, "f");
+    const ColormapFile file(input);
+    EXPECT_EQ(file.form(), c.form);
+    if (c.form != ColormapFile::Form::kNeither) {
+      EXPECT_EQ(file.ReadColormap()[0], 7);
+    }
+    const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
+    ASSERT_EQ(own.has_value(), c.own_palette.has_value());
+    if (own) {
+      EXPECT_EQ(own->palette[0], *c.own_palette);
+    }
+    EXPECT_EQ(FailureOf([&] { ReadPaletteFile(input, 0); }), c.palette_file);
+  }
+
+  FakeFileSystem files;
+  MapInput pipe = MapInput::OverHandle(files, kNoHandle, -1, "p");
+  EXPECT_EQ(FailureOf([&] { ColormapFile file(pipe); }),
+            "Bad file mode [] cannot read 'p': not a plain file");
+}
+
+// Which colour maps a reader of any colour map takes: the lump named, else COLORMAP, else
+// every lump between C_START and C_END; and the lump read by its name.
+TEST(MapInputTest, TheColourMapsChosenByNameOrByTheirPlaceBetweenMarkers) {
+  Bytes fog(kColormapSize, 2);
+  Bytes water(kColormapSize, 3);
+  const Bytes set = WadBuilder()
+                        .Lump("PLAYPAL", Bytes(768, 1))
+                        .Lump("C_START", {})
+                        .Lump("FOGMAP", fog)
+                        .Lump("WATERMAP", water)
+                        .Lump("C_END", {})
+                        .Build();
+  const Bytes both = WadBuilder()
+                         .Lump("C_START", {})
+                         .Lump("FOGMAP", fog)
+                         .Lump("C_END", {})
+                         .Lump("COLORMAP", Bytes(kColormapSize, 4))
+                         .Build();
+  struct Case {
+    std::string name;
+    Bytes file;
+    std::optional<std::string> lump;
+    std::vector<std::string> lumps;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"a set without COLORMAP", set, std::nullopt, {"FOGMAP", "WATERMAP"}, true},
+      {"a lump of the set by name", set, "watermap", {"WATERMAP"}, false},
+      {"a name it does not hold", set, "LAVAMAP", {}, false},
+      {"COLORMAP before the set", both, std::nullopt, {"COLORMAP"}, false},
+      {"a set's lump beside COLORMAP", both, "FOGMAP", {"FOGMAP"}, false},
+      {"a bare lump", Bytes(kColormapSize, 5), std::nullopt, {"COLORMAP"}, false},
+      {"a name in a bare lump", Bytes(kColormapSize, 5), "COLORMAP", {}, false},
+      {"neither", WadBuilder().Lump("PLAYPAL", Bytes(768, 1)).Build(), std::nullopt, {}, true},
+  };
+  for (const Case& c : cases) {
+    MapInput input = MapInput::InMemory(c.file, "m.wad");
+    const ColormapFile file(input);
+    const ColormapFile::Choice choice = file.ChooseColormaps(c.lump);
+    EXPECT_EQ(choice.lumps, c.lumps) << c.name;
+    EXPECT_EQ(choice.marked, c.marked) << c.name;
+  }
+  MapInput input = MapInput::InMemory(set, "set.wad");
+  const ColormapFile file(input);
+  EXPECT_EQ(file.MarkedColormaps(), (std::vector<std::string>{"FOGMAP", "WATERMAP"}));
+  const Colormap read = file.ReadColormap("WATERMAP");
+  EXPECT_EQ(Bytes(read.begin(), read.end()), water);
+  EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
+            "File not found [] 'set.wad' has no COLORMAP lump");
+}
+
+}  // namespace
+}  // namespace radeziz
