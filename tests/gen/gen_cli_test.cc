@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST(GenCliTest, EachOptionGivesTheMapOfTheRuleRenderedDirectly) {
           << c.name;
     }
     EXPECT_EQ(Files(files).size(), 2u) << c.name;
+  }
+}
+
+// Table 33's value: six characters are a colour even when all digits, anything else an index
+// read as every whole number is, leading zeros allowed.
+TEST(GenCliTest, LastIsAnIndexOrASixCharacterColour) {
+  struct LastCase {
+    std::string value;
+    std::optional<int> index;
+    std::optional<colour::RgbValue> colour;
+  };
+  const LastCase cases[] = {{"45", 45, std::nullopt},
+                            {"0045", 45, std::nullopt},
+                            {"001020", std::nullopt, Hex(0x001020)},
+                            {"ff0000", std::nullopt, Hex(0xFF0000)}};
+  for (const LastCase& c : cases) {
+    std::string error;
+    const std::optional<Options> options = ParseArguments({"--last", c.value, "game.wad"}, error);
+    ASSERT_TRUE(options.has_value()) << c.value << ": " << error;
+    EXPECT_EQ(options->rule.last_index, c.index) << c.value;
+    EXPECT_EQ(options->rule.last_colour, c.colour) << c.value;
   }
 }
 
