@@ -41,12 +41,22 @@ constexpr char kHelpText[] =
     "  --tint RRGGBB:P      first blend P percent (0 to 100) of a colour into all\n"
     "  --keep LIST          indices that stay themselves in tables 0-31 (224-239)\n"
     "  --from LIST          the only indices a cell may be given (0-191,208-223)\n"
-    "  --luma WEIGHTS       bt709 (default), bt601 or typo: the luma of table 32\n"
+    "  --luma WEIGHTS       bt709 (default), bt601, typo or mean: the luma of\n"
+    "                       table 32\n"
     "  --invuln A-B|none    table 32 ramps from colour A at luma 0 to B at luma 255\n"
     "                       (default FFFFFF-000000); none: the identity\n"
     "  --match METRIC       rgb (default, the reference), ciede2000 or oklab\n"
     "  --monotone           the lightness never rises down a column of tables\n"
     "                       0-31: the columns of least total distance\n"
+    "  --luma-round HOW     round (default), trunc, or scale256: each channel over\n"
+    "                       256 and the grey 255 (1 - y) truncated\n"
+    "  --targets HOW        exact (default), round or trunc: light targets made\n"
+    "                       whole, (c (32 - i) + fade i [+ 16]) div 32\n"
+    "  --reversed           light table i aims at c i / 32 + fade (32 - i) / 32\n"
+    "  --last N|RRGGBB      table 33: index N everywhere, or the nearest to a colour\n"
+    "  --tint-rule RULE     plain (default) or intensity: --tint's colour times a grey\n"
+    "                       of the colour's intensity, min((R + G + B) B, 255) / 255\n"
+    "  --tint-bright B      the intensity rule's brightness B (default 0.5)\n"
     "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
     "                       lumps only, nor a lump (a FIFO or a device is never\n"
     "                       replaced)\n"
@@ -183,10 +193,13 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     static const std::map<std::string, colour::LumaWeights> kWeights = {
         {"bt709", colour::LumaWeights::kBt709},
         {"bt601", colour::LumaWeights::kBt601},
-        {"typo", colour::LumaWeights::kClassic}};
+        {"typo", colour::LumaWeights::kClassic},
+        {"mean", colour::LumaWeights::kMean}};
     const auto found = kWeights.find(value);
-    if (found == kWeights.end()) return "--luma takes bt709, bt601 or typo, not " + Quoted(value);
-    rule.luma = found->second;
+    if (found == kWeights.end()) {
+      return "--luma takes bt709, bt601, typo or mean, not " + Quoted(value);
+    }
+    rule.luma.weights = found->second;
   } else if (name == "--invuln") {
     if (value == "none") {
       rule.invulnerability.reset();
@@ -209,16 +222,78 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
       return "--match takes rgb, ciede2000 or oklab, not " + Quoted(value);
     }
     rule.metric = found->second;
+  } else if (name == "--luma-round") {
+    static const std::map<std::string, colour::LumaRounding> kRoundings = {
+        {"round", colour::LumaRounding::kRound},
+        {"trunc", colour::LumaRounding::kTrunc},
+        {"scale256", colour::LumaRounding::kScale256}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--luma-round takes round, trunc or scale256, not " + Quoted(value);
+    }
+    rule.luma.rounding = found->second;
+  } else if (name == "--targets") {
+    static const std::map<std::string, colour::LightRounding> kRoundings = {
+        {"exact", colour::LightRounding::kExact},
+        {"round", colour::LightRounding::kRound},
+        {"trunc", colour::LightRounding::kTrunc}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--targets takes exact, round or trunc, not " + Quoted(value);
+    }
+    rule.light_rounding = found->second;
+  } else if (name == "--tint-rule") {
+    if (value != "plain" && value != "intensity") {
+      return "--tint-rule takes plain or intensity, not " + Quoted(value);
+    }
+    options.tint_rule =
+        value == "intensity" ? colour::TintRule::kIntensity : colour::TintRule::kPlain;
+  } else if (name == "--tint-bright") {
+    const std::optional<double> bright = ParsePercent(value);
+    if (!bright || *bright > 10) {
+      return "--tint-bright takes a number from 0 to 10, decimals allowed, not " + Quoted(value);
+    }
+    options.tint_bright = *bright;
+  } else if (name == "--last") {
+    // Six characters are a colour, even all digits ("001020"); anything else an index.
+    const std::optional<RgbValue> colour =
+        value.size() == 6 ? ParseColour(value) : std::optional<RgbValue>{};
+    const std::optional<int> index =
+        value.size() == 6 ? std::optional<int>{} : ReadWholeNumber(value, 255);
+    if (index) {
+      rule.last_index = *index;
+    } else if (colour) {
+      rule.last_colour = *colour;
+    } else {
+      return "--last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not " +
+             Quoted(value);
+    }
   }
   return "";
 }
 
 constexpr KnownOption kOptions[] = {
-    {"--palette-index", "", true}, {"--output", "-o", true}, {"--lump", "", true},
-    {"--fade", "", true},          {"--tint", "", true},     {"--keep", "", true},
-    {"--from", "", true},          {"--luma", "", true},     {"--invuln", "", true},
-    {"--match", "", true},         {"--force", "", false},   {"--boom", "", false},
-    {"--monotone", "", false},     {"--into", "", true},
+    {"--palette-index", "", true},
+    {"--output", "-o", true},
+    {"--lump", "", true},
+    {"--fade", "", true},
+    {"--tint", "", true},
+    {"--keep", "", true},
+    {"--from", "", true},
+    {"--luma", "", true},
+    {"--invuln", "", true},
+    {"--match", "", true},
+    {"--force", "", false},
+    {"--boom", "", false},
+    {"--monotone", "", false},
+    {"--into", "", true},
+    // The other editors' rules and table 33.
+    {"--luma-round", "", true},
+    {"--targets", "", true},
+    {"--reversed", "", false},
+    {"--last", "", true},
+    {"--tint-rule", "", true},
+    {"--tint-bright", "", true},
 };
 
 std::string Describe(const Options& options) {
@@ -295,10 +370,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   const std::optional<UsualArguments> read = ReadUsualArguments(
       args, kOptions, "PALETTE",
       [&](const ScannedArgument& arg) -> std::string {
-        if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone") {
-          bool& flag = arg.option == "--force"  ? options.force
-                       : arg.option == "--boom" ? options.boom
-                                                : options.rule.monotone;
+        if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone" ||
+            arg.option == "--reversed") {
+          bool& flag = arg.option == "--force"      ? options.force
+                       : arg.option == "--boom"     ? options.boom
+                       : arg.option == "--reversed" ? options.rule.reversed
+                                                    : options.rule.monotone;
           flag = true;
           return "";
         }
@@ -311,6 +388,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   if (given["--output"] && given["--into"]) {
     error = "--into and --output name two places for the map; give one";
     return std::nullopt;
+  }
+  if (options.rule.tint) {
+    options.rule.tint->rule = options.tint_rule;
+    options.rule.tint->bright = options.tint_bright;
   }
   options.palette = read->operand;
   options.help = read->help;

@@ -27,6 +27,9 @@ struct Options {
   bool boom = false;
   bool force = false;
   colour::MapRule rule;
+  // --tint's rule and brightness, given in any order with --tint.
+  colour::TintRule tint_rule = colour::TintRule::kPlain;
+  double tint_bright = 0.5;
   bool help = false;
   bool version = false;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,27 @@ TEST(GenCliTest, EachOptionGivesTheMapOfTheRuleRenderedDirectly) {
   }
 }
 
+// Table 33's value: six characters are a colour even when all digits, anything else an index
+// read as every whole number is, leading zeros allowed.
+TEST(GenCliTest, LastIsAnIndexOrASixCharacterColour) {
+  struct LastCase {
+    std::string value;
+    std::optional<int> index;
+    std::optional<colour::RgbValue> colour;
+  };
+  const LastCase cases[] = {{"45", 45, std::nullopt},
+                            {"0045", 45, std::nullopt},
+                            {"001020", std::nullopt, Hex(0x001020)},
+                            {"ff0000", std::nullopt, Hex(0xFF0000)}};
+  for (const LastCase& c : cases) {
+    std::string error;
+    const std::optional<Options> options = ParseArguments({"--last", c.value, "game.wad"}, error);
+    ASSERT_TRUE(options.has_value()) << c.value << ": " << error;
+    EXPECT_EQ(options->rule.last_index, c.index) << c.value;
+    EXPECT_EQ(options->rule.last_colour, c.colour) << c.value;
+  }
+}
+
 TEST(GenCliTest, TellsWhatItWrote) {
   FakeFileSystem files;
   FakeEnvironment environment;
@@ -297,6 +319,24 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: more than one PALETTE given: 'game.wad' and 'other.wad' (see radeziz-gen "
        "--help)\n",
        kExitUsage},
+      {"targets of no rule",
+       {"--targets", "ceil", "game.wad"},
+       "radeziz-gen: --targets takes exact, round or trunc, not 'ceil' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"luma rounding of no rule",
+       {"--luma-round=floor", "game.wad"},
+       "radeziz-gen: --luma-round takes round, trunc or scale256, not 'floor' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"table 33 past the palette",
+       {"--last", "256", "game.wad"},
+       "radeziz-gen: --last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not "
+       "'256' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"tint of no rule",
+       {"--tint-rule", "sepia", "game.wad"},
+       "radeziz-gen: --tint-rule takes plain or intensity, not 'sepia' (see radeziz-gen --help)\n",
+       kExitUsage},
       {"from with no index",
        {"--from=", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
@@ -359,7 +399,8 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        kExitUsage},
       {"bad luma",
        {"--luma", "bt2020", "game.wad"},
-       "radeziz-gen: --luma takes bt709, bt601 or typo, not 'bt2020' (see radeziz-gen --help)\n",
+       "radeziz-gen: --luma takes bt709, bt601, typo or mean, not 'bt2020' (see radeziz-gen "
+       "--help)\n",
        kExitUsage},
       {"value missing",
        {"game.wad", "--fade"},
