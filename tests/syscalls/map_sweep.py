@@ -35,10 +35,9 @@ from fault_sweep import (ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, addr
 
 PROGRAM = "radeziz-check"
 FAILED = 3  # the checker's status for a run that could not be made
-# A failure's line names the file it is for: taken loosely for now, since the lines of a failed
-# call say only the cause ("radeziz-check: Disk full"). The lines that name no file are counted
-# (and listed with --verbose) rather than judged wrong; set to True to judge them wrong.
-FILE_NAMED = False
+# A failure's line names the file it is for. Set to False to take that loosely: the lines that
+# name no file are then counted (and listed with --verbose) rather than judged wrong.
+FILE_NAMED = True
 UNNAMED: list[str] = []  # the failure lines that name no file, when taken loosely
 
 
