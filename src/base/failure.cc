@@ -22,6 +22,11 @@ std::string_view FailureMessage(int number) {
   return kind ? kind->message : "Unprintable error";
 }
 
+std::string FailureExplanation(const RunFailure& failure) {
+  return failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                            : failure.detail.explanation;
+}
+
 std::array<char, 9> LocationCharacters(const CallSite& where) {
   // FNV-1a over the file's own name (not its directory, which differs between build trees)
   // and the line: stable for a build and distinct for nearly every call site.

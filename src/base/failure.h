@@ -121,6 +121,9 @@ inline std::string_view FailureMessage(FailureNumber number) {
   return FailureMessage(static_cast<int>(number));
 }
 
+// What a failure says in a program's own line: its explanation, else its table message.
+std::string FailureExplanation(const RunFailure& failure);
+
 // The location of a call site as "HHHH:HHHH": fixed for a build, the same from run to run.
 std::string FormatLocation(const CallSite& where);
 // The same nine characters, without allocating: for a report made when the memory is gone.

@@ -41,9 +41,7 @@ OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
     return {shown, ResolveFileName(shown, current_directory)};
   } catch (const RunFailure& failure) {
     // The name rules say why; the failure table's message alone would not.
-    Refuse("cannot write " + Quoted(shown) + ": " +
-           (failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
-                                               : failure.detail.explanation));
+    Refuse("cannot write " + Quoted(shown) + ": " + FailureExplanation(failure));
   }
 }
 

@@ -90,10 +90,7 @@ void CheckNothingElseReplaced(FileTable& files, int number, const OutputName& ou
     // The kind check let the file through as an archive: one whose directory cannot be read
     // may still hold a mod's lumps.
     throw OutputRefusal{
-        "will not replace " + Quoted(output.shown) + ": " +
-            (failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
-                                                : failure.detail.explanation),
-        "", true};
+        "will not replace " + Quoted(output.shown) + ": " + FailureExplanation(failure), "", true};
   }
   if (others.empty()) return;
   throw OutputRefusal{"will not replace " + Quoted(output.shown) + ": it is a WAD archive of " +
