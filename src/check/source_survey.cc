@@ -39,13 +39,13 @@ SourceSurvey SurveyOfJobSource(const WadListEntry& entry,
 
 SourceSurvey SurveySource(FileReader& reader, int wad, const std::string& name) {
   RecordingReader seen(reader);
-  FileTable table(seen);
+  FileTable files(seen);
   WadListEntry entry;
   entry.name = name;
   std::optional<RunFailure> failure;
   try {
     try {
-      LocateSource(table, FileNumberOfWad(wad), entry);
+      LocateSource(files, FileNumberOfWad(wad), entry);
     } catch (const std::bad_alloc&) {
       Fail(FailureNumber::kOutOfMemory);
     }

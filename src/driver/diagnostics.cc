@@ -136,7 +136,7 @@ std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
   return Prefix() + *text;
 }
 
-std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files,
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& reader,
                               Environment& environment) {
   const auto wad = static_cast<std::size_t>(wad_number);
   const WadListEntry& source = context.result.wad_list[wad];
@@ -145,7 +145,7 @@ std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileRea
   switch (source.state) {
     case SourceState::kMissing:
       return subject + " does not exist, not even in another letter case" +
-             NearestNamesHint(source.name, source.path, files, environment) +
+             NearestNamesHint(source.name, source.path, reader, environment) +
              "; nothing was written";
     case SourceState::kNotWad:
       return subject +

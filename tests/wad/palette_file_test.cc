@@ -48,16 +48,16 @@ struct Loaded {
   std::string explanation;
 };
 
-Loaded Load(FakeFileSystem& files, FakeEnvironment& environment, const std::string& name,
+Loaded Load(FakeFileSystem& file_system, FakeEnvironment& environment, const std::string& name,
             int index = 0) {
-  FileTable table(files);
+  FileTable files(file_system);
   Loaded loaded;
   try {
-    MapInput input = MapInput::OpenSearching(table, environment, 1, name);
+    MapInput input = MapInput::OpenSearching(files, environment, 1, name);
     loaded.file = ReadPaletteFile(input, index);
     input.Close();
     loaded.path = input.path();
-    EXPECT_FALSE(table.IsOpen(1)) << "the palette file was left open";
+    EXPECT_FALSE(files.IsOpen(1)) << "the palette file was left open";
   } catch (const RunFailure& failure) {
     loaded.failure = failure.number;
     loaded.explanation = failure.detail.explanation;
