@@ -79,4 +79,20 @@ std::string LumpNameInCapitals(std::string_view name) {
   return capitals;
 }
 
+bool IsLumpNameToFind(std::string_view text) {
+  if (text.empty() || text.size() > kLumpNameSize) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
+
+std::optional<std::string> LumpNameToWrite(std::string_view text) {
+  if (!IsLumpNameToFind(text)) return std::nullopt;
+  std::string name = LumpNameInCapitals(text);
+  for (char c : name) {
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '[' || c == ']' ||
+                         c == '-' || c == '_' || c == '\\';
+    if (!allowed) return std::nullopt;
+  }
+  return name;
+}
+
 }  // namespace radeziz

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,6 +104,12 @@ std::string LumpNameText(std::span<const std::uint8_t, kLumpNameSize> field);
 
 // `name` with its letters a..z made capitals, as lump names are written.
 std::string LumpNameInCapitals(std::string_view name);
+
+// The one rule for a lump name a user gives. To find a lump: 1 to 8 printable characters, no
+// blank. To write one (radeziz-gen): 1 to 8 of A-Z, 0-9 and [ ] - _ \, letters a..z taken as
+// capitals; returns the name in capitals, or nothing for a name that may not be written.
+bool IsLumpNameToFind(std::string_view text);
+std::optional<std::string> LumpNameToWrite(std::string_view text);
 
 // A fixed-width text field equals a literal only with the same length and the same bytes.
 bool FieldEquals(std::span<const std::uint8_t> field, std::string_view literal);

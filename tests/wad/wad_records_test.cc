@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,27 @@ TEST(WadRecordsTest, LumpNameMatchPadsWithZerosAndMayIgnoreLetterCase) {
     EXPECT_EQ(LumpNameMatches(field, c.name, LetterCase::kIgnored), c.ignoring_case);
   }
   EXPECT_EQ(LumpNameInCapitals("floor0_1"), "FLOOR0_1");
+}
+
+// The one rule for the lump names a user gives: any printable name to find one, the stricter
+// set of characters to write one.
+TEST(WadRecordsTest, LumpNamesToFindAndToWrite) {
+  struct Case {
+    std::string text;
+    bool to_find;
+    std::optional<std::string> to_write;
+  };
+  const Case cases[] = {
+      {"COLORMAP", true, "COLORMAP"},     {"fogmap", true, "FOGMAP"},
+      {"W[1]-_\\", true, "W[1]-_\\"},     {"FLAT^1", true, std::nullopt},
+      {"A#", true, std::nullopt},         {"", false, std::nullopt},
+      {"COLORMAPS", false, std::nullopt}, {"FOG MAP", false, std::nullopt},
+      {"FOG\tMAP", false, std::nullopt},  {"\x7f", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsLumpNameToFind(c.text), c.to_find) << c.text;
+    EXPECT_EQ(LumpNameToWrite(c.text), c.to_write) << c.text;
+  }
 }
 
 TEST(WadRecordsTest, FieldEqualsNeedsTheSameLength) {
