@@ -1,40 +1,17 @@
 #include "colour/map_generator.h"
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "colour/monotone_search.h"
+#include "colour/work_sharing.h"
 
 namespace radeziz::colour {
 namespace {
 
 // Measured on Freedoom's palette: 1 thread 3.7 ms a run, 2 3.2, 4 2.8, 8 3.0.
 constexpr unsigned kCheapThreads = 4;
-
-// Runs work(0) to work(count - 1), shared among up to `threads` threads taking the next item
-// in turn. Where a thread cannot be started, the others (and this one) do its share.
-void ForEachItem(int count, unsigned threads, const std::function<void(int)>& work) {
-  if (count <= 0) return;
-  std::atomic<int> next{0};
-  auto worker = [&] {
-    for (int item = next++; item < count; item = next++) work(item);
-  };
-  std::vector<std::thread> pool;
-  const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
-  for (unsigned i = 0; i < helpers; ++i) {
-    try {
-      pool.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  worker();
-  for (std::thread& thread : pool) thread.join();
-}
 
 unsigned ThreadCount(unsigned asked, const MapRule& rule) {
   if (asked != 0) return asked;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
+
+#include "colour/work_sharing.h"
 
 namespace radeziz::colour {
 namespace {
@@ -78,23 +81,28 @@ bool TiesToHighest(TranslucencyRule rule) {
 
 // The exact nearest search of the RGB rules, in integers: the squared distance
 // |4096 P[c] - T|^2 = 8192 (2048 |P[c]|^2 - P[c] . T) + |T|^2 orders the candidates as Boom's
-// score does, ties included. The candidates are sorted by the sum of their channels: a
-// difference of `gap` in the sums means a squared distance of at least gap^2 / 3.
+// score does, ties included. The colour cube is cut into 16 x 16 x 16 boxes, and each box keeps
+// the candidates that can be nearest to a point in it: those no farther from the box at their
+// nearest than the candidate nearest to the box at its farthest. A cell scores only its box's
+// list (about fourteen colours on Freedoom's palette), and the answer is the full scan's. The
+// lists are made by halving the cube, each box's from the list of the box around it, as a
+// colour that can be nearest in a box can be nearest in the box around it.
 class ExactRgbSearch {
  public:
   ExactRgbSearch(PaletteView palette, const IndexSet& candidates, bool ties_to_highest)
       : ties_to_highest_(ties_to_highest) {
+    std::vector<Entry> members;
     for (int index = 0; index < kColourCount; ++index) {
       const std::size_t at = static_cast<std::size_t>(index) * 3;
-      Entry& entry = scaled_[static_cast<std::size_t>(index)];
-      entry = {kBlendScale * palette[at], kBlendScale * palette[at + 1],
-               kBlendScale * palette[at + 2], 0, index};
-      entry.key = entry.r + entry.g + entry.b;
-      if (candidates.test(static_cast<std::size_t>(index))) by_key_.push_back(entry);
+      const Entry entry{
+          {kBlendScale * palette[at], kBlendScale * palette[at + 1], kBlendScale * palette[at + 2]},
+          {palette[at], palette[at + 1], palette[at + 2]},
+          index};
+      scaled_[static_cast<std::size_t>(index)] = entry;
+      if (candidates.test(static_cast<std::size_t>(index))) members.push_back(entry);
     }
-    std::stable_sort(by_key_.begin(), by_key_.end(),
-                     [](const Entry& x, const Entry& y) { return x.key < y.key; });
-    for (const Entry& entry : by_key_) keys_.push_back(entry.key);
+    starts_.fill(-1);
+    Split(members, {0, 0, 0}, 256);
   }
 
   // The squared distance of palette colour `index` (any index) from `target`, times 4096^2.
@@ -108,32 +116,27 @@ class ExactRgbSearch {
     return distance == best_distance && (ties_to_highest_ ? index > best : index < best);
   }
 
-  // The candidate nearest to `target`; `hint`, a candidate likely near (or -1), only makes the
-  // bound tight sooner.
-  int Nearest(const BlendTarget& target, int hint) const {
-    int best = -1;
-    std::int64_t best_distance = 0;
-    if (hint >= 0) {
-      best = hint;
-      best_distance = Distance(target, hint);
+  // The candidate nearest to `target`, a point of the colour cube.
+  int Nearest(const BlendTarget& target) const {
+    const std::array<int, 3> at = {BoxOf(target.r), BoxOf(target.g), BoxOf(target.b)};
+    const std::size_t box = static_cast<std::size_t>(at[0] << 8 | at[1] << 4 | at[2]);
+    if (starts_[box] < 0) {
+      // A box's list is made when a target first falls in it: a table's targets fill about
+      // a third of the boxes.
+      starts_[box] = static_cast<int>(listed_.size());
+      Keep(outer_[static_cast<std::size_t>(at[0] / 2 << 6 | at[1] / 2 << 3 | at[2] / 2)], at, 16,
+           listed_);
+      ends_[box] = static_cast<int>(listed_.size());
     }
-    const std::int64_t key = target.r + target.g + target.b;
-    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(keys_.size());
-    std::ptrdiff_t above = std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin();
-    std::ptrdiff_t below = above - 1;
-    while (below >= 0 || above < count) {
-      const bool take_below =
-          below >= 0 && (above >= count || key - keys_[static_cast<std::size_t>(below)] <=
-                                               keys_[static_cast<std::size_t>(above)] - key);
-      const std::size_t place = static_cast<std::size_t>(take_below ? below : above);
-      const std::int64_t gap = take_below ? key - keys_[place] : keys_[place] - key;
-      // A candidate at the bound itself could tie, and a tie may still change hands.
-      if (best >= 0 && gap * gap > 3 * best_distance) break;
-      take_below ? --below : ++above;
-      const Entry& entry = by_key_[place];
-      const std::int64_t d = DistanceOf(target, entry);
-      if (Beats(d, entry.index, best_distance, best)) {
-        best = entry.index;
+    const Entry* entry = listed_.data() + starts_[box];
+    const Entry* end = listed_.data() + ends_[box];
+    int best = entry->index;
+    std::int64_t best_distance = DistanceOf(target, *entry);
+    for (++entry; entry != end; ++entry) {
+      const std::int64_t d = DistanceOf(target, *entry);
+      // The list is in index order: a later equal one wins only when ties go to the highest.
+      if (d < best_distance || (d == best_distance && ties_to_highest_)) {
+        best = entry->index;
         best_distance = d;
       }
     }
@@ -142,21 +145,80 @@ class ExactRgbSearch {
 
  private:
   struct Entry {
-    std::int64_t r, g, b, key;
+    std::array<std::int64_t, 3> channels;  // in 4096ths
+    std::array<int, 3> palette;            // in palette steps
     int index;
   };
 
+  static constexpr int kBoxCount = 4096;
+  static constexpr std::int64_t kBoxSide = 16 * kBlendScale;
+
+  static int BoxOf(std::int64_t channel) {
+    return static_cast<int>(std::min<std::int64_t>(channel / kBoxSide, 15));
+  }
+
+  // Appends to `kept` those of `from` (in index order) that can be nearest to a point of the
+  // box of side `side` (in palette steps) whose corner is `box` times 16 palette steps. Both the
+  // box and the colours lie on whole palette steps, so the test is made in palette steps.
+  static void Keep(const std::vector<Entry>& from, const std::array<int, 3>& box, int side,
+                   std::vector<Entry>& kept) {
+    int least_farthest = INT32_MAX;
+    std::array<int, kColourCount> nearest{};
+    for (std::size_t k = 0; k < from.size(); ++k) {
+      int near = 0;
+      int far = 0;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const int low = box[c] * 16;
+        const int high = low + side;
+        const int v = from[k].palette[c];
+        const int outside = v < low ? low - v : (v > high ? v - high : 0);
+        const int across = std::max(v - low, high - v);
+        near += outside * outside;
+        far += across * across;
+      }
+      nearest[k] = near;
+      least_farthest = std::min(least_farthest, far);
+    }
+    for (std::size_t k = 0; k < from.size(); ++k) {
+      if (nearest[k] <= least_farthest) kept.push_back(from[k]);
+    }
+  }
+
+  // The lists of the eight boxes of side `side` / 2 in the box of side `side` at `corner` (in
+  // boxes of 16), from `from`, the colours that can be nearest somewhere in their box; down to
+  // boxes of 16, whose lists are kept.
+  void Split(const std::vector<Entry>& from, const std::array<int, 3>& corner, int side) {
+    const int half = side / 2;
+    for (int part = 0; part < 8; ++part) {
+      const std::array<int, 3> at = {corner[0] + (part >> 2) * half / 16,
+                                     corner[1] + ((part >> 1) & 1) * half / 16,
+                                     corner[2] + (part & 1) * half / 16};
+      std::vector<Entry> part_list;
+      Keep(from, at, half, part_list);
+      if (half == 32) {
+        outer_[static_cast<std::size_t>(at[0] / 2 << 6 | at[1] / 2 << 3 | at[2] / 2)] =
+            std::move(part_list);
+        continue;
+      }
+      Split(part_list, at, half);
+    }
+  }
+
   static std::int64_t DistanceOf(const BlendTarget& target, const Entry& entry) {
-    const std::int64_t r = entry.r - target.r;
-    const std::int64_t g = entry.g - target.g;
-    const std::int64_t b = entry.b - target.b;
+    const std::int64_t r = entry.channels[0] - target.r;
+    const std::int64_t g = entry.channels[1] - target.g;
+    const std::int64_t b = entry.channels[2] - target.b;
     return r * r + g * g + b * b;
   }
 
   bool ties_to_highest_;
   std::array<Entry, kColourCount> scaled_{};
-  std::vector<Entry> by_key_;
-  std::vector<std::int64_t> keys_;
+  std::array<std::vector<Entry>, 512> outer_;  // the lists of the boxes of side 32
+  // The boxes of side 16, each list in index order, made on first use (so that one search
+  // serves one thread).
+  mutable std::vector<Entry> listed_;
+  mutable std::array<int, kBoxCount> starts_{};
+  mutable std::array<int, kBoxCount> ends_{};
 };
 
 RgbValue ColourOf(const BlendTarget& target) {
@@ -174,22 +236,34 @@ class TableMaker {
         blend_(recipe.rule, recipe.percent),
         rgb_(palette, recipe.candidates, TiesToHighest(recipe.rule)) {
     if (recipe.metric != Metric::kRgb) space_.emplace(palette, recipe.metric, recipe.candidates);
-    // Each channel pair's target once: the linear rules' curves cost a power each.
-    for (int b = 0; b < kColourCount; ++b) {
-      for (int f = 0; f < kColourCount; ++f) channel_[Cell(b, f)] = blend_(b, f);
+    // The linear rules' curves cost a power each: each pair of channel values once.
+    if (recipe.rule == TranslucencyRule::kLinear || recipe.rule == TranslucencyRule::kAdditive) {
+      channel_.resize(kTranslucencySize);
+      for (int b = 0; b < kColourCount; ++b) {
+        for (int f = 0; f < kColourCount; ++f) {
+          channel_[Cell(b, f)] = static_cast<std::int32_t>(blend_(b, f));
+        }
+      }
     }
   }
 
   BlendTarget Target(int background, int foreground) const {
     const std::size_t b = static_cast<std::size_t>(background) * 3;
     const std::size_t f = static_cast<std::size_t>(foreground) * 3;
+    if (channel_.empty()) {
+      return {blend_(palette_[b], palette_[f]), blend_(palette_[b + 1], palette_[f + 1]),
+              blend_(palette_[b + 2], palette_[f + 2])};
+    }
     return {channel_[Cell(palette_[b], palette_[f])],
             channel_[Cell(palette_[b + 1], palette_[f + 1])],
             channel_[Cell(palette_[b + 2], palette_[f + 2])]};
   }
 
-  void MakeRow(int background, std::uint8_t* row) {
-    if (recipe_.converge) MeasureFrom(background);
+  // Makes row `background`. Rows may be made at once on several threads when the metric is not
+  // rgb (the rgb search fills its boxes' lists as it goes).
+  void MakeRow(int background, std::uint8_t* row) const {
+    RowState state;
+    if (recipe_.converge) MeasureFrom(background, state);
     int hint = -1;
     for (int foreground = 0; foreground < kColourCount; ++foreground) {
       if (recipe_.keep.test(static_cast<std::size_t>(foreground))) {
@@ -199,50 +273,57 @@ class TableMaker {
       const BlendTarget target = Target(background, foreground);
       int chosen = 0;
       if (!space_) {
-        chosen = rgb_.Nearest(target, hint);
-        hint = chosen;
+        chosen = rgb_.Nearest(target);
       } else {
-        point_ = space_->PointOf(ColourOf(target));
-        chosen = space_->Nearest(point_, nullptr, hint);
+        state.point = space_->PointOf(ColourOf(target));
+        chosen = space_->Nearest(state.point, nullptr, hint);
         hint = chosen;
       }
-      if (recipe_.converge) chosen = Converging(background, foreground, target, chosen);
+      if (recipe_.converge) chosen = Converging(background, foreground, target, chosen, state);
       row[foreground] = static_cast<std::uint8_t>(chosen);
     }
   }
 
  private:
+  struct RowState {
+    MatchPoint point;  // the current cell's target in the metric's space
+    std::array<double, kColourCount> from_background{};  // for --converge
+  };
+
   // The distance of every palette colour from the background's, by the metric.
-  void MeasureFrom(int background) {
+  void MeasureFrom(int background, RowState& state) const {
     const std::size_t at = static_cast<std::size_t>(background) * 3;
     const BlendTarget colour{kBlendScale * palette_[at], kBlendScale * palette_[at + 1],
                              kBlendScale * palette_[at + 2]};
     const MatchPoint point = space_ ? space_->PointOf(ColourOf(colour)) : MatchPoint{};
     for (int index = 0; index < kColourCount; ++index) {
-      from_background_[static_cast<std::size_t>(index)] =
+      state.from_background[static_cast<std::size_t>(index)] =
           space_ ? space_->Distance(point, index)
                  : static_cast<double>(rgb_.Distance(colour, index));
     }
   }
 
-  bool Allowed(int background, int foreground, int index) const {
-    return index == background || from_background_[static_cast<std::size_t>(index)] <
-                                      from_background_[static_cast<std::size_t>(foreground)];
+  static bool Allowed(int background, int foreground, int index, const RowState& state) {
+    return index == background || state.from_background[static_cast<std::size_t>(index)] <
+                                      state.from_background[static_cast<std::size_t>(foreground)];
   }
 
   // The nearest to `target` of the colours that --converge allows, given `nearest`, the nearest
   // of all candidates: it stands unless it is not allowed or the background's own index, not a
   // candidate, is nearer still.
-  int Converging(int background, int foreground, const BlendTarget& target, int nearest) const {
+  int Converging(int background, int foreground, const BlendTarget& target, int nearest,
+                 const RowState& state) const {
     const bool background_candidate = recipe_.candidates.test(static_cast<std::size_t>(background));
-    if (Allowed(background, foreground, nearest) && background_candidate) return nearest;
+    if (Allowed(background, foreground, nearest, state) && background_candidate) return nearest;
     // Rare (about one cell in a hundred): every allowed colour is scored.
     int best = -1;
     std::int64_t best_rgb = 0;
     double best_metric = 0;
     for (int index = 0; index < kColourCount; ++index) {
       const bool candidate = recipe_.candidates.test(static_cast<std::size_t>(index));
-      if (!(candidate && Allowed(background, foreground, index)) && index != background) continue;
+      if (!(candidate && Allowed(background, foreground, index, state)) && index != background) {
+        continue;
+      }
       if (!space_) {
         const std::int64_t d = rgb_.Distance(target, index);
         if (rgb_.Beats(d, index, best_rgb, best)) {
@@ -250,7 +331,7 @@ class TableMaker {
           best_rgb = d;
         }
       } else {
-        const double d = space_->Distance(point_, index);
+        const double d = space_->Distance(state.point, index);
         if (best < 0 || d < best_metric) {
           best = index;
           best_metric = d;
@@ -265,9 +346,7 @@ class TableMaker {
   ChannelBlend blend_;
   ExactRgbSearch rgb_;
   std::optional<MatchSpace> space_;
-  MatchPoint point_;  // the current cell's target in the metric's space
-  std::vector<std::int64_t> channel_ = std::vector<std::int64_t>(kTranslucencySize);
-  std::array<double, kColourCount> from_background_{};
+  std::vector<std::int32_t> channel_;  // the linear rules' targets by channel values
 };
 
 }  // namespace
@@ -309,10 +388,14 @@ BlendTarget TranslucencyTarget(PaletteView palette, const TranslucencyRecipe& re
 
 TranslucencyTable GenerateTranslucencyTable(PaletteView palette, const TranslucencyRecipe& recipe) {
   TranslucencyTable table{};
-  TableMaker maker(palette, recipe);
-  for (int background = 0; background < kColourCount; ++background) {
+  const TableMaker maker(palette, recipe);
+  // The integer search takes a few milliseconds a table; CIEDE2000 and OKLab take about a
+  // hundred times more, which rows shared among threads cut.
+  const unsigned threads =
+      recipe.metric == Metric::kRgb ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  ForEachItem(kColourCount, threads, [&](int background) {
     maker.MakeRow(background, table.data() + Cell(background, 0));
-  }
+  });
   if (recipe.orientation == TableOrientation::kForegroundRows) return Transposed(table);
   return table;
 }

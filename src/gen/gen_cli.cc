@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <span>
+#include <string_view>
 
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
 #include "colour/map_generator.h"
+#include "colour/translucency_table.h"
 #include "files/file_table.h"
 #include "files/standard_input.h"
 #include "gen/gen_output.h"
@@ -18,7 +21,9 @@ namespace {
 using colour::Metric;
 using colour::RgbValue;
 
-constexpr char kUsageLine[] = "usage: radeziz-gen [OPTIONS] PALETTE";
+constexpr char kUsageLine[] =
+    "usage: radeziz-gen [OPTIONS] PALETTE\n"
+    "       radeziz-gen --tranmap PCT [OPTIONS] PALETTE";
 
 constexpr char kHelpText[] =
     "Makes a COLORMAP lump (34 tables of 256 palette indices) from a palette.\n"
@@ -42,6 +47,18 @@ constexpr char kHelpText[] =
     "  --match METRIC       rgb (default, the reference), ciede2000 or oklab\n"
     "  --monotone           the lightness never rises down a column of tables\n"
     "                       0-31: the columns of least total distance\n"
+    "  --tranmap PCT        make a translucency table (TRANMAP, 256 x 256 cells,\n"
+    "                       row = background, column = foreground) in which the\n"
+    "                       foreground has PCT percent (0 to 100); the output is\n"
+    "                       TRANMAP.wad, a .lmp name the bare 65,536-byte lump\n"
+    "  --rule RULE          boom (default, as Boom builds it), editor, linear,\n"
+    "                       additive (PCT must be 100) or subtractive\n"
+    "  --orient ORDER       bg-rows (default) or fg-rows (the transpose, row =\n"
+    "                       foreground, as Hexen's shadows and Strife read it)\n"
+    "  --converge           each cell only nearer the background than the\n"
+    "                       foreground, so that drawing again ends on the background\n"
+    "                       (with --tranmap, --keep is the foregrounds that stay\n"
+    "                       themselves, --from the indices a cell may be given)\n"
     "  --force              replace FILE even if it is neither a WAD nor a lump\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
@@ -175,6 +192,7 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
              Quoted(value);
     }
     (name == "--keep" ? rule.keep : rule.candidates) = *list;
+    (name == "--keep" ? options.table.keep : options.table.candidates) = *list;
   } else if (name == "--luma") {
     static const std::map<std::string, colour::LumaWeights> kWeights = {
         {"bt709", colour::LumaWeights::kBt709},
@@ -205,19 +223,72 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
       return "--match takes rgb, ciede2000 or oklab, not " + Quoted(value);
     }
     rule.metric = found->second;
+    options.table.metric = found->second;
+  } else if (name == "--tranmap") {
+    const std::optional<int> percent = ParseWhole(value);
+    if (!percent || *percent > 100) {
+      return "--tranmap takes a whole percentage from 0 to 100, not " + Quoted(value);
+    }
+    options.tranmap = true;
+    options.table.percent = *percent;
+  } else if (name == "--rule") {
+    const std::optional<colour::TranslucencyRule> table_rule = colour::TranslucencyRuleNamed(value);
+    if (!table_rule) {
+      return "--rule takes boom, editor, linear, additive or subtractive, not " + Quoted(value);
+    }
+    options.table.rule = *table_rule;
+  } else if (name == "--orient") {
+    const std::optional<colour::TableOrientation> orientation = colour::OrientationNamed(value);
+    if (!orientation) return "--orient takes bg-rows or fg-rows, not " + Quoted(value);
+    options.table.orientation = *orientation;
   }
   return "";
 }
 
 constexpr KnownOption kOptions[] = {
-    {"--palette-index", "", true}, {"--output", "-o", true}, {"--lump", "", true},
-    {"--fade", "", true},          {"--tint", "", true},     {"--keep", "", true},
-    {"--from", "", true},          {"--luma", "", true},     {"--invuln", "", true},
-    {"--match", "", true},         {"--force", "", false},   {"--boom", "", false},
-    {"--monotone", "", false},
+    {"--palette-index", "", true}, {"--output", "-o", true},  {"--lump", "", true},
+    {"--fade", "", true},          {"--tint", "", true},      {"--keep", "", true},
+    {"--from", "", true},          {"--luma", "", true},      {"--invuln", "", true},
+    {"--match", "", true},         {"--force", "", false},    {"--boom", "", false},
+    {"--monotone", "", false},     {"--tranmap", "", true},   {"--rule", "", true},
+    {"--orient", "", true},        {"--converge", "", false},
 };
 
+// The options that make sense only for a colour map, and those only for a translucency table.
+constexpr std::string_view kMapOnly[] = {"--fade",   "--tint",     "--luma",
+                                         "--invuln", "--monotone", "--boom"};
+constexpr std::string_view kTableOnly[] = {"--rule", "--orient", "--converge"};
+
+// Why the options given do not go together, or empty.
+std::string Mismatch(const Options& options, const std::map<std::string, bool>& given) {
+  auto was_given = [&](std::string_view name) {
+    const auto found = given.find(std::string(name));
+    return found != given.end() && found->second;
+  };
+  const std::span<const std::string_view> alien =
+      options.tranmap ? std::span<const std::string_view>(kMapOnly) : kTableOnly;
+  for (std::string_view name : alien) {
+    if (!was_given(name)) continue;
+    return options.tranmap ? std::string(name) + " is for colour maps, not for --tranmap"
+                           : std::string(name) + " goes with --tranmap";
+  }
+  if (options.tranmap && options.table.rule == colour::TranslucencyRule::kAdditive &&
+      options.table.percent != 100) {
+    return "--rule additive draws the foreground at full weight: give --tranmap 100, not " +
+           std::to_string(options.table.percent);
+  }
+  return "";
+}
+
 std::string Describe(const Options& options) {
+  if (options.tranmap) {
+    const colour::TranslucencyRecipe& table = options.table;
+    std::string text = std::string(colour::TranslucencyRuleName(table.rule)) + " " +
+                       std::to_string(table.percent) + "%, " +
+                       std::string(colour::OrientationName(table.orientation));
+    if (table.converge) text += ", converging";
+    return text + ", " + std::string(colour::MetricName(table.metric));
+  }
   std::string text = std::string(colour::MetricName(options.rule.metric));
   if (options.rule.monotone) text += ", monotone";
   return text;
@@ -231,11 +302,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   const std::optional<UsualArguments> read = ReadUsualArguments(
       args, kOptions, "PALETTE",
       [&](const ScannedArgument& arg) -> std::string {
-        if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone") {
-          bool& flag = arg.option == "--force"  ? options.force
-                       : arg.option == "--boom" ? options.boom
-                                                : options.rule.monotone;
+        if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone" ||
+            arg.option == "--converge") {
+          bool& flag = arg.option == "--force"      ? options.force
+                       : arg.option == "--boom"     ? options.boom
+                       : arg.option == "--converge" ? options.table.converge
+                                                    : options.rule.monotone;
           flag = true;
+          given[arg.option] = true;
           return "";
         }
         if (given[arg.option]) return "option " + arg.name + " given twice";
@@ -244,6 +318,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       },
       error);
   if (!read) return std::nullopt;
+  if (!read->help && !read->version) {
+    error = Mismatch(options, given);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (options.tranmap) {
+    if (!given["--output"]) options.output = kDefaultTableOutput;
+    if (!given["--lump"]) options.lump = "TRANMAP";
+  }
   options.palette = read->operand;
   options.help = read->help;
   options.version = read->version;
@@ -293,11 +375,17 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     // Checked before the map is made, so that a refusal costs nothing.
     const OutputName output = ResolveOutputName(files, options->output);
     CheckOutput(table, files, kOutputNumber, output,
-                {{"the palette file " + Quoted(options->palette), palette.identity}}, MapFileKind(),
-                options->force);
-    const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-    const std::vector<std::uint8_t> bytes =
-        OutputBytes(options->output, options->lump, options->boom, map);
+                {{"the palette file " + Quoted(options->palette), palette.identity}},
+                options->tranmap ? TableFileKind() : MapFileKind(), options->force);
+    std::vector<std::uint8_t> bytes;
+    if (options->tranmap) {
+      const colour::TranslucencyTable made =
+          colour::GenerateTranslucencyTable(palette.palette, options->table);
+      bytes = OutputBytes(options->output, options->lump, false, made);
+    } else {
+      const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
+      bytes = OutputBytes(options->output, options->lump, options->boom, map);
+    }
     WriteOutput(files, output, bytes);
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour/map_rule.h"
+#include "colour/translucency_table.h"
 #include "platform/platform.h"
 
 namespace radeziz::gen {
@@ -17,6 +18,7 @@ inline constexpr int kExitUsage = 2;    // bad usage; nothing read or written
 
 inline constexpr char kProgramName[] = "radeziz-gen";
 inline constexpr char kDefaultOutput[] = "COLORMAP.wad";
+inline constexpr char kDefaultTableOutput[] = "TRANMAP.wad";
 
 struct Options {
   std::string palette;
@@ -26,6 +28,10 @@ struct Options {
   bool boom = false;
   bool force = false;
   colour::MapRule rule;
+  // --tranmap PCT: a translucency table instead of a colour map, TRANMAP.wad and lump TRANMAP
+  // unless -o and --lump say otherwise.
+  bool tranmap = false;
+  colour::TranslucencyRecipe table;
   bool help = false;
   bool version = false;
 };

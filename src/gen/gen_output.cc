@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "colour/translucency_table.h"
 #include "output/lump_archive.h"
 #include "wad/wad_records.h"
 
@@ -17,24 +18,35 @@ bool IsLumpFileName(const std::string& name) {
 }
 
 std::vector<std::uint8_t> OutputBytes(const std::string& name, const std::string& lump, bool boom,
-                                      const Colormap& map) {
-  if (IsLumpFileName(name)) return {map.begin(), map.end()};
+                                      std::span<const std::uint8_t> lump_bytes) {
+  if (IsLumpFileName(name)) return {lump_bytes.begin(), lump_bytes.end()};
   std::vector<NamedLump> lumps;
   if (boom) lumps.push_back({"C_START", {}});
-  lumps.push_back({lump, map});
+  lumps.push_back({lump, lump_bytes});
   if (boom) lumps.push_back({"C_END", {}});
   return BuildLumpArchive(lumps);
 }
 
-OutputKind MapFileKind() {
-  return {"a WAD archive", "neither a WAD archive nor a colour map lump", 4,
-          [](std::span<const std::uint8_t> start, std::int64_t size) {
+namespace {
+
+// A WAD archive or a bare lump of `lump_size` bytes, called `lump_kind` in the refusal.
+OutputKind ArchiveOrLump(const std::string& lump_kind, std::int64_t lump_size) {
+  return {"a WAD archive", "neither a WAD archive nor " + lump_kind, 4,
+          [lump_size](std::span<const std::uint8_t> start, std::int64_t size) {
             const bool is_archive =
                 start.size() == 4 && WadHeader::Decode(std::array<std::uint8_t, kWadHeaderSize>{
                                                            start[0], start[1], start[2], start[3]})
                                          .IsWadArchive();
-            return is_archive || size == kColormapSize;
+            return is_archive || size == lump_size;
           }};
+}
+
+}  // namespace
+
+OutputKind MapFileKind() { return ArchiveOrLump("a colour map lump", kColormapSize); }
+
+OutputKind TableFileKind() {
+  return ArchiveOrLump("a translucency table lump", colour::kTranslucencySize);
 }
 
 }  // namespace radeziz::gen
