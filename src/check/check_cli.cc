@@ -13,6 +13,7 @@
 #include "check/recording.h"
 #include "check/script_fix.h"
 #include "check/text_report.h"
+#include "check/tranmap_report.h"
 #include "colour/colormap_explanation.h"
 #include "files/atomic_file.h"
 #include "files/file_table.h"
@@ -40,7 +41,9 @@ constexpr char kHelp[] =
     "  --brief, -q  only the findings and the outcome of a SCRIPT\n"
     "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
     "               then check it\n"
-    "  --map FILE   explain the colour map of FILE\n"
+    "  --map FILE   explain the colour map of FILE, or its translucency table (a\n"
+    "               bare 65,536-byte lump, or TRANMAP in a WAD without COLORMAP)\n"
+    "  --lump NAME  with --map: explain lump NAME as a translucency table\n"
     "  --palette PALETTE\n"
     "               with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
     "               else FILE's own PLAYPAL\n"
@@ -59,7 +62,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   using Kind = ScannedArgument::Kind;
   static constexpr KnownOption kOptions[] = {
       {"--json", "", false}, {"--fix", "", false},    {"--brief", "-q", false},
-      {"--map", "", true},   {"--palette", "", true},
+      {"--map", "", true},   {"--palette", "", true}, {"--lump", "", true},
   };
   Options options;
   bool have_script = false;
@@ -89,7 +92,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         error = arg.name + " needs a FILE after it";
         return std::nullopt;
       case Kind::kOption:
-        if (arg.option == "--map" || arg.option == "--palette") {
+        if (arg.option == "--lump") {
+          options.lump = arg.value;
+          for (char& c : options.lump) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+          if (options.lump.empty() || options.lump.size() > 8) {
+            error = "--lump takes a lump name of 1 to 8 characters";
+            return std::nullopt;
+          }
+        } else if (arg.option == "--map" || arg.option == "--palette") {
           (arg.option == "--map" ? options.map : options.palette) = arg.value;
           if (arg.joined && arg.value.empty()) {
             error = arg.name + " needs a FILE after it";
@@ -118,8 +128,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
     return std::nullopt;
   }
-  if (!options.palette.empty()) {
-    error = "--palette goes with --map FILE";
+  if (!options.palette.empty() || !options.lump.empty()) {
+    error =
+        (options.palette.empty() ? "--lump" : "--palette") + std::string(" goes with --map FILE");
     return std::nullopt;
   }
   if (!have_script) {
@@ -178,6 +189,11 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
 // radeziz-check --map: the colour map of FILE explained against its palette.
 int ExplainMap(const Options& options, FileSystem& file_system, Environment& environment,
                std::ostream& out) {
+  if (const std::optional<int> status =
+          ExplainTranslucencyFile({options.map, options.lump, options.palette, options.json},
+                                  file_system, environment, out)) {
+    return *status;
+  }
   FileTable table(file_system);
   try {
     // Standard input is read whole: a pipe cannot be read at positions.

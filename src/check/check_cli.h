@@ -1,5 +1,5 @@
 // The command line of radeziz-check: radeziz-check [--json | --brief] [--fix] SCRIPT, and
-// radeziz-check [--json] --map FILE [--palette PALETTE].
+// radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE].
 #pragma once
 
 #include <optional>
@@ -14,12 +14,13 @@ namespace radeziz::check {
 inline constexpr char kProgramName[] = "radeziz-check";
 inline constexpr char kUsageLine[] =
     "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
-    "       radeziz-check [--json] --map FILE [--palette PALETTE]";
+    "       radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE]";
 
 struct Options {
   std::string script;
   std::string map;      // --map: the colour map file to explain instead of a script
   std::string palette;  // --palette: the palette to explain it against
+  std::string lump;     // --lump: the translucency table's lump, in capitals
   bool json = false;
   bool fix = false;
   bool brief = false;  // only the findings and the outcome

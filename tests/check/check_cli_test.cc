@@ -26,7 +26,7 @@ using testing::RunCheckTool;
 constexpr int kNobody = 65534;
 const std::string kUsage =
     "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
-    "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
+    "       radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE]\n";
 
 // The last lines of a report: the outcome and the counts.
 std::string OutcomeOf(const std::string& report) {

@@ -306,7 +306,7 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
   dir.Write("nomap.wad", WadBuilder().Lump("PLAYPAL", Bytes(768, 3)).Build());
   const std::string usage =
       "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
-      "       radeziz-check [--json] --map FILE [--palette PALETTE]\n";
+      "       radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE]\n";
   const std::vector<RefusedCase> cases = {
       {{"--map"}, "radeziz-check: --map needs a FILE after it\n" + usage},
       {{"--map", "a.wad", "mix.hb"},

@@ -1,0 +1,138 @@
+// radeziz-check --map on translucency tables, run as built on tables that radeziz-gen makes
+// from Freedoom's palette: the whole text, the JSON document, and the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/json_value.h"
+#include "check/program_run.h"
+#include "support/scratch_directory.h"
+
+namespace radeziz::check {
+namespace {
+
+using radeziz::testing::ScratchDirectory;
+using testing::JsonValue;
+using testing::ProgramResult;
+using testing::RunCheckTool;
+
+const std::string kFreedoom = "/usr/share/games/doom/freedoom2.wad";
+
+#define SKIP_WITHOUT_FREEDOOM()                                          \
+  if (!std::filesystem::exists(kFreedoom)) {                             \
+    GTEST_SKIP() << "no " << kFreedoom << " (apt-get install freedoom)"; \
+  }
+
+void Generate(const ScratchDirectory& dir, std::vector<std::string> args) {
+  args.push_back(kFreedoom);
+  const ProgramResult made = testing::RunProgram(RADEZIZ_GEN_EXECUTABLE, dir.path(), args);
+  ASSERT_EQ(made.status, 0) << made.err;
+}
+
+TEST(TranmapCheckTest, TheWholeTextOfBoomsTable) {
+  SKIP_WITHOUT_FREEDOOM();
+  ScratchDirectory dir;
+  Generate(dir, {"--tranmap", "66"});
+  const ProgramResult result =
+      RunCheckTool(dir.path(), {"--map", "TRANMAP.wad", "--palette", kFreedoom});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "translucency table: \"" + (dir.path() / "TRANMAP.wad").string() +
+                "\" (lump TRANMAP of a WAD archive)\n"
+                "palette: \"" +
+                kFreedoom +
+                "\"\n"
+                "\n"
+                "TRANMAP.wad: note: the table is boom 66 %, bg-rows exactly: 0 cells off [RZ601]\n"
+                "TRANMAP.wad: note: it reads as bg-rows (the row is the background, as Boom reads "
+                "it) [RZ603]\n"
+                "TRANMAP.wad: note: 0.42 % of the pairs converge: drawing the foreground over the "
+                "same background again and again ends on the background's colour [RZ604]\n"
+                "TRANMAP.wad: note: a renderer that reduces the table to one alpha (GZDoom) reads "
+                "alpha 167 of 255 (from black 0 and white 4) [RZ605]\n"
+                "TRANMAP.wad: note: dsda-doom keeps index 0 out of the textures it builds for "
+                "this palette: no mid-texture draws the cells whose foreground it is [RZ606]\n"
+                "\n"
+                "summary: boom 66 %, bg-rows, 0 cells off\n");
+}
+
+struct JsonCase {
+  std::vector<std::string> gen;    // radeziz-gen's options, -o t.lmp added
+  std::vector<std::string> check;  // radeziz-check's, after --json --map
+  std::string rule;
+  int percent;
+  std::string orientation;
+  int cells_off;
+  double converges;
+  int status;
+};
+
+TEST(TranmapCheckTest, TheJsonDocumentOfGeneratedTables) {
+  SKIP_WITHOUT_FREEDOOM();
+  const JsonCase cases[] = {
+      {{"--tranmap", "30", "--orient", "fg-rows"}, {}, "boom", 30, "fg-rows", 0, -1, 0},
+      {{"--tranmap", "50", "--converge"}, {}, "boom", 50, "bg-rows", 611, 1.0, 1},
+      {{"--tranmap", "34", "--rule", "editor"}, {}, "editor", 34, "bg-rows", 0, -1, 0},
+  };
+  for (const JsonCase& c : cases) {
+    ScratchDirectory dir;
+    std::vector<std::string> gen = c.gen;
+    gen.insert(gen.end(), {"-o", "t.lmp"});
+    Generate(dir, gen);
+    std::vector<std::string> check = {"--json", "--map", "t.lmp", "--palette", kFreedoom};
+    const ProgramResult result = RunCheckTool(dir.path(), check);
+    const std::string name = c.gen[1] + " " + c.gen[2];
+    EXPECT_EQ(result.status, c.status) << name << result.err;
+    std::string error;
+    const std::optional<JsonValue> doc = testing::ParseJson(result.out, error);
+    ASSERT_TRUE(doc) << error << result.out;
+    EXPECT_EQ((*doc)["format"].String(), "radeziz-tranmap/1");
+    EXPECT_EQ((*doc)["rule"].String(), c.rule) << name;
+    EXPECT_EQ((*doc)["percent"].Number(), c.percent) << name;
+    EXPECT_EQ((*doc)["orientation"].String(), c.orientation) << name;
+    EXPECT_EQ((*doc)["cells_off"].Number(), c.cells_off) << name;
+    if (c.converges >= 0) {
+      EXPECT_EQ((*doc)["converges"].Number(), c.converges) << name;
+    }
+    EXPECT_EQ((*doc)["reserved_index"].Number(), 0) << name;
+    EXPECT_EQ((*doc)["exit_status"].Number(), c.status) << name;
+  }
+}
+
+struct RefusalCase {
+  std::vector<std::string> args;
+  std::string err;
+};
+
+TEST(TranmapCheckTest, RefusalsAreOneLineNamingTheFile) {
+  SKIP_WITHOUT_FREEDOOM();
+  ScratchDirectory dir;
+  Generate(dir, {"--tranmap", "66", "-o", "t.lmp"});
+  Generate(dir, {"--tranmap", "66"});
+  Generate(dir, {"-o", "c.lmp"});
+  const RefusalCase cases[] = {
+      {{"--map", "t.lmp"},
+       "radeziz-check: 't.lmp' is a bare lump: radeziz-check needs its palette; give one with "
+       "--palette PALETTE\n"},
+      {{"--map", "TRANMAP.wad", "--lump", "xlatab", "--palette", kFreedoom},
+       "radeziz-check: 'TRANMAP.wad' has no XLATAB lump\n"},
+      {{"--map", "c.lmp", "--lump", "TRANMAP"},
+       "radeziz-check: 'c.lmp' is no WAD archive, so it holds no lump TRANMAP: it is a bare "
+       "colour map lump\n"},
+      {{"--map", kFreedoom, "--lump", "PLAYPAL"},
+       "radeziz-check: the PLAYPAL lump of '" + kFreedoom +
+           "' has 10752 bytes, 65536 are needed\n"},
+  };
+  for (const RefusalCase& c : cases) {
+    const ProgramResult result = RunCheckTool(dir.path(), c.args);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, 3) << c.err;
+    EXPECT_EQ(result.out, "") << c.err;
+  }
+}
+
+}  // namespace
+}  // namespace radeziz::check
