@@ -9,6 +9,9 @@
 namespace radeziz::preview {
 namespace {
 
+// A bare translucency table: 256 x 256 palette indices.
+constexpr std::int32_t kTableSize = 65536;
+
 std::string Reason(const RunFailure& failure) {
   return std::string(FailureMessage(failure.number));
 }
@@ -90,7 +93,10 @@ void ArchiveReader::ReadDirectory() {
     file_.emplace(
         [this](std::int64_t offset, std::span<std::uint8_t> bytes) { ReadAt(offset, bytes); },
         size_, name_);
-    if (file_->form() == ColormapFile::Form::kNeither) file_->FailAsNoArchive();
+    // A bare translucency table is the one file of neither form that is read.
+    if (file_->form() == ColormapFile::Form::kNeither && size_ != kTableSize) {
+      file_->FailAsNoArchive();
+    }
   } catch (const RunFailure& failure) {
     // Neither form: say both, since a bare lump is read as well.
     Refuse(failure.detail.explanation + (failure.number == FailureNumber::kBadFileMode
@@ -124,15 +130,39 @@ void ArchiveReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 
 bool ArchiveReader::HasLump(std::string_view lump) const { return file_->HasLump(lump); }
 
+bool ArchiveReader::holds_table() const {
+  return is_bare_table() || (!file_->HasLump("COLORMAP") && file_->HasLump("TRANMAP"));
+}
+
+std::vector<std::uint8_t> ArchiveReader::ReadTranslucencyTable() {
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(kTableSize));
+  if (is_bare_table()) {
+    ReadAt(0, table);
+    return table;
+  }
+  const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
+    const LumpEntry& found = FindLump(file_->entries(), "TRANMAP", name_);
+    CheckLumpExtent(found, size_, 0, "the TRANMAP lump", name_);
+    return found;
+  });
+  if (entry.lump_size != kTableSize) {
+    Refuse("the TRANMAP lump of " + Quoted(name_) + " has " + std::to_string(entry.lump_size) +
+           " bytes; a translucency table has 65536");
+  }
+  ReadAt(entry.data_offset, table);
+  return table;
+}
+
 Colormap ArchiveReader::ReadColormap() {
   return Checked([&] { return file_->ReadColormap(); });
 }
 
 Flat ArchiveReader::ReadFlat(std::string_view flat) {
   const std::string what = "the flat " + std::string(flat);
-  if (is_bare_colormap()) {
-    Refuse(Quoted(name_) + " is a bare COLORMAP lump and holds no flats; " + what +
-           " is read from an archive such as the game's IWAD");
+  if (is_bare_colormap() || is_bare_table()) {
+    Refuse(Quoted(name_) +
+           (is_bare_table() ? " is a bare translucency table" : " is a bare COLORMAP lump") +
+           " and holds no flats; " + what + " is read from an archive such as the game's IWAD");
   }
   const LumpEntry& entry = Checked([&]() -> const LumpEntry& {
     const LumpEntry& found = FindFlat(file_->entries(), flat, name_);

@@ -49,6 +49,14 @@ class ArchiveReader {
   // The whole file, for standard input only (nothing else is kept in memory).
   std::span<const std::uint8_t> bytes_in_memory() const { return memory_; }
 
+  // A bare translucency table of 65,536 bytes rather than an archive.
+  bool is_bare_table() const { return file_->form() == ColormapFile::Form::kNeither; }
+  // A bare table, or an archive with a TRANMAP lump and no COLORMAP: the preview draws a
+  // translucency table of it.
+  bool holds_table() const;
+  // The bare table or the archive's TRANMAP; refuses one that is not 65,536 bytes.
+  std::vector<std::uint8_t> ReadTranslucencyTable();
+
   bool HasLump(std::string_view lump) const;
   Colormap ReadColormap();
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,

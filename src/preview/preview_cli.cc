@@ -12,6 +12,7 @@
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
 #include "preview/preview_failure.h"
+#include "preview/tranmap_chart.h"
 #include "wad/palette_file.h"
 #include "wad/wad_records.h"
 
@@ -23,7 +24,9 @@ constexpr char kHelpText[] =
     "colours, or a flat of the game as each table shows it.\n"
     "\n"
     "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or\n"
-    "                     any other), or a bare 8704-byte COLORMAP lump\n"
+    "                     any other), or a bare 8704-byte COLORMAP lump; a bare\n"
+    "                     65,536-byte table, or an archive with TRANMAP and no\n"
+    "                     COLORMAP, is drawn as a translucency table\n"
     "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
     "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
     "                     a name without a folder is also looked for in\n"
@@ -40,6 +43,9 @@ constexpr char kHelpText[] =
     "                     without folder and extension, with -FLAT for --flat,\n"
     "                     -compare for --compare and .png, in the current folder\n"
     "                     (RadEZIz.png, RadEZIz-compare.png, RadEZIz-FLOOR4_8.png)\n"
+    "  --over NAME        with --flat, for a translucency table: draw the flat over\n"
+    "                     the flat NAME through the table, beside the exact blend\n"
+    "  --percent PCT      the foreground's share of that exact blend (default 66)\n"
     "  --force            replace FILE even if it is not a PNG picture; a file that\n"
     "                     is read is never written over\n"
     "  --help, --version  print this text, or the version, and stop\n"
@@ -61,15 +67,17 @@ constexpr int kPaletteNumber = 2;
 constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
-bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
+// A whole number of `least` to `most` (at most 3 digits) into `value`.
+bool ParseScale(const std::string& text, int& value, int least = kMinimumScale,
+                int most = kMaximumScale) {
+  if (text.empty() || text.size() > 3) return false;
+  int number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  if (value < kMinimumScale || value > kMaximumScale) return false;
-  scale = value;
+  if (number < least || number > most) return false;
+  value = number;
   return true;
 }
 
@@ -84,6 +92,8 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
+  std::vector<std::uint8_t> table;  // a translucency table, drawn instead of a map
+  std::optional<Flat> over;         // with --over: the background flat
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -117,12 +127,23 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
                   Environment& environment) {
   Inputs inputs;
   ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
-  inputs.map = archive.ReadColormap();
+  if (archive.holds_table()) {
+    if (options.compare_archive) Refuse("--compare compares colour maps, not translucency tables");
+    if (options.flat && !options.over) {
+      Refuse("a translucency table draws one flat over another: give --over FLAT2 with --flat");
+    }
+    inputs.table = archive.ReadTranslucencyTable();
+  } else {
+    if (options.over) Refuse("--over draws through a translucency table, not a colour map");
+    inputs.map = archive.ReadColormap();
+  }
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
     Refuse(Quoted(archive.name()) +
-           (archive.is_bare_colormap() ? " is a bare COLORMAP lump" : " has no PLAYPAL lump") +
+           (archive.is_bare_colormap() ? " is a bare COLORMAP lump"
+            : archive.is_bare_table()  ? " is a bare translucency table"
+                                       : " has no PLAYPAL lump") +
            "; a palette archive is needed, e.g. the game's IWAD: use --palette IWAD");
   }
 
@@ -166,6 +187,10 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   if (options.flat) {
     inputs.flat_name = LumpNameInCapitals(*options.flat);
     inputs.flat = (palette_archive ? *palette_archive : archive).ReadFlat(inputs.flat_name);
+    if (options.over) {
+      inputs.over = (palette_archive ? *palette_archive : archive)
+                        .ReadFlat(LumpNameInCapitals(*options.over));
+    }
   }
   return inputs;
 }
@@ -174,6 +199,29 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   const std::string& archive = options.archive;
   const std::string& palette_archive = options.palette_archive.value_or(options.archive);
   const Colormap* other = inputs.other ? &*inputs.other : nullptr;
+  if (!inputs.table.empty()) {
+    const TranslucencyView table(inputs.table.data(), kTranslucencySize);
+    if (inputs.flat) {
+      const std::string over = LumpNameInCapitals(*options.over);
+      const std::string percent = std::to_string(options.percent);
+      return DrawFlatOverFlat(
+          {*inputs.flat,
+           *inputs.over,
+           table,
+           inputs.palette,
+           options.percent,
+           options.scale,
+           {inputs.flat_name + " over " + over + " of " + palette_archive +
+            " through the translucency table of " + archive},
+           {over, inputs.flat_name + " through the table", "exact " + percent + " % blend"}});
+    }
+    return DrawTranslucencyChart(
+        {table,
+         inputs.palette,
+         options.scale,
+         {"translucency table of " + archive + ", palette of " + palette_archive,
+          "rows: background 0-255 down, columns: foreground 0-255 across"}});
+  }
   if (inputs.flat) {
     std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
                                        " through each table of the COLORMAP of " + archive};
@@ -198,9 +246,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   static constexpr KnownOption kOptions[] = {
       {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
       {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
+      {"--over", "", true},    {"--percent", "", true},
   };
   Options options;
   std::optional<std::string> scale;
+  std::optional<std::string> percent;
   const std::optional<UsualArguments> read = ReadUsualArguments(
       args, kOptions, "ARCHIVE",
       [&](const ScannedArgument& arg) -> std::string {
@@ -212,6 +262,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                                            : arg.option == "--compare" ? options.compare_archive
                                            : arg.option == "--flat"    ? options.flat
                                            : arg.option == "--scale"   ? scale
+                                           : arg.option == "--over"    ? options.over
+                                           : arg.option == "--percent" ? percent
                                                                        : options.output;
         if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
@@ -240,6 +292,18 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   if (scale && !ParseScale(*scale, options.scale)) {
     error = "--scale takes a whole number from " + std::to_string(kMinimumScale) + " to " +
             std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
+    return std::nullopt;
+  }
+  if (percent && (!ParseScale(*percent, options.percent, 0, 100))) {
+    error = "--percent takes a whole number from 0 to 100, not " + Quoted(*percent);
+    return std::nullopt;
+  }
+  if (options.over && !options.flat) {
+    error = "--over goes with --flat: the flat drawn over it";
+    return std::nullopt;
+  }
+  if (options.over && !IsLumpName(*options.over)) {
+    error = "--over takes a lump name of 1 to 8 characters, not " + Quoted(*options.over);
     return std::nullopt;
   }
   if (options.flat && !IsLumpName(*options.flat)) {

@@ -16,13 +16,16 @@ inline constexpr int kExitFailure = 2;
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
     "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE]\n"
-    "                       [--flat NAME] [--scale N] [-o FILE.png] [--force]";
+    "                       [--flat NAME [--over NAME] [--percent PCT]] [--scale N]\n"
+    "                       [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;
   std::optional<std::string> palette_archive;  // default: the archive itself
   std::optional<std::string> compare_archive;
   std::optional<std::string> flat;
+  std::optional<std::string> over;    // with a translucency table: the flat drawn over
+  int percent = 66;                   // the exact blend's foreground share beside it
   std::optional<std::string> output;  // default: DefaultPictureName in the current directory
   int scale = 8;
   bool force = false;
