@@ -186,21 +186,21 @@ class ExactRgbSearch {
 
   // The lists of the eight boxes of side `side` / 2 in the box of side `side` at `corner` (in
   // boxes of 16), from `from`, the colours that can be nearest somewhere in their box; down to
-  // boxes of 16, whose lists are kept.
+  // boxes of 32, whose lists are kept for the boxes of 16 inside them.
   void Split(const std::vector<Entry>& from, const std::array<int, 3>& corner, int side) {
     const int half = side / 2;
-    for (int part = 0; part < 8; ++part) {
-      const std::array<int, 3> at = {corner[0] + (part >> 2) * half / 16,
-                                     corner[1] + ((part >> 1) & 1) * half / 16,
-                                     corner[2] + (part & 1) * half / 16};
-      std::vector<Entry> part_list;
-      Keep(from, at, half, part_list);
+    for (int octant = 0; octant < 8; ++octant) {
+      const std::array<int, 3> at = {corner[0] + (octant >> 2) * half / 16,
+                                     corner[1] + ((octant >> 1) & 1) * half / 16,
+                                     corner[2] + (octant & 1) * half / 16};
+      std::vector<Entry> octant_list;
+      Keep(from, at, half, octant_list);
       if (half == 32) {
         outer_[static_cast<std::size_t>(at[0] / 2 << 6 | at[1] / 2 << 3 | at[2] / 2)] =
-            std::move(part_list);
+            std::move(octant_list);
         continue;
       }
-      Split(part_list, at, half);
+      Split(octant_list, at, half);
     }
   }
 
