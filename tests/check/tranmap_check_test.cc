@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "check/json_value.h"
 #include "check/program_run.h"
 #include "support/scratch_directory.h"
+#include "support/wad_builder.h"
 
 namespace radeziz::check {
 namespace {
 
 using radeziz::testing::ScratchDirectory;
+using radeziz::testing::WadBuilder;
 using testing::JsonValue;
 using testing::ProgramResult;
 using testing::RunCheckTool;
@@ -99,6 +103,46 @@ TEST(TranmapCheckTest, TheJsonDocumentOfGeneratedTables) {
     }
     EXPECT_EQ((*doc)["reserved_index"].Number(), 0) << name;
     EXPECT_EQ((*doc)["exit_status"].Number(), c.status) << name;
+  }
+}
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An archive with a colour map and a table is explained as the colour map, unless --lump names
+// the table; a table of any name is found by --lump.
+TEST(TranmapCheckTest, AnArchiveWithBothIsAColourMapUnlessTheLumpIsNamed) {
+  SKIP_WITHOUT_FREEDOOM();
+  ScratchDirectory dir;
+  Generate(dir, {"--tranmap", "66", "-o", "t.lmp"});
+  Generate(dir, {"-o", "c.lmp"});
+  const std::vector<std::uint8_t> table = FileBytes(dir.path() / "t.lmp");
+  const std::vector<std::uint8_t> wad = WadBuilder()
+                                            .Lump("COLORMAP", FileBytes(dir.path() / "c.lmp"))
+                                            .Lump("TRANMAP", table)
+                                            .Lump("RZGLASS", table)
+                                            .Build();
+  std::ofstream(dir.path() / "both.wad", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+  const struct {
+    std::vector<std::string> args;
+    std::string format;
+  } cases[] = {
+      {{}, "radeziz-map/1"},
+      {{"--lump", "TRANMAP"}, "radeziz-tranmap/1"},
+      {{"--lump=rzglass"}, "radeziz-tranmap/1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--json", "--map", "both.wad", "--palette", kFreedoom};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = RunCheckTool(dir.path(), args);
+    EXPECT_EQ(result.err, "") << c.format;
+    std::string error;
+    const std::optional<JsonValue> doc = testing::ParseJson(result.out, error);
+    ASSERT_TRUE(doc) << error << result.out;
+    EXPECT_EQ((*doc)["format"].String(), c.format);
   }
 }
 
