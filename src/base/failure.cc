@@ -1,6 +1,5 @@
 #include "base/failure.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace radeziz {
@@ -23,7 +22,7 @@ std::string_view FailureMessage(int number) {
   return kind ? kind->message : "Unprintable error";
 }
 
-std::string FormatLocation(const CallSite& where) {
+std::array<char, 9> LocationCharacters(const CallSite& where) {
   // FNV-1a over the file's own name (not its directory, which differs between build trees)
   // and the line: stable for a build and distinct for nearly every call site.
   std::string_view file = where.file_name;
@@ -37,10 +36,18 @@ std::string FormatLocation(const CallSite& where) {
   };
   for (char c : file) mix(static_cast<unsigned char>(c));
   for (int shift = 0; shift < 32; shift += 8) mix((where.line >> shift) & 0xFF);
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
-                static_cast<unsigned>(hash & 0xFFFF));
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 9> text{};
+  for (std::size_t digit = 0; digit < 8; ++digit) {
+    text[digit < 4 ? digit : digit + 1] = kDigits[(hash >> (28 - 4 * digit)) & 0xF];
+  }
+  text[4] = ':';
   return text;
+}
+
+std::string FormatLocation(const CallSite& where) {
+  const std::array<char, 9> text = LocationCharacters(where);
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace radeziz

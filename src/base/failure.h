@@ -38,38 +38,37 @@ enum class FailureNumber : int {
   kPathNotFound = 76,
 };
 
-// One row per failure number: the number, its name in the code and the message the report
-// prints. This is the only list; the report and the tests read it.
+// One row per failure number: the number and the message the report prints. This is the only
+// list; the report and the tests read it.
 struct FailureKind {
   FailureNumber number;
-  std::string_view name;
   std::string_view message;
 };
 
 inline constexpr std::array<FailureKind, 23> kFailureKinds{{
-    {FailureNumber::kIllegalFunctionCall, "kIllegalFunctionCall", "Illegal function call"},
-    {FailureNumber::kOverflow, "kOverflow", "Overflow"},
-    {FailureNumber::kOutOfMemory, "kOutOfMemory", "Out of memory"},
-    {FailureNumber::kSubscriptOutOfRange, "kSubscriptOutOfRange", "Subscript out of range"},
-    {FailureNumber::kTypeMismatch, "kTypeMismatch", "Type mismatch"},
-    {FailureNumber::kOutOfStringSpace, "kOutOfStringSpace", "Out of string space"},
-    {FailureNumber::kDeviceFault, "kDeviceFault", "Device fault"},
-    {FailureNumber::kBadFileNameOrNumber, "kBadFileNameOrNumber", "Bad file name or number"},
-    {FailureNumber::kFileNotFound, "kFileNotFound", "File not found"},
-    {FailureNumber::kBadFileMode, "kBadFileMode", "Bad file mode"},
-    {FailureNumber::kFileAlreadyOpen, "kFileAlreadyOpen", "File already open"},
-    {FailureNumber::kDeviceIoError, "kDeviceIoError", "Device I/O error"},
-    {FailureNumber::kDiskFull, "kDiskFull", "Disk full"},
-    {FailureNumber::kInputPastEndOfFile, "kInputPastEndOfFile", "Input past end of file"},
-    {FailureNumber::kBadRecordNumber, "kBadRecordNumber", "Bad record number"},
-    {FailureNumber::kBadFileName, "kBadFileName", "Bad file name"},
-    {FailureNumber::kTooManyFiles, "kTooManyFiles", "Too many files"},
-    {FailureNumber::kDeviceUnavailable, "kDeviceUnavailable", "Device unavailable"},
-    {FailureNumber::kPermissionDenied, "kPermissionDenied", "Permission denied"},
-    {FailureNumber::kDiskNotReady, "kDiskNotReady", "Disk not ready"},
-    {FailureNumber::kDiskMediaError, "kDiskMediaError", "Disk-media error"},
-    {FailureNumber::kPathFileAccessError, "kPathFileAccessError", "Path/File access error"},
-    {FailureNumber::kPathNotFound, "kPathNotFound", "Path not found"},
+    {FailureNumber::kIllegalFunctionCall, "Illegal function call"},
+    {FailureNumber::kOverflow, "Overflow"},
+    {FailureNumber::kOutOfMemory, "Out of memory"},
+    {FailureNumber::kSubscriptOutOfRange, "Subscript out of range"},
+    {FailureNumber::kTypeMismatch, "Type mismatch"},
+    {FailureNumber::kOutOfStringSpace, "Out of string space"},
+    {FailureNumber::kDeviceFault, "Device fault"},
+    {FailureNumber::kBadFileNameOrNumber, "Bad file name or number"},
+    {FailureNumber::kFileNotFound, "File not found"},
+    {FailureNumber::kBadFileMode, "Bad file mode"},
+    {FailureNumber::kFileAlreadyOpen, "File already open"},
+    {FailureNumber::kDeviceIoError, "Device I/O error"},
+    {FailureNumber::kDiskFull, "Disk full"},
+    {FailureNumber::kInputPastEndOfFile, "Input past end of file"},
+    {FailureNumber::kBadRecordNumber, "Bad record number"},
+    {FailureNumber::kBadFileName, "Bad file name"},
+    {FailureNumber::kTooManyFiles, "Too many files"},
+    {FailureNumber::kDeviceUnavailable, "Device unavailable"},
+    {FailureNumber::kPermissionDenied, "Permission denied"},
+    {FailureNumber::kDiskNotReady, "Disk not ready"},
+    {FailureNumber::kDiskMediaError, "Disk-media error"},
+    {FailureNumber::kPathFileAccessError, "Path/File access error"},
+    {FailureNumber::kPathNotFound, "Path not found"},
 }};
 
 // The place in the program that called an operation. A parameter of this type defaulted
@@ -124,5 +123,7 @@ inline std::string_view FailureMessage(FailureNumber number) {
 
 // The location of a call site as "HHHH:HHHH": fixed for a build, the same from run to run.
 std::string FormatLocation(const CallSite& where);
+// The same nine characters, without allocating: for a report made when the memory is gone.
+std::array<char, 9> LocationCharacters(const CallSite& where);
 
 }  // namespace radeziz

@@ -109,4 +109,16 @@ std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>&
   return read;
 }
 
+std::optional<int> ReadWholeNumber(std::string_view text, int largest) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    // Checked at each digit, so that no count of digits can overflow.
+    if (value > largest) return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace radeziz

@@ -70,4 +70,9 @@ std::optional<UsualArguments> ReadUsualArguments(const std::vector<std::string>&
                                                  std::string_view operand_name,
                                                  const ApplyOption& apply, std::string& error);
 
+// The one reading of a whole number in an option's value: decimal digits only (no sign, no
+// blank), leading zeros allowed whatever their count, so that "007" and "0255" read as 7 and
+// 255; nothing when the text is not that or its value is above `largest`.
+std::optional<int> ReadWholeNumber(std::string_view text, int largest);
+
 }  // namespace radeziz

@@ -2,30 +2,27 @@
 
 #include <algorithm>
 
+#include "base/program_failure.h"
 #include "check/findings.h"
 #include "check/predicted_run.h"
 #include "check/root_causes.h"
 #include "job/job.h"
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
-#include "wad/wad_list.h"
 
 namespace radeziz::check {
 namespace {
-
-const Palette* PaletteOf(const SourceReport& source) {
-  return source.palette && source.palette->palette ? &*source.palette->palette : nullptr;
-}
 
 // The WAD whose palette most sources have, the first of equally many; 0 for none.
 int CommonPaletteWad(const std::vector<SourceReport>& sources) {
   int best = 0;
   int best_count = 0;
   for (const SourceReport& source : sources) {
-    const Palette* palette = PaletteOf(source);
+    const Palette* palette = SourcePalette(source);
     if (palette == nullptr) continue;
     const auto count =
         std::count_if(sources.begin(), sources.end(), [&](const SourceReport& other) {
-          return PaletteOf(other) != nullptr && *PaletteOf(other) == *palette;
+          return SourcePalette(other) != nullptr && *SourcePalette(other) == *palette;
         });
     if (count > best_count) {
       best = source.wad;
@@ -35,26 +32,9 @@ int CommonPaletteWad(const std::vector<SourceReport>& sources) {
   return best;
 }
 
-}  // namespace
-
-const Palette* SourcePalette(const SourceReport& source) { return PaletteOf(source); }
-
-CheckReport CheckScript(FileReader& reader, std::string_view argument,
-                        std::size_t max_script_bytes) {
-  CheckReport report;
-  report.script = std::string(argument);
-  PredictedRun run = PredictRun(reader, CommandLineText({std::string(argument)}), max_script_bytes);
-  report.opened = run.job.phase != JobPhase::kOpeningScript;
-  report.script_path = run.script_path;
-  report.script_is_plain_file = run.script_is_plain_file;
-  report.bytes = std::move(run.script_bytes);
-  report.read_error = run.script_read_error;
-  report.rest_unreadable = run.script_rest_failed;
-  report.palette_unreadable = run.palette_unreadable;
-  report.positions = TextPositions(report.bytes);
-  if (report.opened) report.analysis = AnalyseScript(report.bytes);
-  ScriptAnalysis& analysis = report.analysis;
-
+// The sources the script names: as the job found them, or, past where it stopped, opened here.
+void ReportSources(FileReader& reader, const PredictedRun& run, CheckReport& report) {
+  const ScriptAnalysis& analysis = report.analysis;
   for (std::size_t i = 0; i < analysis.name_lines.size(); ++i) {
     SourceReport source;
     source.wad = static_cast<int>(i) + 1;
@@ -74,24 +54,32 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     report.sources.push_back(std::move(source));
   }
   report.palette_wad = CommonPaletteWad(report.sources);
+}
 
+// Rule `i` of the script: its numbers, and whether the job would enter it.
+RuleReport ReportRule(const ScriptAnalysis& analysis, std::size_t i) {
+  RuleReport rule;
+  rule.number = static_cast<int>(i) + 1;
+  rule.lines = analysis.rules[i];
+  std::array<std::int16_t, kRuleFields> numbers{};
+  rule.converted = true;
+  for (int field = 0; field < kRuleFields; ++field) {
+    const ScriptLine& line = analysis.lines[rule.lines.lines[static_cast<std::size_t>(field)]];
+    rule.converted = rule.converted && line.number.has_value();
+    numbers[static_cast<std::size_t>(field)] = line.number.value_or(0);
+  }
+  rule.rule = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
+  rule.source_exists = rule.rule.source >= 0 && rule.rule.source <= analysis.wad_count.value_or(0);
+  rule.fits = SourceGrid::Fits(rule.rule);
+  return rule;
+}
+
+// The rules, what each covers of the map, and the sources some cell comes from.
+void ReportRules(CheckReport& report) {
   std::vector<MappingRule> rules;
   std::vector<bool> enter;
-  for (std::size_t i = 0; i < analysis.rules.size(); ++i) {
-    RuleReport rule;
-    rule.number = static_cast<int>(i) + 1;
-    rule.lines = analysis.rules[i];
-    std::array<std::int16_t, kRuleFields> numbers{};
-    rule.converted = true;
-    for (int field = 0; field < kRuleFields; ++field) {
-      const ScriptLine& line = analysis.lines[rule.lines.lines[static_cast<std::size_t>(field)]];
-      rule.converted = rule.converted && line.number.has_value();
-      numbers[static_cast<std::size_t>(field)] = line.number.value_or(0);
-    }
-    rule.rule = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
-    rule.source_exists =
-        rule.rule.source >= 0 && rule.rule.source <= analysis.wad_count.value_or(0);
-    rule.fits = SourceGrid::Fits(rule.rule);
+  for (std::size_t i = 0; i < report.analysis.rules.size(); ++i) {
+    RuleReport rule = ReportRule(report.analysis, i);
     rules.push_back(rule.rule);
     enter.push_back(rule.converted && rule.source_exists && rule.fits);
     report.rules.push_back(rule);
@@ -105,18 +93,11 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
         std::find(report.coverage.cell_sources.begin(), report.coverage.cell_sources.end(),
                   source.wad) != report.coverage.cell_sources.end();
   }
+}
 
-  Findings findings(report);
-  if (report.opened) {
-    AddScriptFindings(findings);
-    AddSourceFindings(findings);
-    AddRuleFindings(findings);
-  }
-  MarkRunEnd(findings, run);
-  MarkConsequences(report);
-
-  // The root causes first, then in the order of the script; the run's end keeps its mark
-  // through the sort.
+// The root causes first, then in the order of the script; the run's end keeps its mark
+// through the sort.
+void SortFindings(CheckReport& report) {
   std::vector<std::size_t> order(report.diagnostics.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -132,7 +113,10 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     sorted.push_back(std::move(report.diagnostics[i]));
   }
   report.diagnostics = std::move(sorted);
+}
 
+// The findings counted by severity, and radeziz-check's exit status from them and the outcome.
+void CountFindings(CheckReport& report) {
   for (const Diagnostic& diagnostic : report.diagnostics) {
     switch (InfoOf(diagnostic.code).severity) {
       case Severity::kError:
@@ -146,11 +130,6 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
         break;
     }
   }
-  if (report.outcome.kind == JobOutcome::kComplete && report.palette_wad > 0) {
-    report.map_explanation = colour::ExplainColormap(
-        *PaletteOf(report.sources[static_cast<std::size_t>(report.palette_wad - 1)]),
-        run.job.colormap);
-  }
   if (report.outcome.kind == JobOutcome::kRefused || report.outcome.kind == JobOutcome::kFailed) {
     report.exit_status = kCheckRunEnds;
   } else if (report.errors + report.warnings > 0) {
@@ -158,7 +137,55 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
   } else {
     report.exit_status = kCheckClean;
   }
+}
+
+}  // namespace
+
+CheckReport CheckScript(FileReader& reader, std::string_view argument,
+                        std::size_t max_script_bytes) {
+  CheckReport report;
+  report.script = std::string(argument);
+  PredictedRun run = PredictRun(reader, CommandLineText({std::string(argument)}), max_script_bytes);
+  report.opened = run.job.phase != JobPhase::kOpeningScript;
+  report.script_path = run.script_path;
+  report.script_is_plain_file = run.script_is_plain_file;
+  report.bytes = std::move(run.script_bytes);
+  report.read_error = run.script_read_error;
+  report.rest_unreadable = run.script_rest_failed;
+  report.palette_unreadable = run.palette_unreadable;
+  report.positions = TextPositions(report.bytes);
+  if (report.opened) report.analysis = AnalyseScript(report.bytes);
+  ReportSources(reader, run, report);
+  ReportRules(report);
+
+  Findings findings(report);
+  if (report.opened) {
+    AddScriptFindings(findings);
+    AddSourceFindings(findings);
+    AddRuleFindings(findings);
+  }
+  MarkRunEnd(findings, run);
+  MarkConsequences(report);
+  SortFindings(report);
+  CountFindings(report);
+  if (report.outcome.kind == JobOutcome::kComplete && report.palette_wad > 0) {
+    report.map_explanation = colour::ExplainColormap(
+        *SourcePalette(report.sources[static_cast<std::size_t>(report.palette_wad - 1)]),
+        run.job.colormap);
+  }
   return report;
+}
+
+void RefuseWhatWasNotReadWhole(const CheckReport& report) {
+  if (report.rest_unreadable) {
+    Refuse("cannot read \"" + report.script_path +
+           "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
+           std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
+  }
+  if (report.palette_unreadable.error != IoError::kNone) {
+    Refuse("cannot read \"" + report.palette_unreadable.path +
+           "\" for its palette: " + SystemErrorText(report.palette_unreadable.error));
+  }
 }
 
 }  // namespace radeziz::check

@@ -2,23 +2,17 @@
 
 #include <new>
 
-#include "base/failure.h"
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
 #include "check/check.h"
+#include "check/fix_mode.h"
 #include "check/json_report.h"
-#include "check/map_file.h"
-#include "check/map_report.h"
+#include "check/map_mode.h"
 #include "check/recording.h"
-#include "check/script_fix.h"
 #include "check/text_report.h"
-#include "check/tranmap_report.h"
-#include "colour/colormap_explanation.h"
-#include "files/atomic_file.h"
-#include "files/file_table.h"
-#include "files/standard_input.h"
-#include "wad/palette_file.h"
+#include "job/job.h"
+#include "wad/map_input.h"
 
 namespace radeziz::check {
 
@@ -160,148 +154,9 @@ class NoEnvironment : public Environment {
   std::optional<std::string> Variable(const std::string&) override { return std::nullopt; }
 };
 
-// The findings of the files themselves: another palette than the map's own, more than one
-// COLORMAP.
-std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given) {
-  std::vector<MapFinding> findings;
-  if (file.own.colormap_count > 1) {
-    findings.push_back({Code::kColormapsTwice, -1, -1,
-                        "the archive holds " + std::to_string(file.own.colormap_count) +
-                            " COLORMAP lumps: this is the first, which radeziz reads; engines "
-                            "use the last"});
-  }
-  if (given != nullptr && file.own.palette) {
-    for (int colour = 0; colour < kColourCount; ++colour) {
-      const Rgb own = PaletteColour(*file.own.palette, colour);
-      const Rgb other = PaletteColour(given->palette, colour);
-      if (own == other) continue;
-      findings.push_back({Code::kOtherPalette, -1, -1,
-                          "the archive's own palette differs from that of \"" + given->path +
-                              "\" from colour " + std::to_string(colour) + " on (" +
-                              colour::RgbText(own) + " against " + colour::RgbText(other) +
-                              "): the map is explained against the latter"});
-      break;
-    }
-  }
-  return findings;
-}
-
-// radeziz-check --map: the colour map of FILE explained against its palette.
-int ExplainMap(const Options& options, FileSystem& file_system, Environment& environment,
-               std::ostream& out) {
-  if (const std::optional<int> status =
-          ExplainTranslucencyFile({options.map, options.lump, options.palette, options.json},
-                                  file_system, environment, out)) {
-    return *status;
-  }
-  FileTable table(file_system);
-  try {
-    // Standard input is read whole: a pipe cannot be read at positions.
-    const MapFile file = options.map == kStandardInputName
-                             ? ReadMapBytes(ReadStandardInput(table, 1).bytes, options.map)
-                             : ReadMapFile(table, 1, options.map);
-    std::optional<PaletteFile> given;
-    if (options.palette == kStandardInputName) {
-      given = ReadPaletteBytes(ReadStandardInput(table, 2).bytes, options.palette, 0);
-    } else if (!options.palette.empty()) {
-      given = ReadPaletteFile(table, environment, 2, options.palette, 0);
-    }
-    if (!given && !file.own.palette) {
-      Refuse("\"" + options.map + "\" " +
-             (file.archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
-             ": radeziz-check needs its palette; give one with --palette PALETTE");
-    }
-    const Palette& palette = given ? given->palette : *file.own.palette;
-    MapReport report = ReportMap(options.map, colour::ExplainColormap(palette, file.map),
-                                 MapFileFindings(file, given ? &*given : nullptr));
-    // Standard input has no path of its own.
-    report.path = file.path.empty() ? "standard input" : file.path;
-    report.map_source =
-        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
-    report.palette_path =
-        given ? (given->path.empty() ? "standard input" : given->path) : report.path;
-    out << (options.json ? MapJsonReport(report) : MapTextReport(report));
-    return report.exit_status;
-  } catch (const RunFailure& failure) {
-    table.CloseAllFilesQuietly();
-    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
-                                              : failure.detail.explanation);
-  }
-}
-
-// A report of part of the script, or without a source's palette findings, would pass for a
-// whole one: a read that failed where radeziz would not read ends the check.
-void RefuseWhatWasNotReadWhole(const CheckReport& report) {
-  if (report.rest_unreadable) {
-    Refuse("cannot read \"" + report.script_path +
-           "\" whole: " + SystemErrorText(report.read_error) + " after byte " +
-           std::to_string(report.bytes.size()) + " (a part radeziz would not read)");
-  }
-  if (report.palette_unreadable.error != IoError::kNone) {
-    Refuse("cannot read \"" + report.palette_unreadable.path +
-           "\" for its palette: " + SystemErrorText(report.palette_unreadable.error));
-  }
-}
-
-// Why a repair is not written: the script runs to completion as it stands, and `fixed`, the
-// check of the repaired bytes, makes another archive or none. Empty when it may be written.
-std::string ChangedMeaning(const CheckReport& report, const CheckReport& fixed) {
-  if (report.outcome.kind != JobOutcome::kComplete) return "";
-  if (fixed.outcome.kind == JobOutcome::kComplete) {
-    if (fixed.outcome.archive == report.outcome.archive) return "";
-    return "the script runs to completion as it stands, and with these line ends radeziz would "
-           "make another colour map of it";
-  }
-  return "the script runs to completion as it stands, and with these line ends radeziz would " +
-         std::string(fixed.outcome.kind == JobOutcome::kRefused ? "refuse it" : "fail") + " (" +
-         fixed.outcome.message + ")";
-}
-
-// --fix: repairs the script of `report`, named `script` on the command line, checked before it
-// is written, and puts the check of the repaired script in its place; leaves the file alone
-// where the repair would change what it makes.
-void FixAndCheck(FileSystem& file_system, const std::string& script, CheckReport& report) {
-  if (!report.script_is_plain_file ||
-      file_system.Status(report.script_path).kind == FileKind::kSymbolicLink) {
-    Refuse("--fix: \"" + report.script_path +
-           "\" is no plain file (a symbolic link, a pipe or a device); nothing was written");
-  }
-  if (report.read_error != IoError::kNone) {
-    Refuse("--fix: \"" + report.script_path + "\" could not be read whole: " +
-           SystemErrorText(report.read_error) + "; nothing was written");
-  }
-  FixSummary fix;
-  const std::vector<std::uint8_t> fixed = FixScript(report.bytes, fix);
-  if (!fix.changed) {
-    report.fix = fix;
-    return;
-  }
-  // The repaired bytes are checked as they will be written, not read back by name.
-  ScriptInMemoryReader repaired_reader(file_system, report.script_path, fixed);
-  CheckReport repaired = CheckScript(repaired_reader, script);
-  RefuseWhatWasNotReadWhole(repaired);
-  fix.kept_because = ChangedMeaning(report, repaired);
-  if (!fix.kept_because.empty()) {
-    fix.changed = false;
-    report.fix = fix;
-    return;
-  }
-  try {
-    ReplaceFile(file_system, report.script_path, fixed);
-  } catch (const RunFailure& failure) {
-    // The explanation names the step and the file, and says whether it may be part new.
-    const std::string& why = failure.detail.explanation;
-    Refuse("--fix: \"" + report.script_path + "\" cannot be written: " +
-               (why.empty() ? std::string(FailureMessage(failure.number)) : why),
-           LeftBehindText(failure.detail).value_or(""));
-  }
-  report = std::move(repaired);
-  report.fix = fix;
-}
-
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
-                   Environment& environment, std::ostream& out) {
+                   Environment& environment, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<Options> options = ParseArguments(args, error);
   if (!options) FailUsage(error);
@@ -314,7 +169,10 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     return kCheckClean;
   }
 
-  if (!options->map.empty()) return ExplainMap(*options, file_system, environment, out);
+  if (!options->map.empty()) {
+    return ExplainMap(options->map, options->palette, options->lump, options->json, file_system,
+                      environment, out);
+  }
 
   try {
     // Standard input is read as radeziz would read it under the name /dev/stdin.
@@ -322,7 +180,11 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
         options->script == kStandardInputName ? kStandardInputPath : options->script;
     CheckReport report = CheckScript(file_system, script);
     RefuseWhatWasNotReadWhole(report);
-    if (options->fix && report.opened) FixAndCheck(file_system, script, report);
+    if (options->fix && report.opened) {
+      if (auto warning = FixAndCheck(file_system, script, report)) {
+        err << kProgramName << ": warning: " << *warning << "\n";
+      }
+    }
     out << (options->json    ? JsonReport(report)
             : options->brief ? TextReport(report, ReportLength::kBrief)
                              : TextReport(report));
@@ -347,7 +209,7 @@ int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std:
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
              Environment& environment, std::ostream& out, std::ostream& err) {
   try {
-    return CheckAndReport(args, file_system, environment, out);
+    return CheckAndReport(args, file_system, environment, out, err);
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message << "\n";
     if (!failure.note.empty()) err << kProgramName << ": " << failure.note << "\n";

@@ -20,10 +20,6 @@ std::string Quote(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
-std::string Plural(long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 std::string Cell(int k) {
   return "table " + std::to_string(k / kColourCount) + ", colour " +
          std::to_string(k % kColourCount);

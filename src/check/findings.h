@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "check/check.h"
+#include "base/words.h"
 #include "check/diagnostic_codes.h"
 #include "check/predicted_run.h"
+#include "check/report_types.h"
 #include "check/script_analysis.h"
 
 namespace radeziz::check {
@@ -54,8 +55,7 @@ void MarkRunEnd(Findings& findings, const PredictedRun& run);
 
 // The words the findings share.
 std::string Quote(std::string_view text);  // in double quotes, shortened, made visible
-std::string Plural(long count, std::string_view one, std::string_view many);
-std::string Cell(int k);  // "table t, colour c" of cell k of the map
+std::string Cell(int k);                   // "table t, colour c" of cell k of the map
 std::string Number(long long value);
 // "fails with Input past end of file", from the failure table; RadezizFailsWith puts "radeziz"
 // before it.

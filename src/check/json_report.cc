@@ -1,7 +1,6 @@
 #include "check/json_report.h"
 
-#include <cstdio>
-
+#include "check/json_writer.h"
 #include "check/map_report.h"
 #include "check/sha256.h"
 #include "check/text_report.h"
@@ -9,69 +8,11 @@
 
 namespace radeziz::check {
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (byte) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte >= 32 && byte < 127) {
-          out += c;
-        } else {
-          char escape[7];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
-          out += escape;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 namespace {
 
 std::string Bytes(const CheckReport& report, std::uint64_t begin, std::uint64_t end) {
   return JsonString(
       std::string_view(reinterpret_cast<const char*>(report.bytes.data()) + begin, end - begin));
-}
-
-// An object written one member at a time on one line.
-class Members {
- public:
-  Members& Add(std::string_view key, const std::string& json) {
-    text_ += (text_.empty() ? "{" : ", ") + JsonString(key) + ": " + json;
-    return *this;
-  }
-  Members& Add(std::string_view key, long long number) { return Add(key, std::to_string(number)); }
-  Members& Text(std::string_view key, std::string_view text) { return Add(key, JsonString(text)); }
-  Members& Bool(std::string_view key, bool value) { return Add(key, value ? "true" : "false"); }
-  std::string Done() const { return text_.empty() ? "{}" : text_ + "}"; }
-
- private:
-  std::string text_;
-};
-
-std::string Array(const std::vector<std::string>& items, std::string_view indent) {
-  if (items.empty()) return "[]";
-  std::string out = "[\n";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    out += std::string(indent) + "  " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
-  }
-  return out + std::string(indent) + "]";
 }
 
 const char* RoleName(LineRole role) {
@@ -130,7 +71,7 @@ std::string Lines(const CheckReport& report) {
   std::vector<std::string> items;
   for (const ScriptLine& line : report.analysis.lines) {
     TextPosition at = report.positions.At(line.begin);
-    Members m;
+    JsonMembers m;
     m.Add("line", at.line)
         .Add("column", at.column)
         .Add("offset", static_cast<long long>(line.begin));
@@ -143,14 +84,14 @@ std::string Lines(const CheckReport& report) {
     if (line.failure) m.Text("failure", FailureMessage(*line.failure));
     items.push_back(m.Done());
   }
-  return Array(items, "  ");
+  return JsonArray(items, "  ");
 }
 
 std::string Sources(const CheckReport& report) {
   std::vector<std::string> items;
   for (const SourceReport& source : report.sources) {
     const SourceSurvey& found = source.survey;
-    Members m;
+    JsonMembers m;
     m.Add("wad", source.wad).Text("name", source.name);
     m.Add("line", report.positions.At(report.analysis.lines[source.line].begin).line);
     m.Text("state", StateName(found.state));
@@ -170,7 +111,7 @@ std::string Sources(const CheckReport& report) {
           source.palette ? std::to_string(source.palette->colormap_count) : "null");
     items.push_back(m.Done());
   }
-  return Array(items, "  ");
+  return JsonArray(items, "  ");
 }
 
 std::string Rules(const CheckReport& report) {
@@ -178,7 +119,7 @@ std::string Rules(const CheckReport& report) {
   for (const RuleReport& rule : report.rules) {
     const MappingRule& r = rule.rule;
     const RuleCoverage& covered = rule.coverage;
-    Members m;
+    JsonMembers m;
     m.Add("rule", rule.number);
     m.Add("line", report.positions.At(report.analysis.lines[rule.lines.lines[0]].begin).line);
     auto number = [&](std::int16_t value) {
@@ -207,7 +148,7 @@ std::string Rules(const CheckReport& report) {
     m.Add("hidden_by", "[" + by + "]");
     items.push_back(m.Done());
   }
-  return Array(items, "  ");
+  return JsonArray(items, "  ");
 }
 
 std::string Map(const CheckReport& report) {
@@ -220,14 +161,14 @@ std::string Map(const CheckReport& report) {
     }
     rows.push_back(text + "]");
   }
-  return Array(rows, "  ");
+  return JsonArray(rows, "  ");
 }
 
 std::string Diagnostics(const CheckReport& report) {
   std::vector<std::string> items;
   for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
     const Diagnostic& d = report.diagnostics[i];
-    Members m;
+    JsonMembers m;
     m.Text("code", CodeName(d.code)).Text("severity", SeverityName(InfoOf(d.code).severity));
     m.Add("line", d.at.line)
         .Add("column", d.at.column)
@@ -241,12 +182,12 @@ std::string Diagnostics(const CheckReport& report) {
     m.Add("caused_by", "[" + causes + "]");
     items.push_back(m.Done());
   }
-  return Array(items, "  ");
+  return JsonArray(items, "  ");
 }
 
 std::string OutcomeObject(const CheckReport& report) {
   const Outcome& outcome = report.outcome;
-  Members m;
+  JsonMembers m;
   m.Text("kind", KindName(outcome.kind)).Add("status", outcome.status);
   if (outcome.diagnostic) {
     const Diagnostic& end = report.diagnostics[*outcome.diagnostic];
@@ -258,7 +199,7 @@ std::string OutcomeObject(const CheckReport& report) {
   m.Add("failure_number",
         outcome.failure ? std::to_string(static_cast<int>(*outcome.failure)) : "null");
   if (outcome.kind == JobOutcome::kComplete) {
-    m.Add("archive", Members()
+    m.Add("archive", JsonMembers()
                          .Text("name", kOutputArchiveName)
                          .Add("size", static_cast<long long>(outcome.archive.size()))
                          .Text("sha256", Sha256Hex(outcome.archive))
@@ -279,7 +220,7 @@ std::string JsonReport(const CheckReport& report) {
   out += "  \"path\": " + (report.script_path.empty() ? "null" : JsonString(report.script_path)) +
          ",\n";
   out += "  \"fix\": " +
-         (report.fix ? Members()
+         (report.fix ? JsonMembers()
                            .Bool("changed", report.fix->changed)
                            .Add("line_ends", report.fix->line_ends)
                            .Bool("byte_order_mark", report.fix->byte_order_mark)
@@ -297,7 +238,7 @@ std::string JsonReport(const CheckReport& report) {
   out += "  \"map\": " + Map(report) + ",\n";
   out += "  \"diagnostics\": " + Diagnostics(report) + ",\n";
   out += "  \"counts\": " +
-         Members()
+         JsonMembers()
              .Add("errors", report.errors)
              .Add("warnings", report.warnings)
              .Add("notes", report.notes)

@@ -1,16 +1,17 @@
 // The colour maps and palettes that radeziz-check reads besides what the job reads: the file of
 // --map (a WAD archive with a COLORMAP lump, or the bare lump), and what each source archive
-// tells of its palette, in radeziz-check's words. Files are read with wad/colormap_file.h.
+// tells of its palette, in radeziz-check's words. Files are read with wad/map_input.h and its
+// readers.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
-#include "files/file_table.h"
 #include "platform/platform.h"
 #include "wad/colormap.h"
+#include "wad/colormap_file.h"
+#include "wad/map_input.h"
 #include "wad/palette.h"
 
 namespace radeziz::check {
@@ -21,23 +22,19 @@ struct ArchivePalette {
 };
 
 struct MapFile {
-  std::string path;  // the file read, as resolved
+  std::string path;  // the file read, as resolved; empty for standard input
   bool archive = false;
   Colormap map{};
   ArchivePalette own;  // an archive's; nothing for a bare lump
 };
 
-// Reads the colour map of the file `name` (resolved by radeziz's name rules), opened as file
-// `number` of `table` and closed again: the first COLORMAP lump of a WAD archive, or a file of
-// exactly kColormapSize bytes. Fails (Fail, with an explanation that names the file as
-// written) with kFileNotFound where there is no file, as the file table fails where one cannot
-// be opened or read, with kBadFileMode for a file that is neither, kBadRecordNumber for an
-// archive whose directory or lump lies outside it or that has no COLORMAP, and
-// kInputPastEndOfFile for a COLORMAP lump shorter than kColormapSize.
-MapFile ReadMapFile(FileTable& table, int number, const std::string& name);
-
-// The same for a file read whole already (standard input), called `name`; `path` stays empty.
-MapFile ReadMapBytes(std::span<const std::uint8_t> file, const std::string& name);
+// Reads the colour map of `file`, whose directory is read already: the first COLORMAP lump of a
+// WAD archive, or a file of exactly kColormapSize bytes. Fails (Fail, with an explanation that
+// names the file as written) as the input's reads fail, with kBadFileMode for a file that is
+// neither (a bare translucency table named so), kBadRecordNumber for an archive whose lump lies
+// outside it or that has no COLORMAP, and kInputPastEndOfFile for a COLORMAP lump shorter than
+// kColormapSize.
+MapFile ReadMapFile(const ColormapFile& file);
 
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had
 // `size` bytes when opened, read by positioned reads; nothing for a file that is no plain

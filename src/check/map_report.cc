@@ -1,10 +1,10 @@
 #include "check/map_report.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "check/json_report.h"
+#include "check/json_writer.h"
+#include "check/map_words.h"
 
 namespace radeziz::check {
 namespace {
@@ -13,18 +13,12 @@ using colour::ColormapExplanation;
 using colour::TableExplanation;
 using colour::TableForm;
 using colour::TableKind;
-
-std::string Cells(int count) { return std::to_string(count) + (count == 1 ? " cell" : " cells"); }
+using colour::TableRun;
 
 std::string Decimal(double value, int places) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", places, value);
   return text;
-}
-
-std::string TablesText(int first, int last) {
-  return first == last ? "table " + std::to_string(first)
-                       : "tables " + std::to_string(first) + "-" + std::to_string(last);
 }
 
 // The runs of consecutive numbers in `tables`.
@@ -40,62 +34,59 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& tables) {
   return runs;
 }
 
-std::string JsonNumberList(const std::vector<int>& numbers) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
-  }
-  return text + "]";
-}
-
-// The kind's parameters as JSON members, each after ", ".
-std::string JsonParameters(const TableForm& form) {
+// The kind's parameters as JSON members.
+void AddParameters(const TableForm& form, JsonMembers& members) {
   switch (form.kind) {
     case TableKind::kSolid:
-      return ", \"index\": " + std::to_string(form.index);
+      members.Add("index", form.index);
+      break;
     case TableKind::kCopy:
-      return ", \"copy_of\": " + std::to_string(form.copy_of);
+      members.Add("copy_of", form.copy_of);
+      break;
     case TableKind::kFade:
-      return ", \"fade\": " + JsonString(colour::RgbText(form.fade));
+      members.Text("fade", RgbText(form.fade));
+      break;
     case TableKind::kInvuln:
-      return ", \"luma\": " + JsonString(colour::LumaName(form.luma));
+      members.Text("luma", colour::LumaName(form.luma));
+      break;
     case TableKind::kRamp:
-      return ", \"ramp\": " +
-             JsonString(colour::RgbText(form.ramp_from) + "-" + colour::RgbText(form.ramp_to)) +
-             ", \"luma\": " + JsonString(colour::LumaName(form.luma));
+      members.Text("ramp", RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to))
+          .Text("luma", colour::LumaName(form.luma));
+      break;
     case TableKind::kIdentity:
     case TableKind::kStandard:
     case TableKind::kCustom:
       break;
   }
-  return "";
 }
 
 std::string TableJson(const TableExplanation& table) {
-  std::string text = "{\"table\": " + std::to_string(table.table) +
-                     ", \"kind\": " + JsonString(colour::TableKindName(table.form.kind)) +
-                     ", \"cells_off\": " + std::to_string(table.form.cells_off);
+  JsonMembers members;
+  members.Add("table", table.table)
+      .Text("kind", colour::TableKindName(table.form.kind))
+      .Add("cells_off", table.form.cells_off);
   if (table.nearest) {
-    text += ", \"nearest\": " + JsonString(colour::TableKindName(table.nearest->kind)) +
-            JsonParameters(*table.nearest);
+    members.Text("nearest", colour::TableKindName(table.nearest->kind));
+    AddParameters(*table.nearest, members);
   } else {
-    text += JsonParameters(table.form);
+    AddParameters(table.form, members);
   }
   if (table.table < kLightTableCount) {
-    text += ", \"mean_de2000\": " + Decimal(table.mean_de2000, 4) +
-            ", \"max_de2000\": " + Decimal(table.max_de2000, 4);
+    members.Add("mean_de2000", Decimal(table.mean_de2000, 4))
+        .Add("max_de2000", Decimal(table.max_de2000, 4));
   }
-  return text + "}";
+  return members.Done();
 }
 
 std::string FindingJson(const MapFinding& finding) {
-  const CodeInfo& info = InfoOf(finding.code);
   const auto table = [](int number) { return number < 0 ? "null" : std::to_string(number); };
-  return "{\"code\": " + JsonString(CodeName(finding.code)) +
-         ", \"severity\": " + JsonString(SeverityName(info.severity)) +
-         ", \"first_table\": " + table(finding.first_table) +
-         ", \"last_table\": " + table(finding.last_table) +
-         ", \"message\": " + JsonString(finding.message) + "}";
+  return JsonMembers()
+      .Text("code", CodeName(finding.code))
+      .Text("severity", SeverityName(InfoOf(finding.code).severity))
+      .Add("first_table", table(finding.first_table))
+      .Add("last_table", table(finding.last_table))
+      .Text("message", finding.message)
+      .Done();
 }
 
 std::string DistanceText(const TableExplanation& table) {
@@ -104,18 +95,10 @@ std::string DistanceText(const TableExplanation& table) {
 }
 
 std::string ColoursText(const std::vector<int>& colours) {
-  return (colours.size() == 1 ? "colour " : "colours ") + colour::IndexRunsText(colours);
+  return (colours.size() == 1 ? "colour " : "colours ") + IndexRunsText(colours);
 }
 
 }  // namespace
-
-std::string TableText(const TableExplanation& table) {
-  if (table.nearest) {
-    return "custom: " + Cells(table.form.cells_off) + " off " +
-           colour::DescribeForm(*table.nearest) + ", the nearest kind";
-  }
-  return colour::DescribeForm(table.form) + ", " + Cells(table.form.cells_off) + " off";
-}
 
 MapReport ReportMap(std::string file, ColormapExplanation explanation,
                     std::vector<MapFinding> first) {
@@ -177,7 +160,7 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
                              "the light tables lie " + Decimal(e.mean_de2000, 2) +
                                  " CIEDE2000 units from their exact targets on average, " +
                                  Decimal(e.max_de2000, 2) + " at worst (fading to " +
-                                 colour::RgbText(e.fade) + ")"});
+                                 RgbText(e.fade) + ")"});
   if (!e.lightness_rises.empty()) {
     constexpr std::size_t kShown = 8;
     std::string places;
@@ -191,7 +174,7 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
     }
     report.findings.push_back({Code::kLightnessRises, -1, -1,
                                "lightness rises down a column in " +
-                                   Cells(static_cast<int>(e.lightness_rises.size())) +
+                                   CellsText(static_cast<int>(e.lightness_rises.size())) +
                                    ", which are lighter than the table above's: " + places});
   }
   for (const MapFinding& finding : report.findings) {
@@ -220,14 +203,14 @@ std::string MapTextReport(const MapReport& report) {
   std::string text = "colour map: \"" + report.path + "\" (" + report.map_source + ")\n" +
                      "palette: \"" + report.palette_path + "\"\n\n";
   for (const MapFinding& finding : report.findings) text += MapFindingLine(report.file, finding);
-  return text + "\nsummary: " + report.explanation.summary + "\n";
+  return text + "\nsummary: " + MapSummary(report.explanation) + "\n";
 }
 
 std::string MapJsonDocument(const MapReport& report, std::string_view indent) {
   const ColormapExplanation& e = report.explanation;
   const std::string in(indent);
   std::string text = "{\n" + in + "  \"format\": " + JsonString(kMapJsonFormat) + ",\n";
-  text += in + "  \"summary\": " + JsonString(e.summary) + ",\n";
+  text += in + "  \"summary\": " + JsonString(MapSummary(e)) + ",\n";
   text += in + "  \"tables\": [\n";
   for (std::size_t i = 0; i < e.tables.size(); ++i) {
     text += in + "    " + TableJson(e.tables[i]) + (i + 1 < e.tables.size() ? ",\n" : "\n");
@@ -263,30 +246,18 @@ std::string MapJsonReport(const MapReport& report) {
 std::string MapShortText(const ColormapExplanation& explanation, std::string_view indent) {
   // Tables of one form run together, with the least and the most cells off; custom tables
   // whatever their nearest kinds.
-  const auto key = [](const TableExplanation& table) {
-    return table.nearest ? std::string("custom") : colour::DescribeForm(table.form);
-  };
-  std::string text = std::string(indent) + explanation.summary + "\n";
-  for (std::size_t table = 0; table < explanation.tables.size();) {
-    const TableExplanation& first = explanation.tables[table];
-    int least = first.form.cells_off;
-    int most = least;
-    std::size_t end = table + 1;
-    for (; end < explanation.tables.size() && key(explanation.tables[end]) == key(first); ++end) {
-      least = std::min(least, explanation.tables[end].form.cells_off);
-      most = std::max(most, explanation.tables[end].form.cells_off);
-    }
-    std::string line = TableText(first);
-    if (end > table + 1) {
+  std::string text = std::string(indent) + MapSummary(explanation) + "\n";
+  for (const TableRun& run : colour::RunsOfTables(explanation.tables, false)) {
+    std::string line = TableText(explanation.tables[static_cast<std::size_t>(run.first)]);
+    if (run.last > run.first) {
       const std::string off =
-          least == most ? Cells(least)
-                        : std::to_string(least) + " to " + std::to_string(most) + " cells";
-      line = first.nearest ? "custom: " + off + " off their nearest kinds"
-                           : colour::DescribeForm(first.form) + ", " + off + " off";
+          run.least_off == run.most_off
+              ? CellsText(run.least_off)
+              : std::to_string(run.least_off) + " to " + std::to_string(run.most_off) + " cells";
+      line = run.form.kind == TableKind::kCustom ? "custom: " + off + " off their nearest kinds"
+                                                 : DescribeForm(run.form) + ", " + off + " off";
     }
-    text += std::string(indent) + "  " +
-            TablesText(static_cast<int>(table), static_cast<int>(end - 1)) + ": " + line + "\n";
-    table = end;
+    text += std::string(indent) + "  " + TablesText(run.first, run.last) + ": " + line + "\n";
   }
   return text;
 }

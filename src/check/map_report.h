@@ -51,8 +51,4 @@ std::string MapJsonDocument(const MapReport& report, std::string_view indent);
 // after `indent`.
 std::string MapShortText(const colour::ColormapExplanation& explanation, std::string_view indent);
 
-// A table in words with its cells off: "standard, 0 cells off",
-// "custom: 60 cells off standard, the nearest kind".
-std::string TableText(const colour::TableExplanation& table);
-
 }  // namespace radeziz::check

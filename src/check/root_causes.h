@@ -11,7 +11,7 @@
 // reads as meant, and its findings stand on their own.
 #pragma once
 
-#include "check/check.h"
+#include "check/report_types.h"
 
 namespace radeziz::check {
 

@@ -1,9 +1,9 @@
 #include "check/script_analysis.h"
 
 #include "check/recording.h"
+#include "job/wad_list.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/wad_list.h"
 
 namespace radeziz::check {
 

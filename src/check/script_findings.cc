@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "check/findings.h"
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
 #include "script/number.h"
 #include "script/script_reader.h"
-#include "wad/wad_list.h"
 
 namespace radeziz::check {
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "check/findings.h"
-#include "colour/colormap_explanation.h"
+#include "check/map_words.h"
 #include "files/file_table.h"
 #include "job/source_phase.h"
+#include "job/wad_list.h"
 #include "wad/colormap_format.h"
 #include "wad/palette.h"
-#include "wad/wad_list.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::check {
@@ -66,8 +66,8 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
     if (mine == their) continue;
     f.Add(Code::kOtherPalette, at,
           "the palette of " + who + " differs from that of " + Who(other) + " from colour " +
-              std::to_string(colour) + " on (" + colour::RgbText(mine) + " against " +
-              colour::RgbText(their) + "): its tables were made for another palette");
+              std::to_string(colour) + " on (" + RgbText(mine) + " against " + RgbText(their) +
+              "): its tables were made for another palette");
     return;
   }
 }

@@ -11,8 +11,8 @@
 
 #include "base/failure.h"
 #include "check/recording.h"
+#include "job/wad_list.h"
 #include "platform/platform.h"
-#include "wad/wad_list.h"
 
 namespace radeziz::check {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/words.h"
 #include "check/map_report.h"
 #include "check/sha256.h"
 #include "output/wad_writer.h"
@@ -24,7 +25,8 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + VisibleText(text) + "\""; }
+// In double quotes, made visible, as the report shows a script's text.
+std::string VisiblyQuoted(std::string_view text) { return "\"" + VisibleText(text) + "\""; }
 
 std::string RawText(const CheckReport& report, const ScriptLine& line) {
   std::span<const std::uint8_t> raw(report.bytes.data() + line.begin, line.end - line.begin);
@@ -59,7 +61,7 @@ std::string CellsText(const RuleCoverage& covered) {
 std::string Meaning(const ScriptLine& line) {
   if (line.role == LineRole::kComment) return "a comment, skipped";
   std::string role = RoleText(line);
-  if (line.role == LineRole::kName) return role + ": " + Quoted(line.text);
+  if (line.role == LineRole::kName) return role + ": " + VisiblyQuoted(line.text);
   if (line.failure)
     return role + ": does not convert (" + std::string(FailureMessage(*line.failure)) + ")";
   return role + ": " + std::to_string(*line.number);
@@ -83,7 +85,7 @@ std::string SourceLabel(const CheckReport& report, int source) {
   if (source == 0) return "the built-in identity table";
   if (source > 0 && static_cast<std::size_t>(source) <= report.sources.size()) {
     return "WAD " + std::to_string(source) + " " +
-           Quoted(report.sources[static_cast<std::size_t>(source - 1)].name);
+           VisiblyQuoted(report.sources[static_cast<std::size_t>(source - 1)].name);
   }
   return "WAD " + std::to_string(source) + ", which the script does not name";
 }
@@ -99,9 +101,9 @@ void SourcesSection(const CheckReport& report, std::string& out) {
   }
   for (const SourceReport& source : report.sources) {
     const SourceSurvey& found = source.survey;
-    out += "  WAD " + std::to_string(source.wad) + " " + Quoted(source.name) + ", " +
+    out += "  WAD " + std::to_string(source.wad) + " " + VisiblyQuoted(source.name) + ", " +
            LineOf(report, source.line) + "\n    ";
-    std::string where = Quoted(found.path);
+    std::string where = VisiblyQuoted(found.path);
     if (found.by_letter_case) where += " (found by ignoring letter case)";
     std::string size =
         found.file_size >= 0 ? std::to_string(found.file_size) + " bytes" : "no plain file";
@@ -110,8 +112,8 @@ void SourcesSection(const CheckReport& report, std::string& out) {
         out += found.path.empty() ? "no such file" : "no such file: " + where;
         break;
       case SourceState::kNotWad:
-        out +=
-            where + ", " + size + ", begins with " + Quoted(found.identification) + ": no WAD file";
+        out += where + ", " + size + ", begins with " + VisiblyQuoted(found.identification) +
+               ": no WAD file";
         break;
       case SourceState::kNoColormap:
         out += where + ", " + found.identification + ", " + size + ": no COLORMAP entry";
@@ -200,7 +202,7 @@ void MapSection(const CheckReport& report, std::string& out) {
 }
 
 std::string Count(int count, std::string_view what) {
-  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+  return Plural(count, what, std::string(what) + "s");
 }
 
 }  // namespace
@@ -237,7 +239,7 @@ std::string OutcomeText(const CheckReport& report) {
 }
 
 std::string TextReport(const CheckReport& report, ReportLength length) {
-  std::string out = "radeziz-check " + Quoted(report.script) + "\n\n";
+  std::string out = "radeziz-check " + VisiblyQuoted(report.script) + "\n\n";
   if (report.fix) {
     const FixSummary& fix = *report.fix;
     if (!fix.kept_because.empty()) {
@@ -252,7 +254,7 @@ std::string TextReport(const CheckReport& report, ReportLength length) {
       }
       if (fix.byte_order_mark)
         what += std::string(what.empty() ? "" : ", ") + "byte-order mark removed";
-      out += "Fixed: rewrote " + Quoted(report.script_path) + ": " + what + "\n\n";
+      out += "Fixed: rewrote " + VisiblyQuoted(report.script_path) + ": " + what + "\n\n";
     }
   }
   if (report.opened && length == ReportLength::kWhole) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "check/check.h"
+#include "check/report_types.h"
 
 namespace radeziz::check {
 

@@ -1,6 +1,7 @@
-// A colour map explained against its palette: what each of its 34 tables is, how far its light
-// tables lie from their exact targets, which colours stay bright, and what a true-colour
-// renderer, which rebuilds lighting instead of reading the map, will show instead.
+// A colour map explained against its palette, as data: what each of its 34 tables is, how far
+// its light tables lie from their exact targets, which colours stay bright, what a true-colour
+// renderer, which rebuilds lighting instead of reading the map, will show instead, and how the
+// map reads as a whole. The words for all of it are radeziz-check's (check/map_words.h).
 //
 // Each table is held against the kinds of table that this system's own map rules make, and
 // takes the kind it differs from in the fewest cells (on a tie, the first in TableKind's
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +36,11 @@ inline constexpr int kMostCellsOff = 32;
 
 enum class TableKind { kIdentity, kSolid, kCopy, kStandard, kFade, kInvuln, kRamp, kCustom };
 
-// The kind's name in the JSON document and the text: "identity", "solid", ... "custom".
+// The kind's name, as the JSON document gives it: "identity", "solid", ... "custom".
 std::string_view TableKindName(TableKind kind);
 
-// A kind of table with its parameters.
+// A kind of table with its parameters: what the rule that makes such a table needs besides the
+// palette. Two forms are alike (SameForm) when their kinds and parameters are.
 struct TableForm {
   TableKind kind = TableKind::kCustom;
   int cells_off = 0;
@@ -52,10 +53,15 @@ struct TableForm {
   friend bool operator==(const TableForm&, const TableForm&) = default;
 };
 
+// The kinds and parameters agree, whatever the cells off; custom forms are alike whatever
+// their nearest kinds.
+bool SameForm(const TableForm& x, const TableForm& y);
+
 struct TableExplanation {
   int table = 0;
-  // The kind taken, with its parameters and cells off; for a custom table, `form.kind` is
-  // kCustom and `nearest` the kind it is nearest to (whose cells off `form.cells_off` gives).
+  // The kind taken, with its parameters and cells off; for a custom table, `form` is kCustom
+  // without parameters and `nearest` the kind it is nearest to (whose cells off
+  // `form.cells_off` gives).
   TableForm form;
   std::optional<TableForm> nearest;
   // Light tables: CIEDE2000 of each non-kept cell's colour from its exact target under the
@@ -68,6 +74,29 @@ struct TableExplanation {
 struct LightnessRise {
   int table = 0;
   int colour = 0;
+};
+
+// How the map reads as a whole.
+enum class MapKind {
+  kStandard,  // most light tables follow the reference rule fading to black
+  kFade,      // most light tables follow it fading to the map's fade colour
+  kIdentity,  // more than half the light tables are the identity
+  kCustom,    // fewer than half the light tables follow the map's light rule
+};
+
+// Tables in a row that read alike: of one form (SameForm) and, where the run is made so, all
+// exact or all with cells off.
+struct TableRun {
+  int first = 0;
+  int last = 0;
+  TableForm form;  // the first table's, with its cells off
+  int least_off = 0;
+  int most_off = 0;
+  // The tables are not what the map's kind makes them (table 0 standard, tables 1 to 31 the
+  // light rule's, table 32 the BT.709 inverse grey, table 33 solid at the fade's colour; every
+  // table the identity in an identity map); in a custom map, they are of some kind. Taken from
+  // the first table: the others read alike.
+  bool departs = false;
 };
 
 struct ColormapExplanation {
@@ -93,23 +122,21 @@ struct ColormapExplanation {
   // Table 32 is not the standard inverse grey (invuln by any luma rule): a renderer that
   // rebuilds it shows the inverse grey instead.
   bool invulnerability_rebuilt = false;
-  std::string summary;
+  MapKind kind = MapKind::kStandard;
+  // Every table in runs of tables alike and all exact or all with cells off, in order.
+  std::vector<TableRun> runs;
 };
 
 // Explains `map` against `palette`. Pure: it regenerates tables in memory only. The fade and
-// the ramp are found by a local search from estimates made from the map; a map made by the
-// rule is found exactly (radeziz-gen's own output), a map near one as near as the search gets.
+// the ramp are found by a local search from estimates made from the map (map_searches.h); a map
+// made by the rule is found exactly (radeziz-gen's own output), a map near one as near as the
+// search gets.
 ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map);
 
-// A form in words, as the text report and the summary say it: "the identity", "solid 0",
-// "a copy of table 3", "standard", "a fade to 203040", "the inverse grey by bt709 luma",
-// "a ramp FF0000-000000 by bt709 luma"; "custom" for kCustom.
-std::string DescribeForm(const TableForm& form);
-
-// A colour as RRGGBB in capitals.
-std::string RgbText(const Rgb& colour);
-
-// A set of indices as runs: "0, 176-191, 208-223".
-std::string IndexRunsText(const std::vector<int>& indices);
+// Every table of `tables` in runs of tables of one form (custom tables together whatever their
+// nearest kinds); with `by_exactness`, exact tables and tables with cells off run apart. No
+// run departs.
+std::vector<TableRun> RunsOfTables(const std::array<TableExplanation, kTableCount>& tables,
+                                   bool by_exactness);
 
 }  // namespace radeziz::colour

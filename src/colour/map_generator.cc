@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "colour/monotone_search.h"
-#include "colour/work_sharing.h"
+#include "colour/shared_work.h"
 
 namespace radeziz::colour {
 namespace {
@@ -99,7 +99,7 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
           candidates[static_cast<std::size_t>(chosen[static_cast<std::size_t>(table)])]);
     }
   };
-  ForEachItem(column_count + static_cast<int>(lumas.size()), ThreadCount(threads, rule), work);
+  ShareWork(column_count + static_cast<int>(lumas.size()), ThreadCount(threads, rule), work);
 
   for (int colour = 0; colour < kColourCount; ++colour) {
     const bool kept = rule.keep.test(static_cast<std::size_t>(colour));

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "colour/work_sharing.h"
+#include "colour/shared_work.h"
 
 namespace radeziz::colour {
 namespace {
@@ -393,9 +393,8 @@ TranslucencyTable GenerateTranslucencyTable(PaletteView palette, const Transluce
   // hundred times more, which rows shared among threads cut.
   const unsigned threads =
       recipe.metric == Metric::kRgb ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-  ForEachItem(kColourCount, threads, [&](int background) {
-    maker.MakeRow(background, table.data() + Cell(background, 0));
-  });
+  ShareWork(kColourCount, threads,
+            [&](int background) { maker.MakeRow(background, table.data() + Cell(background, 0)); });
   if (recipe.orientation == TableOrientation::kForegroundRows) return Transposed(table);
   return table;
 }

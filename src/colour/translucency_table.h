@@ -35,11 +35,9 @@
 #include <string_view>
 
 #include "colour/match_space.h"
+#include "wad/colormap.h"
 
 namespace radeziz::colour {
-
-inline constexpr int kTranslucencySize = kColourCount * kColourCount;  // 65,536 bytes
-using TranslucencyTable = std::array<std::uint8_t, kTranslucencySize>;
 
 enum class TranslucencyRule { kBoom, kEditor, kLinear, kAdditive, kSubtractive };
 

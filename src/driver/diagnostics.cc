@@ -1,5 +1,6 @@
 #include "driver/diagnostics.h"
 
+#include "base/words.h"
 #include "driver/nearest_names.h"
 #include "files/atomic_file.h"
 #include "script/script_layout.h"
@@ -9,8 +10,6 @@
 namespace radeziz {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string Prefix() { return std::string(kProgramName) + ": "; }
 
@@ -133,6 +132,8 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
   if (!detail.explanation.empty()) return Prefix() + detail.explanation;
   return Prefix() + std::string(FailureMessage(failure.number));
 }
+
+std::string SaveWarningDiagnostic(const std::string& text) { return Prefix() + "warning: " + text; }
 
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
   std::optional<std::string> text = LeftBehindText(failure.detail);

@@ -10,8 +10,8 @@
 
 #include "base/failure.h"
 #include "job/job.h"
+#include "job/wad_list.h"
 #include "platform/platform.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 
@@ -30,6 +30,9 @@ std::string FailureDiagnostic(const RunFailure& failure, const RunContext& conte
 
 // The line that names a temporary file which the failure left behind, if it did.
 std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure);
+
+// "radeziz: warning: TEXT" for what a save that succeeded must still say.
+std::string SaveWarningDiagnostic(const std::string& text);
 
 // The diagnostic line for the refusal of source `wad_number`. For a source that does not exist
 // it offers the nearest names in its folder, which it lists through `files`.

@@ -1,5 +1,7 @@
 #include "driver/failure_report.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "base/exit_status.h"
@@ -16,6 +18,22 @@ std::string FailureReportLine(const RunFailure& failure) {
   line += " at address ";
   line += FormatLocation(failure.where);
   return line;
+}
+
+std::size_t OutOfMemoryReportText(const CallSite& where, std::span<char> text) {
+  const std::array<char, 9> location = LocationCharacters(where);
+  const std::string_view pieces[] = {
+      kLineEnd,       FailureMessage(FailureNumber::kOutOfMemory),
+      " in module ",  kModuleName,
+      " at address ", std::string_view(location.data(), location.size()),
+      kLineEnd};
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) {
+    const std::size_t count = std::min(piece.size(), text.size() - length);
+    std::copy_n(piece.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
+    length += count;
+  }
+  return length;
 }
 
 int FailRun(const RunFailure& failure, const std::vector<std::string>& diagnostics,

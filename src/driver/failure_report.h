@@ -2,6 +2,8 @@
 // interactive console.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ inline constexpr std::string_view kClosingPrompt = "Press any key to return to s
 
 // "<message> in module RADEZIZ  at address HHHH:HHHH", without line ends.
 std::string FailureReportLine(const RunFailure& failure);
+
+// The report of an allocation failure at `where` as FailRun prints it, its line ends
+// included, written into `text` without allocating (the memory is gone); returns its length,
+// cut to the room of `text`.
+std::size_t OutOfMemoryReportText(const CallSite& where, std::span<char> text);
 
 // Prints the report after everything printed so far, writes the diagnostic lines to standard
 // error, closes every open file and, when both standard input and standard output are the

@@ -1,8 +1,10 @@
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/exit_status.h"
 #include "driver/diagnostics.h"
+#include "driver/failure_report.h"
 #include "driver/run.h"
 #include "driver/usage.h"
 #include "platform/posix_platform.h"
@@ -25,7 +27,11 @@ int RadezizMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The run reports its own allocation failures; the frame catches only one before it starts.
+  // The run reports its own allocation failures; the frame catches only one before it starts,
+  // and reports it as the run would.
   return radeziz::RunProgramMain(radeziz::kProgramName, radeziz::kExitFailed, RadezizMain, argc,
-                                 argv);
+                                 argv, [](const char* file, unsigned line, std::span<char> text) {
+                                   return radeziz::OutOfMemoryReportText(
+                                       radeziz::CallSite(file, line), text);
+                                 });
 }

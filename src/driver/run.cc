@@ -75,6 +75,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
       try {
         try {
           status = EndRun(context, console, platform.files);
+          if (sink.warning()) console.WriteErrorLine(SaveWarningDiagnostic(*sink.warning()));
         } catch (const std::bad_alloc&) {
           Fail(FailureNumber::kOutOfMemory);
         }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/words.h"
 #include "files/platform_errors.h"
 #include "platform/platform.h"
 
@@ -38,8 +39,6 @@ void FailOnError(IoError error, const std::string& what, CallSite where = {}) {
   if (error == IoError::kNone) return;
   Fail(FailureFor(error), FailureDetail::Explaining(what + ": " + SystemErrorText(error)), where);
 }
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // An open handle, closed when it goes unless it was closed before.
 class OwnedHandle {
@@ -159,9 +158,11 @@ void RewriteInPlace(FileWriter& files, const std::string& path,
   handle.Close(damaged);
 }
 
-// Writes, flushes and renames the temporary file over `path`.
-void CommitTemporary(FileWriter& files, TemporaryFile& temporary, const FileStatus& existing,
-                     const std::string& path, std::span<const std::uint8_t> bytes) {
+// Writes, flushes and renames the temporary file over `path`; returns the warning of a
+// temporary name that stays (see ReplaceFile).
+std::optional<std::string> CommitTemporary(FileWriter& files, TemporaryFile& temporary,
+                                           const FileStatus& existing, const std::string& path,
+                                           std::span<const std::uint8_t> bytes) {
   if (existing.kind == FileKind::kRegular) {
     // The owner first: a change of owner may clear the set-user and set-group bits. A process
     // that may not give the file away (an ordinary user's) leaves it its own.
@@ -180,19 +181,28 @@ void CommitTemporary(FileWriter& files, TemporaryFile& temporary, const FileStat
   if (existing.kind != FileKind::kMissing) {
     FailOnError(files.Rename(temporary.path(), path),
                 "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
-  } else {
-    // The name was free when it was looked at; a file that took it since (another program's)
-    // is not replaced.
-    IoError renamed = files.RenameNoReplace(temporary.path(), path);
-    if (renamed == IoError::kExists) {
-      Fail(FailureNumber::kPathFileAccessError,
-           FailureDetail::Explaining("cannot rename " + Quoted(temporary.path()) + " to " +
-                                     Quoted(path) + ": a file of that name appeared meanwhile " +
-                                     "(it is left as it is)"));
-    }
-    FailOnError(renamed, "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
+    temporary.Commit();
+    return std::nullopt;
   }
+  // The name was free when it was looked at; a file that took it since (another program's)
+  // is not replaced.
+  const RenameResult renamed = files.RenameNoReplace(temporary.path(), path);
+  if (renamed.error == IoError::kExists) {
+    Fail(FailureNumber::kPathFileAccessError,
+         FailureDetail::Explaining("cannot rename " + Quoted(temporary.path()) + " to " +
+                                   Quoted(path) + ": a file of that name appeared meanwhile " +
+                                   "(it is left as it is)"));
+  }
+  FailOnError(renamed.error, "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
   temporary.Commit();
+  // The new file is saved; only the name it had meanwhile stays. Nothing else would tell the
+  // user of it, and a later save would find the file with two names and rewrite it in place.
+  if (renamed.old_name_kept == IoError::kNone || renamed.old_name_kept == IoError::kNoEntry) {
+    return std::nullopt;
+  }
+  return "the temporary file " + Quoted(temporary.path()) + " stays as a second name of " +
+         Quoted(path) + ": it could not be removed (" + SystemErrorText(renamed.old_name_kept) +
+         ")";
 }
 
 }  // namespace
@@ -203,13 +213,14 @@ std::optional<std::string> LeftBehindText(const FailureDetail& detail) {
          " was left behind: " + detail.left_behind_text;
 }
 
-void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes) {
+std::optional<std::string> ReplaceFile(FileWriter& files, const std::string& path,
+                                       std::span<const std::uint8_t> bytes) {
   const FileStatus existing = files.Status(path);
   FailIfUnreplaceable(existing, path);
   if (existing.kind == FileKind::kRegular && existing.links > 1) {
     // A new file under this name would leave the other names with the old bytes.
     RewriteInPlace(files, path, bytes);
-    return;
+    return std::nullopt;
   }
 
   // A name of its own for this run's temporary file; one left by an earlier run is skipped.
@@ -226,14 +237,14 @@ void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std
         created.error == IoError::kAccessDenied || created.error == IoError::kReadOnlyFileSystem;
     if (directory_refused && existing.kind == FileKind::kRegular) {
       RewriteInPlace(files, path, bytes);
-      return;
+      return std::nullopt;
     }
     FailToCreateTemporary(created.error, path);
   }
 
   TemporaryFile temporary(files, created.handle, temporary_path);
   try {
-    CommitTemporary(files, temporary, existing, path, bytes);
+    return CommitTemporary(files, temporary, existing, path, bytes);
   } catch (RunFailure& failure) {
     temporary.Discard(failure);
     throw;

@@ -29,7 +29,14 @@ std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_nam
 // that the file may be part new. Fails with kPathFileAccessError for a name that is a directory or
 // a file the user may not write, kDiskFull when the disk is full, kTooManyFiles when the directory
 // takes no further entry, and as the platform's error says otherwise.
-void ReplaceFile(FileWriter& files, const std::string& path, std::span<const std::uint8_t> bytes);
+//
+// Returns what a save that succeeded must still say, for the program to give as a warning:
+// where the file system gave the new name by a hard link and the temporary name could not be
+// removed after it, that name stays as a second name of the new file ("the temporary file
+// 'NAME' stays as a second name of 'PATH': it could not be removed (REASON)"). Nothing
+// otherwise.
+[[nodiscard]] std::optional<std::string> ReplaceFile(FileWriter& files, const std::string& path,
+                                                     std::span<const std::uint8_t> bytes);
 
 // Fails as ReplaceFile(path) would for what can be seen without writing anything: a look at
 // the target and an access check of its folder, through the read side (a folder that cannot be

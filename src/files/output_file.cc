@@ -1,17 +1,23 @@
 #include "files/output_file.h"
 
 #include <optional>
+#include <utility>
 
-#include "base/program_failure.h"
+#include "base/words.h"
 #include "files/atomic_file.h"
 #include "files/file_name.h"
 
 namespace radeziz {
 namespace {
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+[[noreturn]] void Refuse(std::string message, std::string note = "") {
+  throw OutputRefusal{std::move(message), std::move(note), false};
+}
 
-constexpr char kForceHint[] = "; use --force to replace it";
+// A refusal that forcing the write lifts.
+[[noreturn]] void RefuseUnlessForced(std::string message) {
+  throw OutputRefusal{std::move(message), "", true};
+}
 
 // Only read from: a failing close loses nothing.
 void CloseQuietly(FileTable& files, int number) {
@@ -41,7 +47,7 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   // A device or a pipe is not opened: that might wait for a writer, or have effects.
   if (status.kind == FileKind::kOther) {
     if (force) return;
-    Refuse("will not replace " + Quoted(output.shown) + ": it is not a plain file" + kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it is not a plain file");
   }
 
   std::vector<std::uint8_t> start(kind.start_bytes);
@@ -69,20 +75,20 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   }
   if (force) return;
   if (unreadable) {
-    Refuse("will not replace " + Quoted(output.shown) + ": it cannot be read (" +
-           std::string(FailureMessage(*unreadable)) + "), so it may not be " + kind.may_not_be +
-           kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it cannot be read (" +
+                       std::string(FailureMessage(*unreadable)) + "), so it may not be " +
+                       kind.may_not_be);
   }
   start.resize(count);
   if (!kind.accepts(start, size)) {
-    Refuse("will not replace " + Quoted(output.shown) + ": it is " + kind.is_not + kForceHint);
+    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it is " + kind.is_not);
   }
 }
 
-void WriteOutput(FileWriter& writer, const OutputName& output,
-                 std::span<const std::uint8_t> bytes) {
+std::optional<std::string> WriteOutput(FileWriter& writer, const OutputName& output,
+                                       std::span<const std::uint8_t> bytes) {
   try {
-    ReplaceFile(writer, output.path, bytes);
+    return ReplaceFile(writer, output.path, bytes);
   } catch (const RunFailure& failure) {
     // The detail says which step failed, and whether the earlier file may be part new.
     const std::string& explanation = failure.detail.explanation;

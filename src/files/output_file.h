@@ -1,12 +1,13 @@
 // Where a program's output goes, and the checks that keep it from landing on anything of
 // value: it never replaces a file the program has read, however the name is spelt (links
 // included), never writes into a folder, and replaces an existing file only if that is of the
-// program's own kind (a PNG picture, a WAD archive...) or the user said --force. Every refusal
-// is a ProgramFailure (base/program_failure.h) whose message names the output as written.
+// program's own kind (a PNG picture, a WAD archive...) or the user forces it. Every refusal is
+// an OutputRefusal whose message names the output as written; the program words how to force.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "platform/platform.h"
 
 namespace radeziz {
+
+// Why the output may not be written. The program on top reports it as its own refusal, with
+// its own words for forcing the write where `forcible`.
+struct OutputRefusal {
+  std::string message;    // the whole line: "will not replace 'a.png': it is not a PNG picture"
+  std::string note;       // a second line, such as a temporary file left behind; may be empty
+  bool forcible = false;  // forcing the write would lift it
+};
 
 struct OutputName {
   std::string shown;  // as the user wrote it, or the default name, for messages
@@ -30,7 +39,7 @@ struct InputFile {
   FileIdentity identity;
 };
 
-// What an existing file must be for the output to replace it without --force.
+// What an existing file must be for the output to replace it unforced.
 struct OutputKind {
   std::string may_not_be;       // "a PNG picture": "it cannot be read, so it may not be ..."
   std::string is_not;           // "not a PNG picture": "it is ..."
@@ -41,14 +50,17 @@ struct OutputKind {
 };
 
 // Refuses when `output` names one of `inputs` (by the file's identity), names a folder, or
-// names an existing file that is not of `kind` or cannot be read to tell, unless `force`; a
-// device or a pipe is never opened, and replaced only with `force`. The existing file is opened
-// under file number `number` of `files` to read its first bytes, and closed again.
+// names an existing file that is not of `kind` or cannot be read to tell, unless `force` (a
+// forcible refusal); a device or a pipe is never opened, and replaced only with `force`. The
+// existing file is opened under file number `number` of `files` to read its first bytes, and
+// closed again.
 void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,
                  const std::vector<InputFile>& inputs, const OutputKind& kind, bool force);
 
 // Replaces the output file by `bytes` as an atomic file; refuses with the failure's message and
-// the step that failed, and names a temporary file left behind in the refusal's note.
-void WriteOutput(FileWriter& writer, const OutputName& output, std::span<const std::uint8_t> bytes);
+// the step that failed, and names a temporary file left behind in the refusal's note. Returns
+// what a write that succeeded must still say, for the program's warning (ReplaceFile).
+[[nodiscard]] std::optional<std::string> WriteOutput(FileWriter& writer, const OutputName& output,
+                                                     std::span<const std::uint8_t> bytes);
 
 }  // namespace radeziz

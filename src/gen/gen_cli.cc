@@ -8,11 +8,12 @@
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
+#include "base/words.h"
 #include "colour/map_generator.h"
 #include "colour/translucency_table.h"
 #include "files/file_table.h"
-#include "files/standard_input.h"
 #include "gen/gen_output.h"
+#include "wad/map_input.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::gen {
@@ -70,8 +71,6 @@ constexpr char kHelpText[] =
 constexpr int kPaletteNumber = 1;
 constexpr int kOutputNumber = 2;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -94,16 +93,8 @@ std::optional<RgbValue> ParseColour(std::string text) {
                   static_cast<double>(channels[2])};
 }
 
-// A whole number of at most `digits` decimal digits.
-std::optional<int> ParseWhole(const std::string& text, std::size_t digits = 3) {
-  if (text.empty() || text.size() > digits) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
+// The highest palette index taken: four digits.
+constexpr int kLargestPaletteIndex = 9999;
 
 // A percentage of 0 to 100 with decimals allowed ("37.5").
 std::optional<double> ParsePercent(const std::string& text) {
@@ -130,10 +121,10 @@ std::optional<colour::IndexSet> ParseList(const std::string& text) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string item = text.substr(start, comma - start);
     const std::size_t dash = item.find('-');
-    const std::optional<int> first = ParseWhole(item.substr(0, dash));
+    const std::optional<int> first = ReadWholeNumber(item.substr(0, dash), 255);
     const std::optional<int> last =
-        dash == std::string::npos ? first : ParseWhole(item.substr(dash + 1));
-    if (!first || !last || *first > 255 || *last > 255 || *first > *last) return std::nullopt;
+        dash == std::string::npos ? first : ReadWholeNumber(item.substr(dash + 1), 255);
+    if (!first || !last || *first > *last) return std::nullopt;
     for (int i = *first; i <= *last; ++i) set.set(static_cast<std::size_t>(i));
     start = comma + 1;
   }
@@ -156,8 +147,11 @@ std::optional<std::string> ParseLumpName(std::string text) {
 std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
   colour::MapRule& rule = options.rule;
   if (name == "--palette-index") {
-    const std::optional<int> index = ParseWhole(value, 4);
-    if (!index) return "--palette-index takes a whole number from 0, not " + Quoted(value);
+    const std::optional<int> index = ReadWholeNumber(value, kLargestPaletteIndex);
+    if (!index) {
+      return "--palette-index takes a whole number from 0 to " +
+             std::to_string(kLargestPaletteIndex) + ", not " + Quoted(value);
+    }
     options.palette_index = *index;
   } else if (name == "-o" || name == "--output") {
     if (value.empty()) return name + " needs a file name";
@@ -225,8 +219,8 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     rule.metric = found->second;
     options.table.metric = found->second;
   } else if (name == "--tranmap") {
-    const std::optional<int> percent = ParseWhole(value);
-    if (!percent || *percent > 100) {
+    const std::optional<int> percent = ReadWholeNumber(value, 100);
+    if (!percent) {
       return "--tranmap takes a whole percentage from 0 to 100, not " + Quoted(value);
     }
     options.tranmap = true;
@@ -352,17 +346,17 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
   try {
     FileTable table(files);
     PaletteFile palette;
+    FileIdentity palette_identity;
     try {
-      if (options->palette == kStandardInputName) {
-        // A pipe has no positions: standard input is read whole and its palette taken from
-        // memory; the file behind it, where there is one, is still an input not to replace.
-        const StandardInput input = ReadStandardInput(table, kPaletteNumber);
-        palette = ReadPaletteBytes(input.bytes, options->palette, options->palette_index);
-        palette.identity = input.identity;
-      } else {
-        palette = ReadPaletteFile(table, environment, kPaletteNumber, options->palette,
-                                  options->palette_index);
-      }
+      // A pipe has no positions: standard input is read whole and its palette taken from
+      // memory; the file behind it, where there is one, is still an input not to replace.
+      MapInput input =
+          options->palette == kStandardInputName
+              ? MapInput::ReadStandardInput(table, kPaletteNumber)
+              : MapInput::OpenSearching(table, environment, kPaletteNumber, options->palette);
+      palette = ReadPaletteFile(input, options->palette_index);
+      input.Close();
+      palette_identity = input.identity();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -373,20 +367,26 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       return kExitFailure;
     }
     // Checked before the map is made, so that a refusal costs nothing.
-    const OutputName output = ResolveOutputName(files, options->output);
-    CheckOutput(table, files, kOutputNumber, output,
-                {{"the palette file " + Quoted(options->palette), palette.identity}},
-                options->tranmap ? TableFileKind() : MapFileKind(), options->force);
-    std::vector<std::uint8_t> bytes;
-    if (options->tranmap) {
-      const colour::TranslucencyTable made =
-          colour::GenerateTranslucencyTable(palette.palette, options->table);
-      bytes = OutputBytes(options->output, options->lump, false, made);
-    } else {
-      const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-      bytes = OutputBytes(options->output, options->lump, options->boom, map);
+    std::optional<std::string> warning;
+    try {
+      const OutputName output = ResolveOutputName(files, options->output);
+      CheckOutput(table, files, kOutputNumber, output,
+                  {{"the palette file " + Quoted(options->palette), palette_identity}},
+                  options->tranmap ? TableFileKind() : MapFileKind(), options->force);
+      std::vector<std::uint8_t> bytes;
+      if (options->tranmap) {
+        const TranslucencyTable made =
+            colour::GenerateTranslucencyTable(palette.palette, options->table);
+        bytes = OutputBytes(options->output, options->lump, false, made);
+      } else {
+        const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
+        bytes = OutputBytes(options->output, options->lump, options->boom, map);
+      }
+      warning = WriteOutput(files, output, bytes);
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
     }
-    WriteOutput(files, output, bytes);
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
         << Describe(*options) << ", palette " << options->palette_index << " of "

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/program_failure.h"
 #include "colour/translucency_table.h"
 #include "output/lump_archive.h"
 #include "wad/wad_records.h"
@@ -45,8 +46,10 @@ OutputKind ArchiveOrLump(const std::string& lump_kind, std::int64_t lump_size) {
 
 OutputKind MapFileKind() { return ArchiveOrLump("a colour map lump", kColormapSize); }
 
-OutputKind TableFileKind() {
-  return ArchiveOrLump("a translucency table lump", colour::kTranslucencySize);
+OutputKind TableFileKind() { return ArchiveOrLump("a translucency table lump", kTranslucencySize); }
+
+void RefuseOutput(const OutputRefusal& refusal) {
+  Refuse(refusal.message + (refusal.forcible ? "; use --force to replace it" : ""), refusal.note);
 }
 
 }  // namespace radeziz::gen

@@ -29,4 +29,8 @@ OutputKind MapFileKind();
 // The same for a translucency table: a WAD archive or a bare 65,536-byte table.
 OutputKind TableFileKind();
 
+// Gives up on the output as radeziz-gen does: the refusal's words, and for one that forcing
+// lifts, how to force it.
+[[noreturn]] void RefuseOutput(const OutputRefusal& refusal);
+
 }  // namespace radeziz::gen

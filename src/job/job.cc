@@ -1,6 +1,7 @@
 #include "job/job.h"
 
 #include <new>
+#include <vector>
 
 #include "job/rule_phase.h"
 #include "mix/composition.h"
@@ -8,6 +9,18 @@
 #include "script/number.h"
 
 namespace radeziz {
+namespace {
+
+// What composition reads of the record: each source's COLORMAP start and file number.
+std::vector<ComposedSource> ComposedSources(const WadList& wad_list) {
+  std::vector<ComposedSource> sources(wad_list.size());
+  for (std::size_t wad = 1; wad < wad_list.size(); ++wad) {
+    sources[wad] = {wad_list[wad].colormap_start, FileNumberOfWad(static_cast<int>(wad))};
+  }
+  return sources;
+}
+
+}  // namespace
 
 std::string CommandLineText(const std::vector<std::string>& arguments) {
   std::string text;
@@ -20,7 +33,7 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
 }
 
 void ArchiveFileSink::Save(const Colormap& colormap) {
-  SaveWad(*writer_, kOutputArchiveName, colormap, kBanner);
+  warning_ = SaveWad(*writer_, kOutputArchiveName, colormap, kBanner);
 }
 
 void KeptArchiveSink::Save(const Colormap& colormap) {
@@ -85,7 +98,9 @@ void Job::WorkThroughPhases(std::string_view command_line, ArchiveSink& sink,
   result_.phase = JobPhase::kRules;
   ReadMappingRules(script, kScriptFileNumber, files_, console, wad_list, result_.grid);
   result_.phase = JobPhase::kComposition;
-  ComposeColormap(result_.grid, wad_list, files_, console, result_.colormap);
+  console.PrintText("Reading COLORMAP data...", false);
+  ComposeColormap(result_.grid, ComposedSources(wad_list), files_, result_.colormap);
+  console.PrintText("Done.", true);
   // The sources are not needed any more. Closing them before the archive is saved means
   // that no failure can follow once the new archive has replaced the old one.
   result_.phase = JobPhase::kClosing;

@@ -17,11 +17,11 @@
 #include "files/file_byte_source.h"
 #include "files/file_table.h"
 #include "job/source_phase.h"
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
 #include "platform/platform.h"
 #include "script/script_reader.h"
 #include "wad/colormap.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 
@@ -78,9 +78,12 @@ class ArchiveFileSink : public ArchiveSink {
  public:
   explicit ArchiveFileSink(FileWriter& writer) : writer_(&writer) {}
   void Save(const Colormap& colormap) override;
+  // What the save that succeeded must still say (SaveWad), for the program's warning.
+  const std::optional<std::string>& warning() const { return warning_; }
 
  private:
   FileWriter* writer_;
+  std::optional<std::string> warning_;
 };
 
 // Keeps the bytes the archive would have, and writes nothing.

@@ -2,8 +2,8 @@
 // echoed, and entered into the SourceGrid until the script has ended.
 #pragma once
 
+#include "job/wad_list.h"
 #include "mix/source_grid.h"
-#include "wad/wad_list.h"
 
 namespace radeziz {
 

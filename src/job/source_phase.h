@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "wad/wad_list.h"
+#include "job/wad_list.h"
 
 namespace radeziz {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "console/console.h"
 #include "files/file_table.h"
 #include "wad/wad_records.h"
 
@@ -20,8 +19,9 @@ namespace {
 // arithmetic; the ones at a position of 1 or more form one run, [first, last].
 class SourceRegion {
  public:
-  explicit SourceRegion(std::int32_t start) : start_(start) {
-    std::int64_t wide_start = start;
+  explicit SourceRegion(const ComposedSource& source)
+      : start_(source.colormap_start), file_number_(source.file_number) {
+    std::int64_t wide_start = start_;
     if (wide_start >= 1) {
       first_ = 0;
       last_ = std::min<std::int64_t>(kColormapSize - 1, kHighestPosition - wide_start);
@@ -32,11 +32,12 @@ class SourceRegion {
   }
 
   // The byte for cell offset k; the region is read on first use.
-  std::uint8_t ByteAt(int k, int file_number, FileTable& files) {
-    if (k < first_ || k > last_) FailOutsideTheFile(file_number);
+  std::uint8_t ByteAt(int k, FileTable& files) {
+    if (k < first_ || k > last_) FailOutsideTheFile();
     if (!loaded_) {
       bytes_.resize(static_cast<std::size_t>(last_ - first_ + 1));
-      files.ReadRecord(file_number, bytes_, WrappingAdd(start_, static_cast<std::int32_t>(first_)));
+      files.ReadRecord(file_number_, bytes_,
+                       WrappingAdd(start_, static_cast<std::int32_t>(first_)));
       loaded_ = true;
     }
     return bytes_[static_cast<std::size_t>(k - first_)];
@@ -44,15 +45,16 @@ class SourceRegion {
 
  private:
   // Out of line, so that the per-cell path stays small.
-  [[noreturn, gnu::cold, gnu::noinline]] void FailOutsideTheFile(int file_number) const {
+  [[noreturn, gnu::cold, gnu::noinline]] void FailOutsideTheFile() const {
     FailureDetail detail = FailureDetail::Explaining(
         "its COLORMAP offset " + std::to_string(std::int64_t{start_} - 1) +
         " puts cells outside the file positions 1 to " + std::to_string(kHighestPosition));
-    detail.file_number = file_number;
+    detail.file_number = file_number_;
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }
 
   std::int32_t start_;
+  int file_number_;
   std::int64_t first_;
   std::int64_t last_;
   bool loaded_ = false;
@@ -61,10 +63,9 @@ class SourceRegion {
 
 }  // namespace
 
-void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable& files,
-                     Console& console, Colormap& colormap) {
-  console.PrintText("Reading COLORMAP data...", false);
-  std::vector<std::optional<SourceRegion>> regions(wad_list.size());
+void ComposeColormap(const SourceGrid& grid, std::span<const ComposedSource> sources,
+                     FileTable& files, Colormap& colormap) {
+  std::vector<std::optional<SourceRegion>> regions(sources.size());
   for (int table = 0; table < kTableCount; ++table) {
     for (int colour = 0; colour < kColourCount; ++colour) {
       int k = table * kColourCount + colour;
@@ -74,11 +75,10 @@ void ComposeColormap(const SourceGrid& grid, const WadList& wad_list, FileTable&
         continue;
       }
       auto& region = regions[static_cast<std::size_t>(source)];
-      if (!region) region.emplace(wad_list[static_cast<std::size_t>(source)].colormap_start);
-      colormap[k] = region->ByteAt(k, FileNumberOfWad(source), files);
+      if (!region) region.emplace(sources[static_cast<std::size_t>(source)]);
+      colormap[k] = region->ByteAt(k, files);
     }
   }
-  console.PrintText("Done.", true);
 }
 
 }  // namespace radeziz

@@ -37,10 +37,10 @@ std::vector<std::uint8_t> BuildOutputArchive(const Colormap& colormap, std::stri
   return archive;
 }
 
-void SaveWad(FileWriter& files, std::string_view file_name, const Colormap& colormap,
-             std::string_view banner) {
-  ReplaceFile(files, PathInCurrentDirectory(files, file_name),
-              BuildOutputArchive(colormap, banner));
+std::optional<std::string> SaveWad(FileWriter& files, std::string_view file_name,
+                                   const Colormap& colormap, std::string_view banner) {
+  return ReplaceFile(files, PathInCurrentDirectory(files, file_name),
+                     BuildOutputArchive(colormap, banner));
 }
 
 }  // namespace radeziz

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,8 @@ std::string CreditText(std::string_view banner);
 std::vector<std::uint8_t> BuildOutputArchive(const Colormap& colormap, std::string_view banner);
 
 // Writes the archive as `file_name` in the current directory through the atomic file
-// (ReplaceFile), which says how it fails.
-void SaveWad(FileWriter& files, std::string_view file_name, const Colormap& colormap,
-             std::string_view banner);
+// (ReplaceFile), which says how it fails and what a save that succeeded must still say.
+[[nodiscard]] std::optional<std::string> SaveWad(FileWriter& files, std::string_view file_name,
+                                                 const Colormap& colormap, std::string_view banner);
 
 }  // namespace radeziz

@@ -59,6 +59,14 @@ struct OpenResult {
   FileIdentity identity{};  // the file opened, as far as the platform tells
 };
 
+// What a rename that does not replace did: `error` is set when the name was not given.
+struct RenameResult {
+  IoError error = IoError::kNone;
+  // Where the new name was made by a hard link, why the old name could not be removed after
+  // it: the old name then stays, a second name of the same file. kNone otherwise.
+  IoError old_name_kept = IoError::kNone;
+};
+
 // A read or write moves `count` bytes; `error` is set only when the call itself failed.
 struct TransferResult {
   std::size_t count = 0;
@@ -145,8 +153,9 @@ class FileWriter {
   // Gives `from` the name `to` only if no file of that name exists: kExists when one does, and
   // nothing changes then. Where the file system cannot rename without replacing, `to` is made a
   // second name of the file (a hard link) and `from` is removed after it; a file that keeps
-  // the name `from` because that removal failed is still the new one's second name.
-  virtual IoError RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // the name `from` because that removal failed is still the new one's second name, and the
+  // result says why it could not be removed.
+  virtual RenameResult RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual IoError Remove(const std::string& path) = 0;
   // As the read side's CurrentDirectory: empty when the system cannot tell it.
   virtual std::string CurrentDirectory() = 0;

@@ -1,4 +1,5 @@
-// The platform on POSIX systems: the only place that makes system calls.
+// The platform on POSIX systems: the only place that makes system calls (posix_file_system.cc,
+// posix_terminal.cc; posix_errors.cc sorts what they fail with).
 #pragma once
 
 #include <termios.h>
@@ -27,7 +28,7 @@ class PosixFileSystem : public FileSystem {
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
-  IoError RenameNoReplace(const std::string& from, const std::string& to) override;
+  RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
   IoError CreateAccess(const std::string& directory) override;

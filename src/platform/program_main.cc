@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,13 +22,27 @@ void Ignore(int signal_number) {
 }
 
 // Writes without allocating: the memory is gone.
-void WriteError(std::string_view text) {
+void WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
-    ssize_t count = ::write(STDERR_FILENO, text.data(), text.size());
+    ssize_t count = ::write(descriptor, text.data(), text.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;  // nowhere left to say it
     text.remove_prefix(static_cast<std::size_t>(count));
   }
+}
+
+// The end of a run whose memory is gone: the program's report where it has one, then its
+// line on standard error. `file` and `line` are the place that met the failure.
+int EndOutOfMemory(std::string_view program, int status, OutOfMemoryReport report,
+                   const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+  if (report != nullptr) {
+    char text[256];
+    const std::size_t length = report(file, line, std::span<char>(text, sizeof text));
+    WriteAll(STDOUT_FILENO, std::string_view(text, std::min(length, sizeof text)));
+  }
+  WriteAll(STDERR_FILENO, program);
+  WriteAll(STDERR_FILENO, ": out of memory\n");
+  return status;
 }
 
 // Memory set aside at the start and given back at the first allocation that fails, so that the
@@ -45,15 +60,13 @@ void OnAllocationFailure() {
 }  // namespace
 
 int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBody body, int argc,
-                   char** argv) {
+                   char** argv, OutOfMemoryReport report) {
   Ignore(SIGXFSZ);
   Ignore(SIGPIPE);
   reserve = std::malloc(kReserveSize);
   if (reserve == nullptr) {
     // Too little memory to do anything, and to fail in any other way: nothing has begun yet.
-    WriteError(program);
-    WriteError(": out of memory\n");
-    return out_of_memory_status;
+    return EndOutOfMemory(program, out_of_memory_status, report);
   }
   // Touched, so that the pages are the program's own where memory is committed lazily.
   std::memset(reserve, 0, kReserveSize);
@@ -62,9 +75,7 @@ int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBo
   try {
     status = body(argc, argv);
   } catch (const std::bad_alloc&) {
-    WriteError(program);
-    WriteError(": out of memory\n");
-    status = out_of_memory_status;
+    status = EndOutOfMemory(program, out_of_memory_status, report);
   }
   std::set_new_handler(previous);
   std::free(reserve);

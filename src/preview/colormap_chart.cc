@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "preview/bitmap_font.h"
 #include "preview/picture_style.h"
@@ -49,8 +50,7 @@ int ChartLayout::TableTop(int table) const {
 
 int ChartLayout::TableLabelTop(int table) const {
   // Centred on the table's rows where they are high enough, else level with their top.
-  const int rows = compare_ ? 2 * scale_ : scale_;
-  return TableTop(table) + std::max(0, (rows - kGlyphHeight * text_size_) / 2);
+  return TableTop(table) + std::max(0, (TableHeight() - kGlyphHeight * text_size_) / 2);
 }
 
 RgbImage DrawChart(const ChartInput& input) {
@@ -77,6 +77,14 @@ RgbImage DrawChart(const ChartInput& input) {
   DrawText(image, label_right - TextWidth(kPaletteLabel, k),
            layout.PaletteTop() + std::max(0, (s - kGlyphHeight * k) / 2), kPaletteLabel, k,
            kLettering);
+  const int grid_width = kColourCount * s;
+  DrawFrame(image, layout.GridLeft(), layout.PaletteTop(), grid_width, s, FrameWidth(k));
+  for (auto [first, last] :
+       {std::pair{0, kLightTableCount - 1}, std::pair{kLightTableCount, kTableCount - 1}}) {
+    const int top = layout.TableTop(first);
+    DrawFrame(image, layout.GridLeft(), top, grid_width,
+              layout.TableTop(last) + layout.TableHeight() - top, FrameWidth(k));
+  }
   for (int c = 0; c < kColourCount; ++c) {
     image.FillRectangle(layout.CellLeft(c), layout.PaletteTop(), s, s,
                         PaletteColour(input.palette, c));

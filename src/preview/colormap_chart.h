@@ -12,6 +12,9 @@
 // where every cell that holds the same index as above is striped (kHatch) instead; a gap of
 // PairGap() keeps the pairs apart. Table numbers stand right-aligned left of the grid, at
 // every table or, where the rows are too low for that, every TableLabelStep()-th.
+// The palette row and the two bands of tables each have a frame of FrameWidth(k) around
+// them, in the gaps, so that cells of the background's colour at their edges still show; the
+// gaps between compared pairs are the frame's colour as well.
 #pragma once
 
 #include <string>
@@ -40,6 +43,8 @@ class ChartLayout {
   int TableTop(int table) const;
   // The row of the compared map; only with a comparison.
   int OtherRowTop(int table) const { return TableTop(table) + scale_; }
+  // The height of a table's rows: one row, or a pair with a comparison.
+  int TableHeight() const { return compare_ ? 2 * scale_ : scale_; }
   int PairGap() const { return pair_gap_; }
   int TableLabelStep() const { return table_label_step_; }
   // The table number's right edge is this many pixels left of GridLeft().

@@ -10,6 +10,7 @@ namespace {
 
 void DrawTile(RgbImage& image, int left, int top, int size, const Flat& flat, const Colormap& map,
               int table, const Palette& palette) {
+  DrawFrame(image, left, top, kFlatSide * size, kFlatSide * size, FrameWidth(size));
   for (int y = 0; y < kFlatSide; ++y) {
     for (int x = 0; x < kFlatSide; ++x) {
       const std::uint8_t index = flat[static_cast<std::size_t>(y * kFlatSide + x)];

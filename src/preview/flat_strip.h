@@ -5,7 +5,9 @@
 // Layout (s = the scale, k = TextSize(s)): the header lines, then the table numbers, each
 // centred over its tile, then the strip. Tile t is 64k × 64k pixels (a flat pixel is k × k)
 // and starts at x = TileLeft(t); tiles are TileGap() apart, with a wider gap before table 32.
-// When a second map is compared, its strip is drawn under the first, StripGap() below it.
+// Each tile has a frame of FrameWidth(k) around it, in those gaps, so that a tile of the
+// background's colour still shows. When a second map is compared, its strip is drawn under
+// the first, StripGap() below it.
 #pragma once
 
 #include <string>

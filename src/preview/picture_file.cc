@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/program_failure.h"
 #include "preview/png_encoder.h"
 
 namespace radeziz::preview {
@@ -26,6 +27,10 @@ OutputKind PngPictureKind() {
           [](std::span<const std::uint8_t> start, std::int64_t /*size*/) {
             return StartsLikePng(std::vector<std::uint8_t>(start.begin(), start.end()));
           }};
+}
+
+void RefuseOutput(const OutputRefusal& refusal) {
+  Refuse(refusal.message + (refusal.forcible ? "; use --force to replace it" : ""), refusal.note);
 }
 
 }  // namespace radeziz::preview

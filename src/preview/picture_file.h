@@ -27,4 +27,8 @@ std::string DefaultPictureName(std::string_view archive, const PictureContents& 
 // A PNG picture, told by its 8-byte signature.
 OutputKind PngPictureKind();
 
+// Gives up on the picture's file as radeziz-preview does: the refusal's words, and for one that
+// forcing lifts, how to force it.
+[[noreturn]] void RefuseOutput(const OutputRefusal& refusal);
+
 }  // namespace radeziz::preview

@@ -18,6 +18,12 @@ int TextLineTop(int line, int text_size) {
   return Margin(text_size) + line * kLineAdvance * text_size;
 }
 
+int FrameWidth(int text_size) { return text_size; }
+
+void DrawFrame(RgbImage& image, int left, int top, int w, int h, int width) {
+  image.FillRectangle(left - width, top - width, w + 2 * width, h + 2 * width, kFrame);
+}
+
 int HatchStripe(int scale) { return std::max(1, scale / 4); }
 
 void DrawHatch(RgbImage& image, int left, int top, int width, int height, int stripe) {

@@ -1,5 +1,5 @@
-// What the preview's pictures share: the scale, the colours around the cells, the lettering's
-// size and the lines of text at the top.
+// What the preview's pictures share: the scale, the colours around the cells, the frames
+// around them, the lettering's size and the lines of text at the top.
 #pragma once
 
 #include <string>
@@ -16,6 +16,11 @@ inline constexpr int kDefaultScale = 8;
 
 inline constexpr Rgb kBackground{48, 48, 48};
 inline constexpr Rgb kLettering{224, 224, 224};
+// The line around everything drawn in palette colours. Any palette may hold the background's
+// colour, or one too near it to tell apart (Doom's 109 is (47, 47, 47)), so a tile or a row of
+// such cells would melt into the background; the frame, far from the background, shows where
+// each one ends.
+inline constexpr Rgb kFrame{160, 160, 160};
 // The stripes drawn where a compared map has the same colour: a pattern, so that no palette
 // colour can be taken for it.
 inline constexpr Rgb kHatch{96, 96, 96};
@@ -27,6 +32,13 @@ int Margin(int text_size);
 int HeaderHeight(int lines, int text_size);
 // Top of text line `line` (from 0).
 int TextLineTop(int line, int text_size);
+
+// The frame's width: one font pixel.
+int FrameWidth(int text_size);
+// Draws a frame `width` pixels wide around the rectangle (left, top, w, h) by filling the
+// rectangle and the frame with kFrame: what is then drawn inside covers the rectangle, and
+// whatever it leaves uncovered shows as frame too.
+void DrawFrame(RgbImage& image, int left, int top, int w, int h, int width);
 
 // Fills a rectangle with the "same colour" stripes. The stripes run diagonally in picture
 // coordinates, `stripe` pixels wide, starting with kHatch at (0, 0).

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "preview/preview_failure.h"
+#include "base/program_failure.h"
 
 namespace radeziz::preview {
 namespace {

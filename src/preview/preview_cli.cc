@@ -3,17 +3,18 @@
 #include <optional>
 
 #include "base/option_scanner.h"
+#include "base/program_failure.h"
 #include "base/version.h"
 #include "files/file_table.h"
-#include "preview/archive_reader.h"
 #include "preview/colormap_chart.h"
 #include "preview/flat_strip.h"
 #include "preview/picture_file.h"
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
-#include "preview/preview_failure.h"
+#include "preview/preview_input.h"
 #include "preview/tranmap_chart.h"
 #include "wad/palette_file.h"
+#include "wad/wad_failure.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::preview {
@@ -67,17 +68,10 @@ constexpr int kPaletteNumber = 2;
 constexpr int kCompareNumber = 3;
 constexpr int kOutputNumber = 4;
 
-// A whole number of `least` to `most` (at most 3 digits) into `value`.
-bool ParseScale(const std::string& text, int& value, int least = kMinimumScale,
-                int most = kMaximumScale) {
-  if (text.empty() || text.size() > 3) return false;
-  int number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < least || number > most) return false;
-  value = number;
+bool ParseScale(const std::string& text, int& scale) {
+  const std::optional<int> value = ReadWholeNumber(text, kMaximumScale);
+  if (!value || *value < kMinimumScale) return false;
+  scale = *value;
   return true;
 }
 
@@ -92,8 +86,8 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
-  std::vector<std::uint8_t> table;  // a translucency table, drawn instead of a map
-  std::optional<Flat> over;         // with --over: the background flat
+  std::optional<TranslucencyTable> table;  // a translucency table, drawn instead of a map
+  std::optional<Flat> over;                // with --over: the background flat
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -102,20 +96,30 @@ struct Inputs {
   std::vector<InputFile> files;
 };
 
-InputFile Read(const ArchiveReader& archive) {
+InputFile Read(const PreviewInput& archive) {
   return {"the archive " + Quoted(archive.name()), archive.identity()};
 }
 
-// The palette through the one palette loader: from the file `name` (searched for as Doom
-// engines search for IWADs), from standard input read already into `in_memory`, or from the
-// archive open already as file `open_number`.
-PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> in_memory,
-                        FileTable& files, Environment& environment,
-                        std::optional<int> open_number = std::nullopt) {
+// Reads the palette of `input` through the one palette reader, and closes what it opened
+// where `close` says; refuses in the preview's words.
+PaletteFile ReadPalette(MapInput& input, bool close) {
   try {
-    if (name == kStandardInputName) return ReadPaletteBytes(in_memory, name, 0);
-    if (open_number) return ReadPaletteFromOpenFile(files, *open_number, name, 0);
-    return ReadPaletteFile(files, environment, kPaletteNumber, name, 0);
+    PaletteFile palette = ReadPaletteFile(input, 0);
+    if (close) input.Close();
+    return palette;
+  } catch (const RunFailure& failure) {
+    Refuse(failure.detail.explanation.empty() ? "cannot read " + Quoted(input.name()) + ": " +
+                                                    std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
+// The palette file `name`, searched for as Doom engines search for IWADs, read and closed, or
+// standard input read whole.
+MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment& environment) {
+  if (name == kStandardInputName) return ReadWholeStandardInput(files, kPaletteNumber);
+  try {
+    return MapInput::OpenSearching(files, environment, kPaletteNumber, name);
   } catch (const RunFailure& failure) {
     Refuse(failure.detail.explanation.empty()
                ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
@@ -126,7 +130,7 @@ PaletteFile ReadPalette(const std::string& name, std::span<const std::uint8_t> i
 Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
                   Environment& environment) {
   Inputs inputs;
-  ArchiveReader archive(files, reader, kArchiveNumber, options.archive);
+  PreviewInput archive(files, reader, kArchiveNumber, options.archive);
   if (archive.holds_table()) {
     if (options.compare_archive) Refuse("--compare compares colour maps, not translucency tables");
     if (options.flat && !options.over) {
@@ -148,39 +152,34 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   }
 
   // The palette, and the archive of the flat: the palette file's, or ARCHIVE.
-  std::optional<ArchiveReader> palette_archive;
+  std::optional<PreviewInput> palette_archive;
   if (!options.palette_archive) {
-    inputs.palette =
-        ReadPalette(archive.name(), archive.bytes_in_memory(), files, environment, kArchiveNumber)
-            .palette;
+    inputs.palette = ReadPalette(archive.input(), false).palette;
   } else {
     const std::string& name = *options.palette_archive;
-    std::optional<StandardInput> input;
-    if (name == kStandardInputName) input = ReadWholeStandardInput(files, kPaletteNumber);
-    const std::span<const std::uint8_t> in_memory =
-        input ? std::span<const std::uint8_t>(input->bytes) : std::span<const std::uint8_t>();
-    const PaletteFile palette = ReadPalette(name, in_memory, files, environment);
+    MapInput input = OpenPaletteFile(name, files, environment);
+    const PaletteFile palette = ReadPalette(input, true);
     inputs.palette = palette.palette;
     inputs.files.push_back(
         {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
-         input ? input->identity : palette.identity});
+         input.identity()});
     if (options.flat) {
       if (!palette.from_archive) {
         Refuse(Quoted(name) +
                " is a raw palette and holds no flats; --flat takes its flat from the palette "
                "archive, such as the game's IWAD");
       }
-      if (input) {
-        palette_archive.emplace(files, std::move(*input));
+      if (name == kStandardInputName) {
+        palette_archive.emplace(std::move(input));
       } else {
         // Where the search found it.
-        palette_archive.emplace(files, reader, kPaletteNumber, name, palette.path);
+        palette_archive.emplace(files, reader, kPaletteNumber, name, input.path());
       }
     }
   }
 
   if (options.compare_archive) {
-    ArchiveReader compare(files, reader, kCompareNumber, *options.compare_archive);
+    PreviewInput compare(files, reader, kCompareNumber, *options.compare_archive);
     inputs.other = compare.ReadColormap();
     inputs.files.push_back(Read(compare));
   }
@@ -199,8 +198,8 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   const std::string& archive = options.archive;
   const std::string& palette_archive = options.palette_archive.value_or(options.archive);
   const Colormap* other = inputs.other ? &*inputs.other : nullptr;
-  if (!inputs.table.empty()) {
-    const TranslucencyView table(inputs.table.data(), kTranslucencySize);
+  if (inputs.table) {
+    const TranslucencyView table(*inputs.table);
     if (inputs.flat) {
       const std::string over = LumpNameInCapitals(*options.over);
       const std::string percent = std::to_string(options.percent);
@@ -294,9 +293,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
     return std::nullopt;
   }
-  if (percent && (!ParseScale(*percent, options.percent, 0, 100))) {
-    error = "--percent takes a whole number from 0 to 100, not " + Quoted(*percent);
-    return std::nullopt;
+  if (percent) {
+    const std::optional<int> value = ReadWholeNumber(*percent, 100);
+    if (!value) {
+      error = "--percent takes a whole number from 0 to 100, not " + Quoted(*percent);
+      return std::nullopt;
+    }
+    options.percent = *value;
   }
   if (options.over && !options.flat) {
     error = "--over goes with --flat: the flat drawn over it";
@@ -332,12 +335,20 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     const Inputs inputs = ReadInputs(*options, files, file_system, environment);
     // Checked before anything is drawn, against every archive read.
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
-    const OutputName output = ResolveOutputName(
-        file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
-    CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
-                options->force);
-    const RgbImage image = DrawPicture(*options, inputs);
-    WriteOutput(file_system, output, EncodePng(image));
+    OutputName output;
+    RgbImage image;
+    std::optional<std::string> warning;
+    try {
+      output = ResolveOutputName(
+          file_system, options->output.value_or(DefaultPictureName(options->archive, contents)));
+      CheckOutput(files, file_system, kOutputNumber, output, inputs.files, PngPictureKind(),
+                  options->force);
+      image = DrawPicture(*options, inputs);
+      warning = WriteOutput(file_system, output, EncodePng(image));
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
+    if (warning) err << kProgramName << ": warning: " << *warning << '\n';
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";

@@ -19,10 +19,11 @@
 
 #include "preview/game_lumps.h"
 #include "preview/rgb_image.h"
+#include "wad/colormap.h"
 
 namespace radeziz::preview {
 
-inline constexpr std::size_t kTranslucencySize = 65536;
+// A table's bytes (wad/colormap.h), row after row.
 using TranslucencyView = std::span<const std::uint8_t, kTranslucencySize>;
 
 struct TranslucencyChartInput {

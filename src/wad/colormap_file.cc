@@ -2,77 +2,40 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
-#include "files/file_table.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_failure.h"
 
 namespace radeziz {
 
-void ReadFileTableBytes(FileTable& table, int number, const std::string& name, std::int64_t offset,
-                        std::span<std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  // The file table counts positions from 1 in 32 bits.
-  if (offset + 1 > kHighestPosition) {
-    FailOn(FailureNumber::kBadRecordNumber, name, Quoted(name) + " is too large to read");
+ColormapFile::ColormapFile(MapInput& input) : input_(&input) {
+  const std::int64_t size = input.size();
+  const std::string& name = input.name();
+  if (size < 0) {
+    FailOn(FailureNumber::kBadFileMode, name, "cannot read " + Quoted(name) + ": not a plain file");
   }
-  const std::size_t count = table.ReadRecord(number, bytes, static_cast<std::int32_t>(offset + 1));
-  if (count < bytes.size()) {
-    FailOn(FailureNumber::kInputPastEndOfFile, name, Quoted(name) + " ended while it was read");
-  }
-}
-
-ReadBytesAt ReadMemoryBytes(std::span<const std::uint8_t> file) {
-  return [file](std::int64_t offset, std::span<std::uint8_t> bytes) {
-    std::copy_n(file.begin() + offset, bytes.size(), bytes.begin());
-  };
-}
-
-namespace {
-
-WadHeader ReadHeader(const ReadBytesAt& read, std::int64_t size) {
   std::array<std::uint8_t, kWadHeaderSize> bytes{};
-  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) read(0, bytes);
-  return WadHeader::Decode(bytes);
-}
-
-std::vector<LumpEntry> ReadDirectory(const ReadBytesAt& read, const WadHeader& header,
-                                     std::int64_t size, std::string_view name) {
-  const DirectoryPlace place = LocateDirectory(header, size, name);
-  std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
-  read(place.offset, directory);
-  return DecodeDirectory(directory);
-}
-
-}  // namespace
-
-std::optional<std::vector<LumpEntry>> ReadArchiveDirectory(const ReadBytesAt& read,
-                                                           std::int64_t size,
-                                                           std::string_view name) {
-  if (size < static_cast<std::int64_t>(kWadHeaderSize)) return std::nullopt;
-  const WadHeader header = ReadHeader(read, size);
-  if (!header.IsWadArchive()) return std::nullopt;
-  return ReadDirectory(read, header, size, name);
-}
-
-ColormapFile::ColormapFile(ReadBytesAt read, std::int64_t size, std::string name)
-    : read_(std::move(read)), size_(size), name_(std::move(name)) {
-  header_ = ReadHeader(read_, size_);
-  if (size_ >= static_cast<std::int64_t>(kWadHeaderSize) && header_.IsWadArchive()) {
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize)) input.Read(0, bytes);
+  header_ = WadHeader::Decode(bytes);
+  if (size >= static_cast<std::int64_t>(kWadHeaderSize) && header_.IsWadArchive()) {
     form_ = Form::kArchive;
-    entries_ = ReadDirectory(read_, header_, size_, name_);
-  } else if (size_ == kColormapSize) {
+    const DirectoryPlace place = LocateDirectory(header_, size, name);
+    std::vector<std::uint8_t> directory(place.bytes());  // within the file: checked
+    input.Read(place.offset, directory);
+    entries_ = DecodeDirectory(directory);
+  } else if (size == kColormapSize) {
     form_ = Form::kBareColormap;
+  } else if (size == kTranslucencySize) {
+    form_ = Form::kBareTable;
   }
 }
 
 void ColormapFile::FailAsNoArchive() const {
-  CheckArchiveSize(size_, name_);
-  LocateDirectory(header_, size_, name_);
+  CheckArchiveSize(size(), name());
+  LocateDirectory(header_, size(), name());
   // A header that reads as an archive's makes the file one; never reached for kNeither.
-  FailOn(FailureNumber::kBadFileMode, name_,
-         Quoted(name_) + " is not a WAD archive: it does not start with PWAD or IWAD");
+  FailOn(FailureNumber::kBadFileMode, name(),
+         Quoted(name()) + " is not a WAD archive: it does not start with PWAD or IWAD");
 }
 
 bool ColormapFile::HasLump(std::string_view lump) const {
@@ -87,26 +50,49 @@ int ColormapFile::CountLumps(std::string_view lump) const {
 }
 
 Colormap ColormapFile::ReadColormap() const {
+  if (form_ == Form::kBareTable) {
+    FailOn(FailureNumber::kBadFileMode, name(),
+           Quoted(name()) + " is a bare translucency table (" + std::to_string(kTranslucencySize) +
+               " bytes), not a colour map");
+  }
   Colormap map{};
   std::int64_t offset = 0;
   if (form_ != Form::kBareColormap) {
-    const LumpEntry& found = FindLump(entries_, "COLORMAP", name_);
-    CheckLumpExtent(found, size_, kColormapSize, "the COLORMAP lump", name_);
+    const LumpEntry& found = FindLump(entries_, "COLORMAP", name());
+    CheckLumpExtent(found, size(), kColormapSize, "the COLORMAP lump", name());
     offset = found.data_offset;
   }
-  read_(offset, map);
+  input_->Read(offset, map);
   return map;
 }
 
-std::optional<Palette> ColormapFile::ReadFirstPalette() const {
-  const auto playpal = std::find_if(entries_.begin(), entries_.end(), [](const LumpEntry& entry) {
-    return entry.HasName("PLAYPAL");
-  });
-  if (playpal == entries_.end()) return std::nullopt;
-  CheckLumpExtent(*playpal, size_, kPaletteSize, "the PLAYPAL lump", name_);
-  Palette palette{};
-  read_(playpal->data_offset, palette);
-  return palette;
+bool ColormapFile::HoldsTranslucencyTable() const {
+  return form_ == Form::kBareTable ||
+         (form_ == Form::kArchive && !HasLump("COLORMAP") && HasLump("TRANMAP"));
+}
+
+TranslucencyTable ColormapFile::ReadTranslucencyTable(std::string_view lump) const {
+  TranslucencyTable table{};
+  std::int64_t offset = 0;
+  if (form_ == Form::kArchive) {
+    const std::string what = "the " + std::string(lump) + " lump";
+    const LumpEntry& found = FindLump(entries_, lump, name());
+    CheckLumpExtent(found, size(), 0, what, name());
+    if (found.lump_size != kTranslucencySize) {
+      FailOn(FailureNumber::kBadRecordNumber, name(),
+             what + " of " + Quoted(name()) + " has " + std::to_string(found.lump_size) +
+                 " bytes, not the " + std::to_string(kTranslucencySize) +
+                 " of a translucency table" +
+                 (found.lump_size == kColormapSize ? " (it is a colour map's size)" : ""));
+    }
+    offset = found.data_offset;
+  } else if (form_ != Form::kBareTable) {
+    FailOn(FailureNumber::kBadFileMode, name(),
+           Quoted(name()) + " is no WAD archive, so it holds no lump " + std::string(lump) +
+               (form_ == Form::kBareColormap ? ": it is a bare colour map lump" : ""));
+  }
+  input_->Read(offset, table);
+  return table;
 }
 
 }  // namespace radeziz

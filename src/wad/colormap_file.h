@@ -1,66 +1,42 @@
-// The one reader of a file that holds a colour map: a WAD archive, its directory read and
-// checked once (wad_directory.h) and its lumps read on demand, or a bare COLORMAP lump (a
-// COLORMAP.lmp) of exactly kColormapSize bytes. The preview reads its inputs with it and
-// radeziz-check its --map file and its sources' palettes; palette_file reads archives' PLAYPAL
-// lumps with its directory reading.
-//
-// The bytes come through a ReadBytesAt, so the same reading serves a file of the file table, a
-// file read whole already (standard input) and a file open through the platform; each caller
-// opens the file itself and words its own open and read failures.
+// The one reader of the lumps of an input (map_input.h) that holds a colour map or a
+// translucency table: a WAD archive, its directory read and checked once (wad_directory.h) and
+// its lumps read on demand, a bare COLORMAP lump (a COLORMAP.lmp) of exactly kColormapSize
+// bytes, or a bare table (a TRANMAP.lmp) of exactly kTranslucencySize bytes. The preview reads
+// its inputs with it, radeziz-check its --map file and its sources' palettes, and the palette
+// reader (palette_file.h) an archive's PLAYPAL.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "wad/colormap.h"
-#include "wad/palette.h"
+#include "wad/map_input.h"
 #include "wad/wad_records.h"
 
 namespace radeziz {
-
-class FileTable;
-
-// Fills `bytes` from byte `offset` of the file being read, or fails (Fail) where it cannot.
-using ReadBytesAt = std::function<void(std::int64_t offset, std::span<std::uint8_t> bytes)>;
-
-// Fills `bytes` from byte `offset` of the file open as `number` of `table`. Fails (naming
-// `name`) with kBadRecordNumber past the file table's largest position and with
-// kInputPastEndOfFile where the file ends first (it has shrunk since it was measured); as the
-// file table fails otherwise.
-void ReadFileTableBytes(FileTable& table, int number, const std::string& name, std::int64_t offset,
-                        std::span<std::uint8_t> bytes);
-
-// Reads from `file`, held in memory; every extent is checked against its size before reading.
-ReadBytesAt ReadMemoryBytes(std::span<const std::uint8_t> file);
-
-// The checked directory of a file of `size` bytes called `name`, read through `read`; nothing
-// for a file that is too short for a header or does not start with PWAD or IWAD. Fails as
-// LocateDirectory does for a directory outside the file.
-std::optional<std::vector<LumpEntry>> ReadArchiveDirectory(const ReadBytesAt& read,
-                                                           std::int64_t size,
-                                                           std::string_view name);
 
 class ColormapFile {
  public:
   enum class Form {
     kArchive,       // a WAD archive
     kBareColormap,  // no archive, and exactly kColormapSize bytes
+    kBareTable,     // no archive, and exactly kTranslucencySize bytes
     kNeither,
   };
 
-  // Reads the header of the file of `size` bytes called `name` (as the user wrote it) through
-  // `read` and, for an archive, its directory. Fails as ReadArchiveDirectory does; a file of
-  // neither form is no failure here, since each program words that itself.
-  ColormapFile(ReadBytesAt read, std::int64_t size, std::string name);
+  // Reads the header of `input` and, for an archive, its directory; the input is read through
+  // this object afterwards and outlives it. Fails with kBadFileMode for an input of unknown
+  // size (no plain file), as LocateDirectory does for a directory outside the file, and as the
+  // input's reads fail; a file of neither form is no failure here, since each program words
+  // that itself.
+  explicit ColormapFile(MapInput& input);
 
   Form form() const { return form_; }
-  std::int64_t size() const { return size_; }
-  const std::string& name() const { return name_; }
+  MapInput& input() const { return *input_; }
+  std::int64_t size() const { return input_->size(); }
+  const std::string& name() const { return input_->name(); }
   // An archive's directory; empty otherwise.
   const std::vector<LumpEntry>& entries() const { return entries_; }
 
@@ -74,19 +50,22 @@ class ColormapFile {
   int CountLumps(std::string_view lump) const;
 
   // The bare lump, or an archive's first COLORMAP lump. Fails with kFileNotFound for an
-  // archive without one and as CheckLumpExtent does for one outside the file or too short.
+  // archive without one and as CheckLumpExtent does for one outside the file or too short, and
+  // with kBadFileMode, naming it so, for a bare translucency table.
   Colormap ReadColormap() const;
-  // The first palette of an archive's first PLAYPAL lump, or nothing where there is none.
-  // Fails as CheckLumpExtent does for one outside the file or shorter than one palette.
-  std::optional<Palette> ReadFirstPalette() const;
 
-  // Fills `bytes` from byte `offset`, through the reading the file was opened with.
-  void Read(std::int64_t offset, std::span<std::uint8_t> bytes) const { read_(offset, bytes); }
+  // Whether the file is read as a translucency table where no lump is named: a bare table, or
+  // an archive with a TRANMAP lump and no COLORMAP (an archive with both is its colour map).
+  bool HoldsTranslucencyTable() const;
+  // The bare table, or an archive's first lump called `lump` (byte for byte), which must
+  // be exactly kTranslucencySize bytes. Fails with kFileNotFound for an archive without one,
+  // as CheckLumpExtent does for one outside the file, with kBadRecordNumber for one of another
+  // size (saying so where it is a colour map's), and with kBadFileMode for a file that is no
+  // archive and no table (saying so for a bare colour map).
+  TranslucencyTable ReadTranslucencyTable(std::string_view lump) const;
 
  private:
-  ReadBytesAt read_;
-  std::int64_t size_;
-  std::string name_;
+  MapInput* input_;
   Form form_ = Form::kNeither;
   WadHeader header_{};
   std::vector<LumpEntry> entries_;

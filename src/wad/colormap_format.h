@@ -1,4 +1,4 @@
-// The COLORMAP lump and the PLAYPAL palette, as the game reads them.
+// The COLORMAP lump, the translucency table and the PLAYPAL palette, as the game reads them.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,10 @@ namespace radeziz {
 inline constexpr int kTableCount = 34;
 inline constexpr int kColourCount = 256;
 inline constexpr int kColormapSize = kTableCount * kColourCount;  // 8704 bytes
+
+// A translucency table (Boom's TRANMAP, Heretic and Hexen's TINTTAB, Strife's XLATAB): one
+// palette index for every pair of two colours, cell row * 256 + column.
+inline constexpr int kTranslucencySize = kColourCount * kColourCount;  // 65,536 bytes
 
 // A palette: 256 colours of three bytes each (red, green, blue). PLAYPAL holds several; the
 // first is the one the game draws with.

@@ -58,11 +58,16 @@ std::vector<LumpEntry> DecodeDirectory(std::span<const std::uint8_t> bytes) {
   return entries;
 }
 
+const LumpEntry* FindLumpIfAny(const std::vector<LumpEntry>& entries, std::string_view name) {
+  for (const LumpEntry& entry : entries) {
+    if (entry.HasName(name)) return &entry;
+  }
+  return nullptr;
+}
+
 const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_view name,
                           std::string_view archive) {
-  for (const LumpEntry& entry : entries) {
-    if (entry.HasName(name)) return entry;
-  }
+  if (const LumpEntry* entry = FindLumpIfAny(entries, name)) return *entry;
   FailOn(FailureNumber::kFileNotFound, archive,
          Quoted(archive) + " has no " + std::string(name) + " lump");
 }

@@ -45,8 +45,9 @@ DirectoryPlace LocateDirectory(const WadHeader& header, std::int64_t file_size,
 
 std::vector<LumpEntry> DecodeDirectory(std::span<const std::uint8_t> bytes);
 
-// The first entry called `name` (at most 8 characters, compared byte for byte); fails with
-// kFileNotFound for an archive without one.
+// The first entry called `name` (at most 8 characters, compared byte for byte), or nothing.
+const LumpEntry* FindLumpIfAny(const std::vector<LumpEntry>& entries, std::string_view name);
+// The same; fails with kFileNotFound for an archive without one.
 const LumpEntry& FindLump(const std::vector<LumpEntry>& entries, std::string_view name,
                           std::string_view archive);
 

@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "base/words.h"
 
 namespace radeziz {
-
-// `name` in single quotes, as the explanations show a file.
-std::string Quoted(std::string_view name);
 
 // Fails (Fail) with `number` and `explanation`, naming the file `name`.
 [[noreturn]] void FailOn(FailureNumber number, std::string_view name, std::string explanation);

@@ -154,5 +154,36 @@ TEST(OptionScannerTest, ReadsTheUsualWayInTheOrderGiven) {
   }
 }
 
+// One rule for every count of digits: leading zeros never decide; the value does.
+TEST(OptionScannerTest, ReadsAWholeNumberByItsValue) {
+  struct NumberCase {
+    std::string text;
+    int largest;
+    std::optional<int> value;
+  };
+  const NumberCase cases[] = {
+      {"0", 255, 0},
+      {"255", 255, 255},
+      {"007", 255, 7},
+      {"0255", 255, 255},
+      {"00000000000000000000255", 255, 255},
+      {"256", 255, std::nullopt},
+      {"0256", 255, std::nullopt},
+      {"9999", 9999, 9999},
+      {"99999", 9999, std::nullopt},
+      {"99999999999999999999", 9999, std::nullopt},
+      {"", 255, std::nullopt},
+      {"+1", 255, std::nullopt},
+      {"-1", 255, std::nullopt},
+      {" 1", 255, std::nullopt},
+      {"1 ", 255, std::nullopt},
+      {"1.0", 255, std::nullopt},
+      {"0x10", 255, std::nullopt},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(ReadWholeNumber(c.text, c.largest), c.value) << "'" << c.text << "'";
+  }
+}
+
 }  // namespace
 }  // namespace radeziz

@@ -17,13 +17,14 @@ namespace radeziz::check {
 namespace {
 
 namespace fs = std::filesystem;
+using radeziz::testing::kNobody;
+using radeziz::testing::OrdinaryUser;
 using radeziz::testing::PatternColormap;
 using radeziz::testing::ScratchDirectory;
 using radeziz::testing::WadBuilder;
 using testing::ProgramResult;
 using testing::RunCheckTool;
 
-constexpr int kNobody = 65534;
 const std::string kUsage =
     "usage: radeziz-check [--json | --brief] [--fix] SCRIPT\n"
     "       radeziz-check [--json] --map FILE [--lump NAME] [--palette PALETTE]\n";
@@ -173,7 +174,7 @@ TEST_F(CheckCliTest, BadScriptsGiveAClearReportAndStatusTwo) {
        "missing.hb:1:1: error: the script \"missing.hb\" cannot be opened: radeziz fails with "
        "File not found [RZ001]"},
       {{"secret.hb"},
-       kNobody,
+       OrdinaryUser(),
        "secret.hb:1:1: error: the script \"secret.hb\" cannot be opened: radeziz fails with "
        "Path/File access error [RZ001]"},
       {{"folder.hb"},
@@ -245,6 +246,7 @@ TEST_F(CheckCliTest, FixLeavesAGoodScriptUntouched) {
 
 TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
   dir_.Write("target.hb", std::string("0\n0, 0, 0, 0, 0\n"));
+  fs::permissions(dir_.path() / "target.hb", fs::perms(0444));
   fs::create_symlink("target.hb", dir_.path() / "link.hb");
   ProgramResult link = RunCheckTool(dir_.path(), {"--fix", "link.hb"});
   EXPECT_EQ(link.status, 3);
@@ -253,7 +255,7 @@ TEST_F(CheckCliTest, FixRefusesWhatItCannotRewrite) {
                           "\" is no plain file (a symbolic link, a pipe or a device); nothing was "
                           "written\n");
   // A script the user may read but not write.
-  ProgramResult locked = RunCheckTool(dir_.path(), {"--fix", "target.hb"}, kNobody);
+  ProgramResult locked = RunCheckTool(dir_.path(), {"--fix", "target.hb"}, OrdinaryUser());
   EXPECT_EQ(locked.status, 3);
   EXPECT_EQ(locked.err, "radeziz-check: --fix: \"" + (dir_.path() / "target.hb").string() +
                             "\" cannot be written: cannot replace '" +

@@ -3,7 +3,6 @@
 // refusal line or failure message and the archive's bytes (by SHA-256) must agree. The number
 // of generated jobs is RADEZIZ_EXACTNESS_JOBS, 1500 unless set.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "check/program_run.h"
 #include "check/sha256.h"
 #include "check/text_positions.h"
+#include "support/child_process.h"
 #include "support/scratch_directory.h"
 
 namespace radeziz::check {
@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Job;
 
-constexpr int kNobody = 65534;
 using testing::JsonValue;
 
 struct RunEnd {
@@ -226,7 +225,7 @@ struct Comparison {
 Comparison Compare(const fs::path& folder, const Job& job) {
   LayOut(folder, job);
   Comparison result;
-  const int user = NeedsOrdinaryUser(job) && ::geteuid() == 0 ? kNobody : -1;
+  const int user = NeedsOrdinaryUser(job) ? radeziz::testing::OrdinaryUser() : -1;
   testing::ProgramResult check = testing::RunCheckTool(folder, {"--json", "job.hb"}, user);
   testing::ProgramResult radeziz =
       testing::RunProgram(RADEZIZ_EXECUTABLE, folder, {"job.hb"}, user);

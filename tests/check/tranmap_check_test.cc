@@ -10,6 +10,7 @@
 
 #include "check/json_value.h"
 #include "check/program_run.h"
+#include "support/child_process.h"
 #include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
@@ -35,32 +36,57 @@ void Generate(const ScratchDirectory& dir, std::vector<std::string> args) {
   ASSERT_EQ(made.status, 0) << made.err;
 }
 
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole text of a WAD archive's table, and of the same table as a bare lump from standard
+// input.
 TEST(TranmapCheckTest, TheWholeTextOfBoomsTable) {
   SKIP_WITHOUT_FREEDOOM();
   ScratchDirectory dir;
   Generate(dir, {"--tranmap", "66"});
+  Generate(dir, {"--tranmap", "66", "-o", "t.lmp"});
+  const auto text = [](const std::string& name, const std::string& path,
+                       const std::string& source) {
+    return "translucency table: \"" + path + "\" (" + source +
+           ")\n"
+           "palette: \"" +
+           kFreedoom +
+           "\"\n"
+           "\n" +
+           name + ": note: the table is boom 66 %, bg-rows exactly: 0 cells off [RZ601]\n" + name +
+           ": note: it reads as bg-rows (the row is the background, as Boom reads it) [RZ603]\n" +
+           name +
+           ": note: 0.42 % of the pairs converge: drawing the foreground over the same "
+           "background again and again ends on the background's colour [RZ604]\n" +
+           name +
+           ": note: a renderer that reduces the table to one alpha (GZDoom) reads alpha 167 of "
+           "255 (from black 0 and white 4) [RZ605]\n" +
+           name +
+           ": note: dsda-doom keeps index 0 out of the textures it builds for this palette: no "
+           "mid-texture draws the cells whose foreground it is [RZ606]\n"
+           "\n"
+           "summary: boom 66 %, bg-rows, 0 cells off\n";
+  };
   const ProgramResult result =
       RunCheckTool(dir.path(), {"--map", "TRANMAP.wad", "--palette", kFreedoom});
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            "translucency table: \"" + (dir.path() / "TRANMAP.wad").string() +
-                "\" (lump TRANMAP of a WAD archive)\n"
-                "palette: \"" +
-                kFreedoom +
-                "\"\n"
-                "\n"
-                "TRANMAP.wad: note: the table is boom 66 %, bg-rows exactly: 0 cells off [RZ601]\n"
-                "TRANMAP.wad: note: it reads as bg-rows (the row is the background, as Boom reads "
-                "it) [RZ603]\n"
-                "TRANMAP.wad: note: 0.42 % of the pairs converge: drawing the foreground over the "
-                "same background again and again ends on the background's colour [RZ604]\n"
-                "TRANMAP.wad: note: a renderer that reduces the table to one alpha (GZDoom) reads "
-                "alpha 167 of 255 (from black 0 and white 4) [RZ605]\n"
-                "TRANMAP.wad: note: dsda-doom keeps index 0 out of the textures it builds for "
-                "this palette: no mid-texture draws the cells whose foreground it is [RZ606]\n"
-                "\n"
-                "summary: boom 66 %, bg-rows, 0 cells off\n");
+  EXPECT_EQ(result.out, text("TRANMAP.wad", (dir.path() / "TRANMAP.wad").string(),
+                             "lump TRANMAP of a WAD archive"));
+
+  const std::vector<std::uint8_t> table = FileBytes(dir.path() / "t.lmp");
+  const radeziz::testing::ChildResult piped =
+      radeziz::testing::RunChild({.directory = dir.path(),
+                                  .program = RADEZIZ_CHECK_EXECUTABLE,
+                                  .arguments = {"--map", "-", "--palette", kFreedoom},
+                                  .input = radeziz::testing::Stream::kPipe,
+                                  .error = radeziz::testing::Stream::kPipe,
+                                  .input_bytes = std::string(table.begin(), table.end())});
+  EXPECT_EQ(piped.error, "");
+  EXPECT_EQ(piped.output, text("-", "standard input", "a bare 65,536-byte lump"));
 }
 
 struct JsonCase {
@@ -106,11 +132,6 @@ TEST(TranmapCheckTest, TheJsonDocumentOfGeneratedTables) {
   }
 }
 
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // An archive with a colour map and a table is explained as the colour map, unless --lump names
 // the table; a table of any name is found by --lump.
 TEST(TranmapCheckTest, AnArchiveWithBothIsAColourMapUnlessTheLumpIsNamed) {
@@ -119,13 +140,11 @@ TEST(TranmapCheckTest, AnArchiveWithBothIsAColourMapUnlessTheLumpIsNamed) {
   Generate(dir, {"--tranmap", "66", "-o", "t.lmp"});
   Generate(dir, {"-o", "c.lmp"});
   const std::vector<std::uint8_t> table = FileBytes(dir.path() / "t.lmp");
-  const std::vector<std::uint8_t> wad = WadBuilder()
-                                            .Lump("COLORMAP", FileBytes(dir.path() / "c.lmp"))
-                                            .Lump("TRANMAP", table)
-                                            .Lump("RZGLASS", table)
-                                            .Build();
-  std::ofstream(dir.path() / "both.wad", std::ios::binary)
-      .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+  dir.Write("both.wad", WadBuilder()
+                            .Lump("COLORMAP", FileBytes(dir.path() / "c.lmp"))
+                            .Lump("TRANMAP", table)
+                            .Lump("RZGLASS", table)
+                            .Build());
   const struct {
     std::vector<std::string> args;
     std::string format;
@@ -157,9 +176,10 @@ TEST(TranmapCheckTest, RefusalsAreOneLineNamingTheFile) {
   Generate(dir, {"--tranmap", "66", "-o", "t.lmp"});
   Generate(dir, {"--tranmap", "66"});
   Generate(dir, {"-o", "c.lmp"});
+  dir.Write("short.wad", WadBuilder().Lump("TRANMAP", FileBytes(dir.path() / "c.lmp")).Build());
   const RefusalCase cases[] = {
       {{"--map", "t.lmp"},
-       "radeziz-check: 't.lmp' is a bare lump: radeziz-check needs its palette; give one with "
+       "radeziz-check: \"t.lmp\" is a bare lump: radeziz-check needs its palette; give one with "
        "--palette PALETTE\n"},
       {{"--map", "TRANMAP.wad", "--lump", "xlatab", "--palette", kFreedoom},
        "radeziz-check: 'TRANMAP.wad' has no XLATAB lump\n"},
@@ -168,7 +188,10 @@ TEST(TranmapCheckTest, RefusalsAreOneLineNamingTheFile) {
        "colour map lump\n"},
       {{"--map", kFreedoom, "--lump", "PLAYPAL"},
        "radeziz-check: the PLAYPAL lump of '" + kFreedoom +
-           "' has 10752 bytes, 65536 are needed\n"},
+           "' has 10752 bytes, not the 65536 of a translucency table\n"},
+      {{"--map", "short.wad", "--palette", kFreedoom},
+       "radeziz-check: the TRANMAP lump of 'short.wad' has 8704 bytes, not the 65536 of a "
+       "translucency table (it is a colour map's size)\n"},
   };
   for (const RefusalCase& c : cases) {
     const ProgramResult result = RunCheckTool(dir.path(), c.args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -49,13 +50,57 @@ std::optional<Game> ReadGame(const std::string& iwad) {
     GTEST_SKIP() << "no " << kGameData << (iwad) << " (apt-get install freedoom freedm)"; \
   }
 
-// Each table as "TABLE kind cells_off description", one line each.
+std::string RgbHex(const Rgb& colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", colour.r, colour.g, colour.b);
+  return text;
+}
+
+// A form's kind and parameters: "fade fade=203040", "ramp ramp=000040-F0FF00 luma=bt709".
+std::string FormText(const TableForm& form) {
+  std::string text(TableKindName(form.kind));
+  switch (form.kind) {
+    case TableKind::kSolid:
+      return text + " index=" + std::to_string(form.index);
+    case TableKind::kCopy:
+      return text + " copy_of=" + std::to_string(form.copy_of);
+    case TableKind::kFade:
+      return text + " fade=" + RgbHex(form.fade);
+    case TableKind::kInvuln:
+      return text + " luma=" + std::string(LumaName(form.luma));
+    case TableKind::kRamp:
+      return text + " ramp=" + RgbHex(form.ramp_from) + "-" + RgbHex(form.ramp_to) +
+             " luma=" + std::string(LumaName(form.luma));
+    case TableKind::kIdentity:
+    case TableKind::kStandard:
+    case TableKind::kCustom:
+      break;
+  }
+  return text;
+}
+
+// Each table as "TABLE kind cells_off nearest", the nearest kind with its parameters (for a
+// custom table, the kind it is nearest to), one line each.
 std::string TableLines(const ColormapExplanation& explanation) {
   std::string text;
   for (const TableExplanation& table : explanation.tables) {
     text += std::to_string(table.table) + " " + std::string(TableKindName(table.form.kind)) + " " +
             std::to_string(table.form.cells_off) + " " +
-            DescribeForm(table.nearest ? *table.nearest : table.form) + "\n";
+            FormText(table.nearest ? *table.nearest : table.form) + "\n";
+  }
+  return text;
+}
+
+// The runs of tables that depart from the map as a whole, as "TABLES kind LEAST-MOST
+// parameters", one line each.
+std::string Departures(const ColormapExplanation& explanation) {
+  std::string text;
+  for (const TableRun& run : explanation.runs) {
+    if (!run.departs) continue;
+    text += std::to_string(run.first) +
+            (run.last > run.first ? "-" + std::to_string(run.last) : "") + " " +
+            FormText(run.form) + " off " + std::to_string(run.least_off) + "-" +
+            std::to_string(run.most_off) + "\n";
   }
   return text;
 }
@@ -82,10 +127,11 @@ TEST(ColormapExplanationTest, FreedoomsMapsAreTheStandardMapOfTheirPalettes) {
     const std::optional<Game> game = ReadGame(iwad);
     SKIP_WITHOUT(game, iwad);
     const ColormapExplanation explanation = ExplainColormap(game->palette, game->map);
-    EXPECT_EQ(explanation.summary, "the standard map for this palette") << iwad;
-    EXPECT_EQ(TableLines(explanation),
-              ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by bt709 luma",
-                            "solid 0 solid 0"))
+    EXPECT_EQ(explanation.kind, MapKind::kStandard) << iwad;
+    EXPECT_EQ(Departures(explanation), "") << iwad;
+    EXPECT_EQ(
+        TableLines(explanation),
+        ExpectedLines("standard 0 standard", "invuln 0 invuln luma=bt709", "solid 0 solid index=0"))
         << iwad;
     EXPECT_EQ(explanation.fullbright, std::vector<int>{0}) << iwad;
     EXPECT_TRUE(explanation.kept.none()) << iwad;
@@ -101,8 +147,9 @@ TEST(ColormapExplanationTest, FreedoomsMapsAreTheStandardMapOfTheirPalettes) {
 struct GeneratedCase {
   std::string name;
   MapRule rule;
-  std::string summary;
-  std::string lines;  // ExpectedLines
+  MapKind kind;
+  std::string departures;  // Departures
+  std::string lines;       // ExpectedLines
 };
 
 MapRule Fade(RgbValue fade) {
@@ -136,36 +183,28 @@ MapRule Keep(bool from_the_rest) {
 TEST(ColormapExplanationTest, EveryRuleOfTheGeneratorIsRecognisedInItsOwnMap) {
   const std::optional<Game> game = ReadGame("freedoom2.wad");
   SKIP_WITHOUT(game, "freedoom2.wad");
-  const std::string bt709 = "invuln 0 the inverse grey by bt709 luma";
+  const std::string bt709 = "invuln 0 invuln luma=bt709";
   const std::vector<GeneratedCase> cases = {
-      {"fog", Fade({32, 48, 64}), "the map fading to 203040 for this palette",
-       ExpectedLines("fade 0 a fade to 203040", bt709, "solid 0 solid 109")},
-      {"bt601", Luma(LumaWeights::kBt601),
-       "the standard map for this palette, except table 32, which is the inverse grey by bt601 "
-       "luma",
-       ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by bt601 luma",
-                     "solid 0 solid 0")},
-      {"typo", Luma(LumaWeights::kClassic),
-       "the standard map for this palette, except table 32, which is the inverse grey by typo "
-       "luma",
-       ExpectedLines("standard 0 standard", "invuln 0 the inverse grey by typo luma",
-                     "solid 0 solid 0")},
-      {"ramp", Ramp({0, 0, 0}, {255, 128, 0}),
-       "the standard map for this palette, except table 32, which is a ramp 000000-FF8000 by "
-       "bt709 luma",
-       ExpectedLines("standard 0 standard", "ramp 0 a ramp 000000-FF8000 by bt709 luma",
-                     "solid 0 solid 0")},
-      {"keep", Keep(false),
-       "the standard map for this palette with colours 176-191, 208-223 kept fullbright",
-       ExpectedLines("standard 0 standard", bt709, "solid 0 solid 0")},
-      {"keep, from the rest", Keep(true),
-       "the standard map for this palette with colours 176-191, 208-223 kept fullbright",
-       ExpectedLines("standard 0 standard", bt709, "solid 0 solid 0")},
+      {"fog", Fade({32, 48, 64}), MapKind::kFade, "",
+       ExpectedLines("fade 0 fade fade=203040", bt709, "solid 0 solid index=109")},
+      {"bt601", Luma(LumaWeights::kBt601), MapKind::kStandard, "32 invuln luma=bt601 off 0-0\n",
+       ExpectedLines("standard 0 standard", "invuln 0 invuln luma=bt601", "solid 0 solid index=0")},
+      {"typo", Luma(LumaWeights::kClassic), MapKind::kStandard, "32 invuln luma=typo off 0-0\n",
+       ExpectedLines("standard 0 standard", "invuln 0 invuln luma=typo", "solid 0 solid index=0")},
+      {"ramp", Ramp({0, 0, 0}, {255, 128, 0}), MapKind::kStandard,
+       "32 ramp ramp=000000-FF8000 luma=bt709 off 0-0\n",
+       ExpectedLines("standard 0 standard", "ramp 0 ramp ramp=000000-FF8000 luma=bt709",
+                     "solid 0 solid index=0")},
+      {"keep", Keep(false), MapKind::kStandard, "",
+       ExpectedLines("standard 0 standard", bt709, "solid 0 solid index=0")},
+      {"keep, from the rest", Keep(true), MapKind::kStandard, "",
+       ExpectedLines("standard 0 standard", bt709, "solid 0 solid index=0")},
   };
   for (const GeneratedCase& c : cases) {
     const Colormap map = GenerateColormap(game->palette, c.rule);
     const ColormapExplanation explanation = ExplainColormap(game->palette, map);
-    EXPECT_EQ(explanation.summary, c.summary) << c.name;
+    EXPECT_EQ(explanation.kind, c.kind) << c.name;
+    EXPECT_EQ(Departures(explanation), c.departures) << c.name;
     EXPECT_EQ(TableLines(explanation), c.lines) << c.name;
     EXPECT_EQ(explanation.kept, c.rule.keep) << c.name;
     EXPECT_EQ(explanation.kept_not_candidates, c.rule.candidates != AllIndices()) << c.name;
@@ -178,9 +217,8 @@ TEST(ColormapExplanationTest, TheIdentityMixedIntoFreedoomsMapIsNamedAndLostToTr
   Colormap map = game->map;
   for (int table = 16; table < kLightTableCount; ++table) SetIdentity(map, table);
   const ColormapExplanation explanation = ExplainColormap(game->palette, map);
-  EXPECT_EQ(explanation.summary,
-            "the standard map for this palette, except tables 16-31, which are the identity "
-            "(fullbright)");
+  EXPECT_EQ(explanation.kind, MapKind::kStandard);
+  EXPECT_EQ(Departures(explanation), "16-31 identity off 0-0\n");
   // Colours 8 and 246 map to themselves in Freedoom's tables 0 to 15 already: fullbright now,
   // but not kept by any rule.
   EXPECT_EQ(explanation.fullbright, (std::vector<int>{0, 8, 246}));
@@ -196,8 +234,8 @@ TEST(ColormapExplanationTest, OneCellChangedIsStandardOneCellOff) {
   Colormap map = game->map;
   map[5 * kColourCount + 100] ^= 1;
   const ColormapExplanation explanation = ExplainColormap(game->palette, map);
-  EXPECT_EQ(explanation.summary,
-            "the standard map for this palette, except table 5, which is standard, 1 cell off");
+  EXPECT_EQ(explanation.kind, MapKind::kStandard);
+  EXPECT_EQ(Departures(explanation), "5 standard off 1-1\n");
   EXPECT_EQ(explanation.tables[5].form.kind, TableKind::kStandard);
   EXPECT_EQ(explanation.tables[5].form.cells_off, 1);
 }
@@ -238,7 +276,7 @@ TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
   };
   const std::vector<SyntheticCase> cases = {
       {"identity", 20, [](const Palette&, Colormap& map) { SetIdentity(map, 20); },
-       "20 identity 0 the identity"},
+       "20 identity 0 identity"},
       {"solid, 3 cells off", 20,
        [&](const Palette&, Colormap& map) {
          put(map, 20, std::vector<std::uint8_t>(kColourCount, 7));
@@ -246,9 +284,9 @@ TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
          map[20 * kColourCount + 2] = 2;
          map[20 * kColourCount + 3] = 3;
        },
-       "20 solid 3 solid 7"},
+       "20 solid 3 solid index=7"},
       {"copy", 20, [&](const Palette&, Colormap& map) { put(map, 20, table_of(map, 2)); },
-       "20 copy 0 a copy of table 2"},
+       "20 copy 0 copy copy_of=2"},
       {"standard", 20, [](const Palette&, Colormap&) {}, "20 standard 0 standard"},
       {"standard, 2 cells off", 20,
        [](const Palette&, Colormap& map) {
@@ -260,17 +298,17 @@ TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
        [](const Palette& p, Colormap& map) {
          map = GenerateColormap(p, Fade({16, 32, 48}));
        },
-       "20 fade 0 a fade to 102030"},
+       "20 fade 0 fade fade=102030"},
       {"invuln", 32,
        [&](const Palette& p, Colormap& map) {
          put(map, 32, table_of(GenerateColormap(p, Luma(LumaWeights::kBt601)), 32));
        },
-       "32 invuln 0 the inverse grey by bt601 luma"},
+       "32 invuln 0 invuln luma=bt601"},
       {"ramp", 32,
        [&](const Palette& p, Colormap& map) {
          put(map, 32, table_of(GenerateColormap(p, Ramp({0, 0, 64}, {240, 255, 0})), 32));
        },
-       "32 ramp 0 a ramp 000040-F0FF00 by bt709 luma"},
+       "32 ramp 0 ramp ramp=000040-F0FF00 luma=bt709"},
       {"custom: 60 cells changed", 20,
        [](const Palette&, Colormap& map) {
          for (int colour = 0; colour < 60; ++colour) map[20 * kColourCount + colour * 4] ^= 0x80;
@@ -290,6 +328,56 @@ TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
     }
     EXPECT_EQ(line, c.line) << c.name;
   }
+}
+
+// Tables alike run together: exact and inexact apart or not, custom ones whatever their
+// nearest kinds.
+TableForm Form(TableKind kind, int cells_off, int index = 0) {
+  TableForm form;
+  form.kind = kind;
+  form.cells_off = cells_off;
+  form.index = index;
+  return form;
+}
+
+TEST(ColormapExplanationTest, RunsOfTablesGroupTablesOfOneForm) {
+  std::array<TableExplanation, kTableCount> tables;
+  for (int table = 0; table < kTableCount; ++table) {
+    tables[static_cast<std::size_t>(table)].table = table;
+    tables[static_cast<std::size_t>(table)].form.kind = TableKind::kStandard;
+  }
+  tables[2].form.cells_off = 2;
+  tables[3].form.cells_off = 5;
+  tables[4].form.cells_off = 40;
+  tables[4].form.kind = TableKind::kCustom;
+  tables[4].nearest = Form(TableKind::kStandard, 40);
+  tables[5].form.cells_off = 60;
+  tables[5].form.kind = TableKind::kCustom;
+  tables[5].nearest = Form(TableKind::kSolid, 60, 7);
+  tables[32].form = Form(TableKind::kSolid, 0, 7);
+  tables[33].form = Form(TableKind::kSolid, 1, 9);
+  const auto text = [](const std::vector<TableRun>& runs) {
+    std::string lines;
+    for (const TableRun& run : runs) {
+      lines += std::to_string(run.first) + "-" + std::to_string(run.last) + " " +
+               FormText(run.form) + " off " + std::to_string(run.least_off) + "-" +
+               std::to_string(run.most_off) + (run.departs ? " departs" : "") + "\n";
+    }
+    return lines;
+  };
+  EXPECT_EQ(text(RunsOfTables(tables, true)),
+            "0-1 standard off 0-0\n"
+            "2-3 standard off 2-5\n"
+            "4-5 custom off 40-60\n"
+            "6-31 standard off 0-0\n"
+            "32-32 solid index=7 off 0-0\n"
+            "33-33 solid index=9 off 1-1\n");
+  EXPECT_EQ(text(RunsOfTables(tables, false)),
+            "0-3 standard off 0-5\n"
+            "4-5 custom off 40-60\n"
+            "6-31 standard off 0-0\n"
+            "32-32 solid index=7 off 0-0\n"
+            "33-33 solid index=9 off 1-1\n");
 }
 
 }  // namespace

@@ -30,10 +30,9 @@ std::optional<Game> Freedoom() {
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   Game game;
-  game.palette = ReadPaletteBytes(bytes, kFreedoom, 0).palette;
-  game.colormap =
-      ColormapFile(ReadMemoryBytes(bytes), static_cast<std::int64_t>(bytes.size()), kFreedoom)
-          .ReadColormap();
+  MapInput input = MapInput::InMemory(bytes, kFreedoom);
+  game.palette = ReadPaletteFile(input, 0).palette;
+  game.colormap = ColormapFile(input).ReadColormap();
   return game;
 }
 

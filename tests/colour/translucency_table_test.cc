@@ -25,7 +25,8 @@ std::optional<TestPalette> FreedoomPalette() {
   if (!in) return std::nullopt;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  return ReadPaletteBytes(bytes, kFreedoom, 0).palette;
+  MapInput input = MapInput::InMemory(bytes, kFreedoom);
+  return ReadPaletteFile(input, 0).palette;
 }
 
 #define SKIP_WITHOUT_FREEDOOM(palette)                          \

@@ -34,51 +34,51 @@ class FileWatchingTerminal : public FakeTerminal {
 TEST(FailureMessageTest, EveryNumberHasItsMessage) {
   struct Case {
     int number;
-    const char* name;  // empty for a number without a failure of its own
+    bool listed;  // false for a number without a failure of its own
     const char* message;
   };
   const Case kCases[] = {
-      {5, "kIllegalFunctionCall", "Illegal function call"},
-      {6, "kOverflow", "Overflow"},
-      {7, "kOutOfMemory", "Out of memory"},
-      {9, "kSubscriptOutOfRange", "Subscript out of range"},
-      {13, "kTypeMismatch", "Type mismatch"},
-      {14, "kOutOfStringSpace", "Out of string space"},
-      {25, "kDeviceFault", "Device fault"},
-      {52, "kBadFileNameOrNumber", "Bad file name or number"},
-      {53, "kFileNotFound", "File not found"},
-      {54, "kBadFileMode", "Bad file mode"},
-      {55, "kFileAlreadyOpen", "File already open"},
-      {57, "kDeviceIoError", "Device I/O error"},
-      {61, "kDiskFull", "Disk full"},
-      {62, "kInputPastEndOfFile", "Input past end of file"},
-      {63, "kBadRecordNumber", "Bad record number"},
-      {64, "kBadFileName", "Bad file name"},
-      {67, "kTooManyFiles", "Too many files"},
-      {68, "kDeviceUnavailable", "Device unavailable"},
-      {70, "kPermissionDenied", "Permission denied"},
-      {71, "kDiskNotReady", "Disk not ready"},
-      {72, "kDiskMediaError", "Disk-media error"},
-      {75, "kPathFileAccessError", "Path/File access error"},
-      {76, "kPathNotFound", "Path not found"},
-      {0, "", "Unprintable error"},
-      {1, "", "Unprintable error"},
-      {8, "", "Unprintable error"},
-      {51, "", "Unprintable error"},
-      {58, "", "Unprintable error"},
-      {77, "", "Unprintable error"},
-      {255, "", "Unprintable error"},
-      {-53, "", "Unprintable error"},
+      {5, true, "Illegal function call"},
+      {6, true, "Overflow"},
+      {7, true, "Out of memory"},
+      {9, true, "Subscript out of range"},
+      {13, true, "Type mismatch"},
+      {14, true, "Out of string space"},
+      {25, true, "Device fault"},
+      {52, true, "Bad file name or number"},
+      {53, true, "File not found"},
+      {54, true, "Bad file mode"},
+      {55, true, "File already open"},
+      {57, true, "Device I/O error"},
+      {61, true, "Disk full"},
+      {62, true, "Input past end of file"},
+      {63, true, "Bad record number"},
+      {64, true, "Bad file name"},
+      {67, true, "Too many files"},
+      {68, true, "Device unavailable"},
+      {70, true, "Permission denied"},
+      {71, true, "Disk not ready"},
+      {72, true, "Disk-media error"},
+      {75, true, "Path/File access error"},
+      {76, true, "Path not found"},
+      {0, false, "Unprintable error"},
+      {1, false, "Unprintable error"},
+      {8, false, "Unprintable error"},
+      {51, false, "Unprintable error"},
+      {58, false, "Unprintable error"},
+      {77, false, "Unprintable error"},
+      {255, false, "Unprintable error"},
+      {-53, false, "Unprintable error"},
   };
   const CallSite kSite("driver/some_file.cc", 40);
   std::size_t named = 0;
   for (const Case& c : kCases) {
     EXPECT_EQ(FailureMessage(c.number), c.message) << c.number;
     std::optional<FailureKind> kind = FindFailureKind(c.number);
-    EXPECT_EQ(kind.has_value(), *c.name != '\0') << c.number;
+    EXPECT_EQ(kind.has_value(), c.listed) << c.number;
     if (kind) {
       ++named;
-      EXPECT_EQ(kind->name, c.name) << c.number;
+      EXPECT_EQ(kind->message, c.message) << c.number;
     }
     RunFailure failure{static_cast<FailureNumber>(c.number), kSite};
     EXPECT_EQ(FailureReportLine(failure),
@@ -86,6 +86,20 @@ TEST(FailureMessageTest, EveryNumberHasItsMessage) {
         << c.number;
   }
   EXPECT_EQ(named, kFailureKinds.size()) << "a failure of the table is missing here";
+}
+
+// The frame's report of the memory it could not have reads as every other report, made
+// without allocating.
+TEST(FailureReportTest, OutOfMemoryOutsideTheRunIsTheUsualReport) {
+  const CallSite site("platform/program_main.cc", 57);
+  const std::string expected =
+      "\r\n" + FailureReportLine(RunFailure{FailureNumber::kOutOfMemory, site}) + "\r\n";
+  EXPECT_EQ(expected.substr(0, 46), "\r\nOut of memory in module RADEZIZ  at address ");
+  char text[256];
+  EXPECT_EQ(std::string(text, OutOfMemoryReportText(site, text)), expected);
+  char short_text[10];
+  EXPECT_EQ(std::string(short_text, OutOfMemoryReportText(site, short_text)),
+            expected.substr(0, 10));
 }
 
 TEST(FailureLocationTest, FixedPerCallSiteAndWrittenAsHexPairs) {

@@ -75,6 +75,7 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
       errors = {IoError::kIo};
       break;
     case FileCall::kSetOwner:
+    case FileCall::kRemove:  // in a complete run, only the old name after a link
       errors = {IoError::kIo, IoError::kAccessDenied};
       break;
     default:
@@ -86,13 +87,17 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
   return faults;
 }
 
-// With an earlier archive and without one: the name is then taken only while it is free.
-class FaultPointsTest : public ::testing::TestWithParam<bool> {};
+// With an earlier archive and without one: the name is then taken only while it is free, by a
+// rename or, where the file system cannot rename so, by a hard link.
+enum class Target { kEarlierArchive, kFreeName, kFreeNameByLink };
+
+class FaultPointsTest : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
-  const bool earlier = GetParam();
+  const bool earlier = GetParam() == Target::kEarlierArchive;
   FakePlatform reference;
   SetUpJob(reference, earlier);
+  if (GetParam() == Target::kFreeNameByLink) reference.files.RenameByLink();
   Outcome complete = RunJob(reference);
   ASSERT_EQ(complete.status, 0) << complete.output;
   std::vector<std::uint8_t> new_archive = reference.files.Find("/work/RadEZIz.WAD")->bytes;
@@ -107,6 +112,7 @@ TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
       ++fault_points;
       FakePlatform fake;
       SetUpJob(fake, earlier);
+      if (GetParam() == Target::kFreeNameByLink) fake.files.RenameByLink();
       fake.files.Plan(fault);
       Outcome outcome = RunJob(fake);
       std::string what = "call " + std::to_string(index) + " (" +
@@ -115,6 +121,21 @@ TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
                          std::to_string(static_cast<int>(fault.error)) +
                          (fault.short_count ? " short" : "");
       EXPECT_EQ(fake.files.OpenHandleCount(), 0u) << what;
+      if (calls[index].call == FileCall::kRemove) {
+        // The archive is saved; its temporary name stays as a second name, and the run says so
+        // on standard error only.
+        const std::string temporary = "/work/RadEZIz.WAD.tmp4242-0";
+        EXPECT_EQ(outcome.status, 0) << what;
+        EXPECT_EQ(outcome.output, complete.output) << what;
+        EXPECT_EQ(outcome.error_output,
+                  "radeziz: warning: the temporary file '" + temporary +
+                      "' stays as a second name of '/work/RadEZIz.WAD': it could not be removed (" +
+                      SystemErrorText(fault.error) + ")\n")
+            << what;
+        EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, new_archive) << what;
+        EXPECT_EQ(fake.files.Find(temporary)->bytes, new_archive) << what;
+        continue;
+      }
       std::vector<std::string> names = {"/work/RadEZIz.WAD", "/work/a.wad", "/work/b.wad",
                                         "/work/job.hb"};
       const bool written = fake.files.Exists("/work/RadEZIz.WAD");
@@ -199,9 +220,20 @@ TEST_P(FaultPointsTest, EveryCallOfACompleteRunFailsCleanly) {
   EXPECT_EQ(reference.files.CountCalls(FileCall::kRename), earlier ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, FaultPointsTest, ::testing::Bool(), [](const auto& info) {
-  return info.param ? "WithEarlierArchive" : "WithoutEarlierArchive";
-});
+INSTANTIATE_TEST_SUITE_P(Archive, FaultPointsTest,
+                         ::testing::Values(Target::kEarlierArchive, Target::kFreeName,
+                                           Target::kFreeNameByLink),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Target::kEarlierArchive:
+                               return "WithEarlierArchive";
+                             case Target::kFreeName:
+                               return "WithoutEarlierArchive";
+                             case Target::kFreeNameByLink:
+                               return "WithoutEarlierArchiveRenamedByALink";
+                           }
+                           return "";
+                         });
 
 TEST(FaultPoints, PartialScriptReadsAreNoFault) {
   // A script on a pipe arrives in pieces; every piece is taken as it comes.

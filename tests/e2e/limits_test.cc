@@ -18,13 +18,12 @@ namespace {
 
 using testing::Child;
 using testing::ChildResult;
+using testing::kNobody;
 using testing::MaskLocations;
 using testing::PatternColormap;
 using testing::RunChild;
 using testing::ScratchDirectory;
 using testing::WadBuilder;
-
-constexpr int kNobody = 65534;
 
 // The report line as it ends a transcript, its location masked.
 std::string Report(const std::string& message) {

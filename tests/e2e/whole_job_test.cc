@@ -569,7 +569,7 @@ TEST(WholeJobTest, FullDiskLeavesTheEarlierArchive) {
 ChildSetup AsOrdinaryUser(const ScratchDirectory& directory) {
   ChildSetup setup;
   if (::geteuid() == 0) {
-    setup.run_as_uid = 65534;
+    setup.run_as_uid = testing::kNobody;
     fs::permissions(directory.path(), fs::perms(0777));
   }
   return setup;

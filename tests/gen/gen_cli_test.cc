@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "colour/translucency_table.h"
+#include "platform/posix_platform.h"
 #include "support/direct_rendering.h"
 #include "support/fake_platform.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
 #include "support/wad_builder.h"
 
 namespace radeziz::gen {
@@ -131,6 +133,12 @@ std::vector<OptionCase> OptionCases() {
   OptionCase second{"palette index", {"--palette-index", "1", "game.wad"}, MapRule{}};
   second.palette = 1;
   cases.push_back(second);
+  OptionCase zeros{
+      "leading zeros", {"--palette-index=0001", "--keep", "0255,007-08", "game.wad"}, MapRule{}};
+  zeros.palette = 1;
+  zeros.rule.keep.set(255);
+  for (int i = 7; i <= 8; ++i) zeros.rule.keep.set(i);
+  cases.push_back(zeros);
   MapRule perceptual;
   perceptual.metric = colour::Metric::kCiede2000;
   cases.push_back({"ciede2000", {"--match", "ciede2000", "game.wad"}, perceptual});
@@ -229,8 +237,7 @@ TEST(GenCliTest, TranmapWritesTheTableOfTheRecipe) {
     const GenRun run = RunOn(files, environment, c.args);
     EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.name;
-    const colour::TranslucencyTable expected =
-        colour::GenerateTranslucencyTable(TestPalette(), c.recipe);
+    const TranslucencyTable expected = colour::GenerateTranslucencyTable(TestPalette(), c.recipe);
     const FakeFileSystem::File* written = files.Find(c.output);
     ASSERT_NE(written, nullptr) << c.name;
     const Bytes lump(expected.begin(), expected.end());
@@ -348,6 +355,16 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        {"--from", "9-3", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
        "not '9-3' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"palette index past four digits",
+       {"--palette-index", "99999", "game.wad"},
+       "radeziz-gen: --palette-index takes a whole number from 0 to 9999, not '99999' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"keep past 255 with a leading zero",
+       {"--keep", "0256", "game.wad"},
+       "radeziz-gen: --keep takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
+       "not '0256' (see radeziz-gen --help)\n",
        kExitUsage},
       {"keep past 255",
        {"--keep", "250-256", "game.wad"},
@@ -503,7 +520,7 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
     files.AddFile("/work/broken.wad", broken);
     files.AddFile("/work/notes.txt", text);
     files.AddFile("/work/colormap.lmp", Bytes(kColormapSize, 0));
-    files.AddFile("/work/tranmap.lmp", Bytes(colour::kTranslucencySize, 0));
+    files.AddFile("/work/tranmap.lmp", Bytes(kTranslucencySize, 0));
     files.AddDirectory("/work/out");
     const Snapshot before = Files(files);
     const GenRun run = RunOn(files, environment, c.args);
@@ -530,6 +547,22 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
   EXPECT_EQ(files.Find("/work/game.wad")->bytes, GameWad());
 }
 
+// A device is never opened as the output, and replaced only when forced; the refusal says how.
+// On the real system, which has devices.
+TEST(GenCliTest, ADeviceIsNoPlainFileToReplace) {
+  radeziz::testing::ScratchDirectory scratch;
+  scratch.Write("game.wad", GameWad());
+  PosixFileSystem files;
+  FakeEnvironment environment;
+  const GenRun run = radeziz::testing::RunInProcess(
+      RunGen, files, {(scratch.path() / "game.wad").string(), "-o", "/dev/null"}, &environment);
+  EXPECT_EQ(run.err,
+            "radeziz-gen: will not replace '/dev/null': it is not a plain file; use --force to "
+            "replace it\n");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
+}
+
 // The output's checks and write are the preview's: a temporary file that cannot be removed is
 // named on a second line.
 TEST(GenCliTest, ATemporaryFileLeftBehindIsNamed) {
@@ -547,6 +580,27 @@ TEST(GenCliTest, ATemporaryFileLeftBehindIsNamed) {
             "'/work/COLORMAP.wad.tmp4242-0': No space left on device\n"
             "radeziz-gen: the temporary file '/work/COLORMAP.wad.tmp4242-0' was left behind: "
             "Permission denied\n");
+}
+
+// Where the file system gives the new name only by a hard link and the temporary name cannot
+// be removed after it, the map is written and the run succeeds, with a warning that names the
+// name that stays.
+TEST(GenCliTest, ATemporaryNameThatStaysIsAWarning) {
+  using radeziz::testing::FileCall;
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  files.RenameByLink();
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kAccessDenied});
+  const GenRun run = RunOn(files, environment, {"game.wad"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'game.wad')\n");
+  EXPECT_EQ(run.err,
+            "radeziz-gen: warning: the temporary file '/work/COLORMAP.wad.tmp4242-0' stays as a "
+            "second name of '/work/COLORMAP.wad': it could not be removed (Permission denied)\n");
+  EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
+            Archive(RenderDirectly(TestPalette(), MapRule{})));
+  EXPECT_TRUE(files.Exists("/work/COLORMAP.wad.tmp4242-0"));
 }
 
 TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {

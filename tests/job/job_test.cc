@@ -14,6 +14,8 @@ namespace {
 
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
+using testing::Fault;
+using testing::FileCall;
 using testing::PatternColormap;
 using testing::WadBuilder;
 
@@ -86,6 +88,53 @@ INSTANTIATE_TEST_SUITE_P(
                               JobOutcome::kFailed, JobPhase::kComposition, 0,
                               FailureNumber::kBadRecordNumber, 2}),
     [](const ::testing::TestParamInfo<JobCase>& info) { return info.param.name; });
+
+// The job frames composition with its two lines; "Done." follows only once every cell is read.
+TEST(JobTranscriptTest, CompositionStandsBetweenItsTwoLines) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::optional<Fault> fault;
+    std::string transcript;
+  };
+  const std::string kBannerLine = "Zidiradoduderizodiz COLORMAP editor 1.0\r\n";
+  const std::string kNightRule = "Mapping colours 0 - 255  of table(s) 0 - 33 to COLORMAP in ";
+  const Case kCases[] = {
+      {"IdentityWithoutSources", "0\r\n0\r\n33\r\n0\r\n255\r\n0\r\n", std::nullopt,
+       kBannerLine + "WADs to open:  0 \r\n\r\n" + kNightRule + "built.\r\n" +
+           "Reading COLORMAP data...Done.\r\nSaving WAD file RADEZIZ.WAD\r\n"},
+      {"Complete", "1\r\nnight.wad\r\n" + kRule, std::nullopt,
+       kBannerLine + "WADs to open:  1 \r\nCOLORMAP found in night.wad at 12 \r\n\r\n" +
+           kNightRule + "night.wad\r\nReading COLORMAP data...Done.\r\n" +
+           "Saving WAD file RADEZIZ.WAD\r\n"},
+      {"CellOutsideTheFile", "1\r\nlate.wad\r\n" + kRule, std::nullopt,
+       kBannerLine + "WADs to open:  1 \r\nCOLORMAP found in late.wad at 2147483547 \r\n\r\n" +
+           kNightRule + "late.wad\r\nReading COLORMAP data..."},
+      // The third positioned read is the colour map's; the first two read the header and the
+      // directory.
+      {"ReadFails", "1\r\nnight.wad\r\n" + kRule,
+       Fault{.call = FileCall::kReadAt, .occurrence = 2, .error = IoError::kIo},
+       kBannerLine + "WADs to open:  1 \r\nCOLORMAP found in night.wad at 12 \r\n\r\n" +
+           kNightRule + "night.wad\r\nReading COLORMAP data..."},
+  };
+  for (const Case& c : kCases) {
+    FakeFileSystem files;
+    files.AddFile("/work/job.hb", c.script);
+    files.AddFile("/work/night.wad", WadBuilder().Lump("COLORMAP", PatternColormap(5)).Build());
+    files.AddFile(
+        "/work/late.wad",
+        WadBuilder().Lump("COLORMAP", PatternColormap(5)).EntryOffset(0, 2147483647 - 100).Build());
+    if (c.fault) files.Plan(*c.fault);
+    FakeTerminal terminal;
+    Console console(terminal, OutputTarget::kByteStream, kDefaultConsoleWidth);
+    Job job(files, console);
+    KeptArchiveSink sink;
+    JobObserver observer;
+    job.Run("job.hb", sink, observer);
+    console.Flush();
+    EXPECT_EQ(terminal.output, c.transcript) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace radeziz

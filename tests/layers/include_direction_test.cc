@@ -1,12 +1,15 @@
 // The folders under src/ form a stack, and an include may only point down it (or stay in its
-// own folder). A new include that points up fails here.
+// own folder). A new include that points up fails here. The build says the same: each folder's
+// library links only folders its code includes, and reaches every folder it includes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,10 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       allowed[stack[i]] = std::set<std::string>(stack.begin(), stack.begin() + i);
     }
     // The bottom layers stand apart: vocabulary, the console and the platform know nothing
-    // of files.
+    // of files, and files nothing of the console.
     allowed["base"] = {};
     allowed["console"] = {"platform"};
+    allowed["files"] = {"platform", "base"};
     // The colour science stands on wad/'s palette and map types, beside mix and output.
     allowed["colour"] = std::set<std::string>(stack.begin(), stack.begin() + 6);
     for (const char* program : {"driver", "check", "gen"}) {
@@ -70,8 +74,50 @@ std::vector<Include> IncludesUnder(const fs::path& root) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
+fs::path SourceRoot() { return fs::path(RADEZIZ_SOURCE_DIR) / "src"; }
+
+// The folders each folder's code includes, besides its own.
+std::map<std::string, std::set<std::string>> IncludedFolders() {
+  std::map<std::string, std::set<std::string>> included;
+  for (const Include& include : IncludesUnder(SourceRoot())) {
+    std::string from = FolderOf(include.file);
+    std::string to = FolderOf(include.target);
+    if (from != to && AllowedIncludes().count(to) == 1) included[from].insert(to);
+  }
+  return included;
+}
+
+// The folders each folder's CMakeLists.txt links its targets to (radeziz_<folder> or
+// radeziz_<folder>_core), besides its own.
+std::map<std::string, std::set<std::string>> LinkedFolders() {
+  static const std::regex kLink(R"(target_link_libraries\s*\(([^)]*)\))");
+  static const std::regex kLayer(R"(^radeziz_([a-z]+?)(_core)?$)");
+  static const std::regex kComment("#[^\n]*");
+  std::map<std::string, std::set<std::string>> linked;
+  for (const auto& [folder, allowed] : AllowedIncludes()) {
+    std::ifstream in(SourceRoot() / folder / "CMakeLists.txt");
+    EXPECT_TRUE(in) << "src/" << folder << "/CMakeLists.txt is missing";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text = std::regex_replace(text, kComment, "");
+    for (auto call = std::sregex_iterator(text.begin(), text.end(), kLink);
+         call != std::sregex_iterator(); ++call) {
+      std::istringstream words((*call)[1].str());
+      std::string target;
+      words >> target;
+      std::string word;
+      while (words >> word) {
+        std::smatch match;
+        if (!std::regex_match(word, match, kLayer)) continue;
+        std::string to = match[1].str();
+        if (to != folder && AllowedIncludes().count(to) == 1) linked[folder].insert(to);
+      }
+    }
+  }
+  return linked;
+}
+
 TEST(IncludeDirectionTest, EveryIncludeUnderSrcPointsDown) {
-  fs::path root = fs::path(RADEZIZ_SOURCE_DIR) / "src";
+  fs::path root = SourceRoot();
   std::vector<Include> includes = IncludesUnder(root);
   ASSERT_GT(includes.size(), 50u) << "the sources were not found under " << root;
   for (const Include& include : includes) {
@@ -82,6 +128,39 @@ TEST(IncludeDirectionTest, EveryIncludeUnderSrcPointsDown) {
     EXPECT_TRUE(from == to || allowed->second.count(to) == 1)
         << "src/" << include.file << ":" << include.line << " includes \"" << include.target
         << "\", above its layer";
+  }
+}
+
+TEST(IncludeDirectionTest, EachLibraryLinksWhatItsCodeIncludes) {
+  const std::map<std::string, std::set<std::string>> included = IncludedFolders();
+  const std::map<std::string, std::set<std::string>> linked = LinkedFolders();
+  ASSERT_FALSE(linked.empty()) << "no link lines were found under " << SourceRoot();
+  for (const auto& [folder, allowed] : AllowedIncludes()) {
+    const auto links = linked.find(folder);
+    const auto includes = included.find(folder);
+    const std::set<std::string> none;
+    const std::set<std::string>& direct = links == linked.end() ? none : links->second;
+    const std::set<std::string>& used = includes == included.end() ? none : includes->second;
+    for (const std::string& to : direct) {
+      EXPECT_EQ(allowed.count(to), 1u) << "src/" << folder << " links " << to << ", above it";
+      EXPECT_EQ(used.count(to), 1u)
+          << "src/" << folder << " links " << to << ", which none of its files includes";
+    }
+    // What the library reaches through its links and theirs.
+    std::set<std::string> reached;
+    std::vector<std::string> pending(direct.begin(), direct.end());
+    while (!pending.empty()) {
+      std::string next = pending.back();
+      pending.pop_back();
+      if (!reached.insert(next).second) continue;
+      if (const auto further = linked.find(next); further != linked.end()) {
+        pending.insert(pending.end(), further->second.begin(), further->second.end());
+      }
+    }
+    for (const std::string& to : used) {
+      EXPECT_EQ(reached.count(to), 1u)
+          << "src/" << folder << " includes " << to << " but does not link it";
+    }
   }
 }
 

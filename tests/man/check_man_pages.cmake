@@ -1,18 +1,25 @@
-# Checks every manual page in PAGES, the folder of configured *.1 files: groff -ww finds
+# Checks every manual page in PAGES, the folder of the pages built (to be installed), and in
+# SOURCE, the source folder, where a reader may open them with man -l too: groff -ww finds
 # nothing to warn about, nor does mandoc -T lint when MANDOC is given; man -l (when MAN is
-# given) renders each page without a message and within 80 columns; and each page has the
-# sections a reader looks for, with the version filled in.
-file(GLOB pages ${PAGES}/*.1)
-if(NOT pages)
+# given) renders each page without a message and within 80 columns; each page has the
+# sections a reader looks for and names the other programs' pages under SEE ALSO; no
+# placeholder is left; and the built pages carry VERSION in their footer.
+file(GLOB built_pages ${PAGES}/*.1)
+if(NOT built_pages)
   message(FATAL_ERROR "no manual pages in ${PAGES}")
 endif()
-# Every page of the source folder SOURCE is among them, so none is left unchecked.
-file(GLOB source_pages RELATIVE ${SOURCE} ${SOURCE}/*.1)
-foreach(name IN LISTS source_pages)
+# Every page of the source folder is built, so none is left uninstalled.
+file(GLOB source_names RELATIVE ${SOURCE} ${SOURCE}/*.1)
+set(programs "")
+foreach(name IN LISTS source_names)
   if(NOT EXISTS ${PAGES}/${name})
     message(FATAL_ERROR "${name} is not configured into ${PAGES}: add it to man/CMakeLists.txt")
   endif()
+  string(REGEX REPLACE "\\.1$" "" program ${name})
+  list(APPEND programs ${program})
 endforeach()
+file(GLOB source_pages ${SOURCE}/*.1)
+set(pages ${built_pages} ${source_pages})
 if(NOT GROFF)
   message(FATAL_ERROR "groff not found: install groff-base")
 endif()
@@ -49,6 +56,10 @@ foreach(page IN LISTS pages)
     endif()
   endif()
 
+  get_filename_component(folder ${page} DIRECTORY)
+  if(folder STREQUAL SOURCE)
+    set(name "${name} (source)")
+  endif()
   file(READ ${page} source)
   foreach(section NAME SYNOPSIS DESCRIPTION "\"EXIT STATUS\"" FILES EXAMPLES "\"SEE ALSO\"")
     if(NOT source MATCHES "\n\\.SH ${section}\n")
@@ -56,7 +67,17 @@ foreach(page IN LISTS pages)
     endif()
   endforeach()
   if(source MATCHES "@[A-Z_]+@")
-    string(APPEND problems "${name}: a placeholder ${CMAKE_MATCH_0} was not filled in\n")
+    string(APPEND problems "${name}: a placeholder ${CMAKE_MATCH_0} is left in the page\n")
+  endif()
+  string(REGEX MATCH "\n\\.SH \"SEE ALSO\"\n.*" see_also "${source}")
+  foreach(program IN LISTS programs)
+    string(REPLACE "-" "\\\\-" escaped ${program})
+    if(NOT name MATCHES "^${program}\\.1" AND NOT see_also MATCHES "\n\\.BR ${escaped} \\(1\\)")
+      string(APPEND problems "${name}: SEE ALSO leaves out ${program}(1)\n")
+    endif()
+  endforeach()
+  if(folder STREQUAL PAGES AND NOT source MATCHES "\n\\.TH [^\n]* \"radeziz ${VERSION}\" ")
+    string(APPEND problems "${name}: the footer does not name radeziz ${VERSION}\n")
   endif()
 endforeach()
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "console/console.h"
 #include "files/file_table.h"
 #include "support/failure_of.h"
 #include "support/fake_platform.h"
@@ -21,7 +20,6 @@ namespace {
 using testing::ColormapFrom;
 using testing::FailureOf;
 using testing::FakeFileSystem;
-using testing::FakeTerminal;
 using testing::FileCall;
 using testing::IdentityColormap;
 using testing::LoggedCall;
@@ -41,15 +39,16 @@ struct Source {
 class Composer {
  public:
   explicit Composer(const std::vector<Source>& sources) {
-    wad_list_.push_back({"built.", 0});
+    sources_.push_back({});
     for (const Source& source : sources) {
       if (!fake_.Exists("/work/" + source.name))
         fake_.AddFile("/work/" + source.name, source.bytes);
     }
     for (std::size_t w = 1; w <= sources.size(); ++w) {
       const Source& source = sources[w - 1];
-      EXPECT_TRUE(files_.OpenReadOnlyFile(source.name, FileNumberOfWad(static_cast<int>(w))));
-      wad_list_.push_back({source.name, source.colormap_start});
+      const int file_number = static_cast<int>(w) + 1;
+      EXPECT_TRUE(files_.OpenReadOnlyFile(source.name, file_number));
+      sources_.push_back({source.colormap_start, file_number});
     }
   }
 
@@ -57,8 +56,7 @@ class Composer {
   std::optional<FailureNumber> Compose(const std::vector<MappingRule>& rules) {
     SourceGrid grid;
     for (const MappingRule& rule : rules) grid.Enter(rule);
-    Console console(terminal_, OutputTarget::kByteStream, kDefaultConsoleWidth);
-    return FailureOf([&] { ComposeColormap(grid, wad_list_, files_, console, map_); });
+    return FailureOf([&] { ComposeColormap(grid, sources_, files_, map_); });
   }
 
   // (byte offset, size) of every positioned read.
@@ -72,23 +70,18 @@ class Composer {
 
   FakeFileSystem& fake() { return fake_; }
   Bytes map() const { return {map_.begin(), map_.end()}; }
-  const std::string& output() const { return terminal_.output; }
 
  private:
   FakeFileSystem fake_;
-  FakeTerminal terminal_;
   FileTable files_{fake_};
-  WadList wad_list_;
+  std::vector<ComposedSource> sources_;
   Colormap map_{};
 };
-
-const std::string kDone = "Reading COLORMAP data...Done.\r\n";
 
 TEST(CompositionTest, IdentityWithoutSources) {
   Composer composer({});
   EXPECT_EQ(composer.Compose({}), std::nullopt);
   EXPECT_EQ(composer.map(), IdentityColormap());
-  EXPECT_EQ(composer.output(), kDone);
 }
 
 TEST(CompositionTest, CellsBeyondTheMapAreNeverRead) {
@@ -112,7 +105,6 @@ TEST(CompositionTest, WholeLumpIsCopiedUnchanged) {
   std::copy(pattern.begin(), pattern.end(), expected.begin());
   EXPECT_EQ(composer.map(), expected);
   EXPECT_EQ(composer.Reads(), (std::vector<std::pair<std::int64_t, std::size_t>>{{312, 8704}}));
-  EXPECT_EQ(composer.output(), kDone);
 }
 
 TEST(CompositionTest, RulesMixSourcesAndIdentity) {
@@ -231,7 +223,6 @@ TEST(CompositionTest, CellBelowPositionOneFails) {
   Composer composer({{"A.WAD", wad, 13}, {"B.WAD", wad, -99}});
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1), Rule(0, 0, 50, 60, 2)}),
             FailureNumber::kBadRecordNumber);
-  EXPECT_EQ(composer.output(), "Reading COLORMAP data...");
 }
 
 TEST(CompositionTest, PositionsWrappingPastTheLargestFail) {
@@ -255,7 +246,6 @@ TEST(CompositionTest, ReadErrorFails) {
   Composer composer({{"A.WAD", wad, 13}});
   composer.fake().Plan({.call = FileCall::kReadAt, .error = IoError::kIo});
   EXPECT_EQ(composer.Compose({Rule(0, 33, 0, 255, 1)}), FailureNumber::kDeviceIoError);
-  EXPECT_EQ(composer.output(), "Reading COLORMAP data...");
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ Colormap SomeMap() {
 
 std::vector<std::uint8_t> OldArchive() { return std::vector<std::uint8_t>(20000, 0xEE); }
 
+// The failure of the save; a save that succeeds has nothing more to say.
 std::optional<FailureNumber> Save(FakeFileSystem& fake, const Colormap& map) {
-  return FailureOf([&] { SaveWad(fake, kOutputArchiveName, map, kBanner); });
+  return FailureOf(
+      [&] { EXPECT_EQ(SaveWad(fake, kOutputArchiveName, map, kBanner), std::nullopt); });
 }
 
 TEST(WadWriterTest, ArchiveLayout) {
@@ -78,7 +80,7 @@ TEST(WadWriterTest, FileThatAppearsMeanwhileIsNotReplaced) {
   fake.AppearBeforeRename(kPath, theirs);
   std::string explanation;
   try {
-    SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner);
+    static_cast<void>(SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner));
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number, FailureNumber::kPathFileAccessError);
     explanation = failure.detail.explanation;
@@ -89,6 +91,42 @@ TEST(WadWriterTest, FileThatAppearsMeanwhileIsNotReplaced) {
   EXPECT_EQ(fake.FileNames(), std::vector<std::string>{kPath});
   EXPECT_EQ(fake.Find(kPath)->bytes, theirs);
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
+}
+
+// Where the file system gives a free name only by a hard link, the temporary name is removed
+// after it; one that cannot be removed stays a second name of the new file, and the save,
+// which succeeded, says so for the program to warn.
+TEST(WadWriterTest, TemporaryNameThatStaysAfterALinkIsSaid) {
+  const std::string temporary = std::string(kPath) + ".tmp4242-0";
+  struct Case {
+    std::optional<IoError> removal;  // the planned failure of the removal
+    std::optional<std::string> warning;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt},
+      {IoError::kAccessDenied,
+       "the temporary file '/work/RadEZIz.WAD.tmp4242-0' stays as a second name of "
+       "'/work/RadEZIz.WAD': it could not be removed (Permission denied)"},
+      {IoError::kIo,
+       "the temporary file '/work/RadEZIz.WAD.tmp4242-0' stays as a second name of "
+       "'/work/RadEZIz.WAD': it could not be removed (Input/output error)"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fake;
+    fake.RenameByLink();
+    if (c.removal) fake.Plan({.call = FileCall::kRemove, .error = *c.removal});
+    std::optional<std::string> warning;
+    EXPECT_EQ(FailureOf([&] { warning = SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner); }),
+              std::nullopt);
+    EXPECT_EQ(warning, c.warning);
+    EXPECT_EQ(fake.Find(kPath)->bytes, ExpectedOutputArchive(SomeMap()));
+    const bool stays = c.removal.has_value();
+    const std::vector<std::string> names =
+        stays ? std::vector<std::string>{kPath, temporary} : std::vector<std::string>{kPath};
+    EXPECT_EQ(fake.FileNames(), names);
+    EXPECT_EQ(fake.CountCalls(FileCall::kRemove), 1u);
+    EXPECT_EQ(fake.OpenHandleCount(), 0u);
+  }
 }
 
 TEST(WadWriterTest, LongerOldArchiveIsReplacedAndKeepsItsPermissions) {
@@ -383,7 +421,7 @@ TEST(WadWriterTest, InPlaceRewriteFailureSaysWhatMayBeLeft) {
     fake.Plan(c.fault);
     std::string explanation;
     try {
-      SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner);
+      static_cast<void>(SaveWad(fake, kOutputArchiveName, SomeMap(), kBanner));
     } catch (const RunFailure& failure) {
       explanation = failure.detail.explanation;
     }

@@ -1,6 +1,7 @@
 # Installs the build in BUILD into a scratch prefix WORK/prefix and checks the installed files,
-# name by name; then runs the installed radeziz (and radeziz-preview when PREVIEW is true) on
-# the installed example, and asks man (when MAN is given) to find each installed page by name.
+# name by name (the Debian package's own files, lintian's overrides, are not among them); then
+# runs the installed radeziz (and radeziz-preview when PREVIEW is true) on the installed
+# example, and asks man (when MAN is given) to find each installed page by name.
 # PREVIEW, CHECK and GEN say whether radeziz-preview, radeziz-check and radeziz-gen were built.
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
@@ -33,8 +34,7 @@ set(expected
     share/doc/radeziz/docs/gen-perceptual-flat.png
     share/doc/radeziz/examples/base.wad
     share/doc/radeziz/examples/mix.hb
-    share/doc/radeziz/examples/night.wad
-    share/lintian/overrides/radeziz)
+    share/doc/radeziz/examples/night.wad)
 foreach(program IN LISTS programs)
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()

@@ -321,18 +321,18 @@ TEST_F(PosixFileSystemTest, RenameReplacesTheTargetName) {
 // Where the target name is free it is taken; a file of that name is never replaced.
 TEST_F(PosixFileSystemTest, RenameWithoutReplacingTakesOnlyAFreeName) {
   scratch_.Write("a.tmp", "new");
-  EXPECT_EQ(files_.RenameNoReplace(In("a.tmp"), In("RadEZIz.WAD")), IoError::kNone);
+  EXPECT_EQ(files_.RenameNoReplace(In("a.tmp"), In("RadEZIz.WAD")).error, IoError::kNone);
   EXPECT_EQ(Text(scratch_.Read("RadEZIz.WAD")), "new");
   EXPECT_FALSE(scratch_.Exists("a.tmp"));
 
   scratch_.Write("b.tmp", "newer");
   fs::permissions(In("RadEZIz.WAD"), fs::perms(0600));
-  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("RadEZIz.WAD")), IoError::kExists);
-  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("dangling")), IoError::kExists);
+  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("RadEZIz.WAD")).error, IoError::kExists);
+  EXPECT_EQ(files_.RenameNoReplace(In("b.tmp"), In("dangling")).error, IoError::kExists);
   EXPECT_EQ(Text(scratch_.Read("RadEZIz.WAD")), "new");
   EXPECT_EQ(files_.Status(In("RadEZIz.WAD")).permissions, 0600u);
   EXPECT_EQ(Text(scratch_.Read("b.tmp")), "newer");
-  EXPECT_EQ(files_.RenameNoReplace(In("missing.tmp"), In("x.wad")), IoError::kNoEntry);
+  EXPECT_EQ(files_.RenameNoReplace(In("missing.tmp"), In("x.wad")).error, IoError::kNoEntry);
 }
 
 // A named pipe has no positions: reading one at a position says so, not "unexpected".

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -14,21 +16,24 @@ namespace {
 // frame itself).
 struct Framed {
   int status;
+  std::string output;
   std::string error_output;
   bool file_size_ignored;
   bool pipe_ignored;
 };
 
-Framed Frame(ProgramBody body) {
+Framed Frame(ProgramBody body, OutOfMemoryReport report = nullptr) {
   struct sigaction file_size {
   }, pipe{}, now{};
   ::sigaction(SIGXFSZ, nullptr, &file_size);
   ::sigaction(SIGPIPE, nullptr, &pipe);
+  ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   char name[] = "prog";
   char* argv[] = {name, nullptr};
-  Framed framed{RunProgramMain("prog", 7, body, 1, argv), "", false, false};
+  Framed framed{RunProgramMain("prog", 7, body, 1, argv, report), "", "", false, false};
   framed.error_output = ::testing::internal::GetCapturedStderr();
+  framed.output = ::testing::internal::GetCapturedStdout();
   ::sigaction(SIGXFSZ, nullptr, &now);
   framed.file_size_ignored = now.sa_handler == SIG_IGN;
   ::sigaction(SIGPIPE, nullptr, &now);
@@ -63,6 +68,18 @@ TEST(ProgramMain, AnAllocationFailureEndsInTheProgramsOwnWords) {
   for (ProgramBody body : bodies) {
     Framed framed = Frame(body);
     EXPECT_EQ(framed.status, 7);
+    EXPECT_EQ(framed.output, "");
+    EXPECT_EQ(framed.error_output, "prog: out of memory\n");
+    // A program with a report gives it first, with the place of the frame that met the
+    // failure.
+    framed = Frame(body, [](const char* file, unsigned line, std::span<char> text) {
+      const std::string said = "report at " + std::filesystem::path(file).filename().string() +
+                               (line > 0 ? " line\n" : " no line\n");
+      return static_cast<std::size_t>(std::copy(said.begin(), said.end(), text.begin()) -
+                                      text.begin());
+    });
+    EXPECT_EQ(framed.status, 7);
+    EXPECT_EQ(framed.output, "report at program_main.cc line\n");
     EXPECT_EQ(framed.error_output, "prog: out of memory\n");
   }
 }

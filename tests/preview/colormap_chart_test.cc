@@ -13,8 +13,10 @@
 namespace radeziz::preview {
 namespace {
 
+using testing::BackgroundPalette;
 using testing::DecodePng;
 using testing::MapColour;
+using testing::RingMismatch;
 using testing::SyntheticMap;
 using testing::SyntheticPalette;
 
@@ -137,8 +139,9 @@ TEST(ColormapChartTest, EveryCellAndNothingBetweenTheBands) {
           << "table " << t << " colour " << c;
     }
   }
-  // The gaps below the palette row and below table 31 are empty across the grid.
-  for (int y : {layout.PaletteTop() + 8, layout.TableTop(32) - 1}) {
+  // The gaps below the palette row and below table 31 are empty across the grid, but for the
+  // frames.
+  for (int y : {layout.PaletteTop() + 8 + FrameWidth(1), layout.TableTop(32) - FrameWidth(1) - 1}) {
     for (int x = layout.GridLeft(); x < layout.CellLeft(kColourCount); ++x) {
       ASSERT_EQ(image.At(x, y), kBackground) << "(" << x << "," << y << ")";
     }
@@ -171,7 +174,8 @@ TEST(ColormapChartTest, NumbersStandAtTheirTablesAndColumns) {
   for (int x = 0; x < kGlyphWidth; ++x) {
     EXPECT_EQ(image.At(layout.CellLeft(240) + x, layout.ColumnLabelTop() + 6), kLettering);
   }
-  EXPECT_EQ(image.At(layout.CellLeft(240), layout.PaletteTop() - 1), kLettering);
+  EXPECT_EQ(image.At(layout.CellLeft(240), layout.PaletteTop() - FrameWidth(1) - 1), kLettering);
+  EXPECT_EQ(image.At(layout.CellLeft(240), layout.PaletteTop() - 1), kFrame);
   // No label at colour 8.
   for (int y = 0; y < kGlyphHeight; ++y) {
     for (int x = 0; x < 8; ++x) {
@@ -226,10 +230,12 @@ TEST(ColormapChartTest, CompareShowsBothMapsAndStripesWhatIsTheSame) {
               "");
     EXPECT_TRUE(IsStriped(image, layout.CellLeft(cell.colour), layout.OtherRowTop(cell.table), 8));
   }
-  // The pairs stand apart: the rows between table 5's lower row and table 6 are empty.
+  // The pairs stand apart: the rows between table 5's lower row and table 6 are the frame's.
   EXPECT_EQ(layout.TableTop(6) - layout.OtherRowTop(5), 8 + layout.PairGap());
-  for (int x = layout.GridLeft(); x < layout.CellLeft(kColourCount); ++x) {
-    ASSERT_EQ(image.At(x, layout.OtherRowTop(5) + 8), kBackground) << "x " << x;
+  for (int y = layout.OtherRowTop(5) + 8; y < layout.TableTop(6); ++y) {
+    for (int x = layout.GridLeft(); x < layout.CellLeft(kColourCount); ++x) {
+      ASSERT_EQ(image.At(x, y), kFrame) << "(" << x << "," << y << ")";
+    }
   }
   // The legend's swatch of stripes opens the last header line.
   EXPECT_TRUE(IsStriped(image, Margin(1), TextLineTop(2, 1), kGlyphHeight));
@@ -263,6 +269,54 @@ TEST(ColormapChartTest, AnEqualMapIsStripedThroughout) {
     for (int c = 0; c < kColourCount; ++c) {
       ASSERT_TRUE(IsStriped(image, layout.CellLeft(c), layout.OtherRowTop(t), 8))
           << "table " << t << " colour " << c;
+    }
+  }
+}
+
+// Cells of the background's colour at the edge of the grid still show: a frame of one font
+// pixel stands around the palette row and around each band of tables, and the background
+// around the frames; compared pairs are kept apart by the frame's colour.
+TEST(ColormapChartTest, ThePaletteRowAndEachBandAreFramed) {
+  const Colormap map = SyntheticMap();
+  for (int scale : {8, 3, 1, 16}) {
+    for (bool compare : {false, true}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + (compare ? " compared" : ""));
+      const int lines = compare ? 2 : 1;
+      const RgbImage image =
+          RoundTrip({map, BackgroundPalette(), compare ? &map : nullptr, scale, kOneLine, "same"});
+      const ChartLayout layout(scale, compare, lines);
+      const int frame = FrameWidth(layout.text_size());
+      const int width = kColourCount * scale;
+      struct Band {
+        const char* what;
+        int top;
+        int height;
+      };
+      const Band bands[] = {
+          {"palette row", layout.PaletteTop(), scale},
+          {"tables 0-31", layout.TableTop(0),
+           layout.TableTop(31) + layout.TableHeight() - layout.TableTop(0)},
+          {"tables 32-33", layout.TableTop(32),
+           layout.TableTop(33) + layout.TableHeight() - layout.TableTop(32)},
+      };
+      for (const Band& band : bands) {
+        EXPECT_EQ(
+            RingMismatch(image, layout.GridLeft(), band.top, width, band.height, frame, kFrame), "")
+            << band.what;
+        // The column ticks stop at the palette row's frame; elsewhere only background is next
+        // to a frame.
+        if (band.top == layout.PaletteTop()) continue;
+        EXPECT_EQ(RingMismatch(image, layout.GridLeft() - frame, band.top - frame,
+                               width + 2 * frame, band.height + 2 * frame, 1, kBackground),
+                  "")
+            << band.what;
+      }
+      EXPECT_EQ(image.At(layout.GridLeft(), layout.TableTop(33)), kBackground);
+      if (compare) {
+        for (int y = layout.OtherRowTop(0) + scale; y < layout.TableTop(1); ++y) {
+          EXPECT_EQ(image.At(layout.GridLeft(), y), kFrame) << "y " << y;
+        }
+      }
     }
   }
 }

@@ -13,7 +13,9 @@
 namespace radeziz::preview {
 namespace {
 
+using testing::BackgroundPalette;
 using testing::DecodePng;
+using testing::RingMismatch;
 using testing::SyntheticFlat;
 using testing::SyntheticMap;
 using testing::SyntheticPalette;
@@ -82,9 +84,13 @@ TEST(FlatStripTest, EachTileIsTheFlatThroughItsTable) {
     ASSERT_EQ(image.width(), layout.width());
     ASSERT_EQ(image.height(), layout.height());
     for (int t = 0; t < kTableCount; ++t) EXPECT_EQ(TileMismatch(image, layout, 0, t, map), "");
-    // Between tiles 0 and 1 only background.
+    // Between the frames of tiles 0 and 1 only background.
+    const int frame = FrameWidth(layout.text_size());
     for (int y = layout.StripTop(0); y < layout.StripTop(0) + layout.TileSide(); ++y) {
-      ASSERT_EQ(image.At(layout.TileLeft(1) - 1, y), kBackground);
+      for (int x = layout.TileLeft(0) + layout.TileSide() + frame; x < layout.TileLeft(1) - frame;
+           ++x) {
+        ASSERT_EQ(image.At(x, y), kBackground) << "(" << x << "," << y << ")";
+      }
     }
   }
 }
@@ -121,8 +127,40 @@ TEST(FlatStripTest, CompareDrawsTheOtherMapsStripBelow) {
     EXPECT_EQ(TileMismatch(image, layout, 0, t, map), "");
     EXPECT_EQ(TileMismatch(image, layout, 1, t, other), "");
   }
+  // Between the strips' frames only background.
   for (int x = layout.TileLeft(0); x < layout.TileLeft(0) + layout.TileSide(); ++x) {
-    ASSERT_EQ(image.At(x, layout.StripTop(1) - 1), kBackground);
+    ASSERT_EQ(image.At(x, layout.StripTop(1) - FrameWidth(1) - 1), kBackground);
+  }
+}
+
+// A tile of the background's colour (as Doom's colour 109, (47, 47, 47), nearly is) still
+// shows: a frame of one font pixel stands around every tile of every strip, and the
+// background around the frame.
+TEST(FlatStripTest, EveryTileIsFramed) {
+  const Colormap map = SyntheticMap();
+  for (int scale : {8, 16, 32}) {
+    for (bool compare : {false, true}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + (compare ? " compared" : ""));
+      const RgbImage image = DecodePng(EncodePng(DrawFlatStrip(
+          {SyntheticFlat(), map, BackgroundPalette(), compare ? &map : nullptr, scale, kOneLine})));
+      const StripLayout layout(scale, compare, 1);
+      const int frame = FrameWidth(layout.text_size());
+      EXPECT_EQ(frame, layout.text_size());
+      for (int strip = 0; strip < (compare ? 2 : 1); ++strip) {
+        for (int t = 0; t < kTableCount; ++t) {
+          const int left = layout.TileLeft(t);
+          const int top = layout.StripTop(strip);
+          const int side = layout.TileSide();
+          EXPECT_EQ(RingMismatch(image, left, top, side, side, frame, kFrame), "")
+              << "strip " << strip << " tile " << t;
+          EXPECT_EQ(RingMismatch(image, left - frame, top - frame, side + 2 * frame,
+                                 side + 2 * frame, 1, kBackground),
+                    "")
+              << "strip " << strip << " tile " << t;
+          EXPECT_EQ(image.At(left, top), kBackground);
+        }
+      }
+    }
   }
 }
 

@@ -227,8 +227,9 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        "--scale takes a whole number from 1 to 32, not '33' (see radeziz-preview --help)"},
       {"--scale with a sign", nothing, {"game.wad", "--scale", "+8"},
        "--scale takes a whole number from 1 to 32, not '+8' (see radeziz-preview --help)"},
-      {"--scale of many digits", nothing, {"game.wad", "--scale", "00000000008"},
-       "--scale takes a whole number from 1 to 32, not '00000000008' (see radeziz-preview "
+      // Leading zeros do not count: the value does.
+      {"--scale of many digits", nothing, {"game.wad", "--scale", "00000000033"},
+       "--scale takes a whole number from 1 to 32, not '00000000033' (see radeziz-preview "
        "--help)"},
       {"--scale empty", nothing, {"game.wad", "--scale", ""},
        "--scale takes a whole number from 1 to 32, not '' (see radeziz-preview --help)"},
@@ -420,6 +421,23 @@ TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
   EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"/work/game.wad", "/work/out.png"}));
 }
 
+// A save that succeeds but keeps its temporary name (given the new name by a hard link, it
+// could not be removed after it) says so on standard error; what it tells of the picture is
+// unchanged.
+TEST_F(PreviewCliTest, ATemporaryNameThatStaysIsAWarning) {
+  FakeFileSystem files;
+  files.AddFile("/work/game.wad", GameWad());
+  files.RenameByLink();
+  files.Plan({.call = FileCall::kRemove, .error = IoError::kIo});
+  PreviewRun run = RunInProcess(files, {"game.wad", "-o", "out.png"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_TRUE(run.out.starts_with("wrote 'out.png' (")) << run.out;
+  EXPECT_EQ(run.err,
+            "radeziz-preview: warning: the temporary file '/work/out.png.tmp4242-0' stays as a "
+            "second name of '/work/out.png': it could not be removed (Input/output error)\n");
+  EXPECT_EQ(files.Find("/work/out.png.tmp4242-0")->bytes, files.Find("/work/out.png")->bytes);
+}
+
 TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {
   const PreviewRun run = RunInProcess(files_, {"game.wad", "--flat", "FLOOR0_1"});
   EXPECT_EQ(run.err, "");
@@ -472,14 +490,15 @@ TEST_F(PreviewCliTest, DefaultNamesSayWhatThePictureHolds) {
                                       "/work/RadEZIz.WAD", "/work/RadEZIz.png", "/work/game.wad"}));
 }
 
-// Every option with a value takes it as --name=VALUE too, and gives the same picture.
+// Every option with a value takes it as --name=VALUE too, and gives the same picture (a number
+// with leading zeros is the same number).
 TEST_F(PreviewCliTest, OptionsTakeTheirValueAfterAnEqualsSign) {
   const PreviewRun separate =
       RunInProcess(files_, {"RadEZIz.WAD", "--palette", "game.wad", "--compare", "game.wad",
                             "--flat", "FLOOR0_1", "--scale", "4", "-o", "a.png"});
   const PreviewRun joined =
       RunInProcess(files_, {"RadEZIz.WAD", "--palette=game.wad", "--compare=game.wad",
-                            "--flat=FLOOR0_1", "--scale=4", "--output=b.png"});
+                            "--flat=FLOOR0_1", "--scale=004", "--output=b.png"});
   EXPECT_EQ(joined.err, "");
   EXPECT_EQ(joined.out,
             "wrote 'b.png' (2332x180 pixels), 2 of 8704 cells differ from 'game.wad'\n");

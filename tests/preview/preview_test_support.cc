@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "gtest/gtest.h"
+#include "preview/picture_style.h"
 #include "preview/preview_cli.h"
 #include "support/in_process_run.h"
 #include "support/wad_builder.h"
@@ -97,6 +98,32 @@ PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args,
 
 Rgb MapColour(const Colormap& map, int table, int colour) {
   return PaletteColour(SyntheticPalette(), MapEntry(map, table, colour));
+}
+
+Palette BackgroundPalette() {
+  Palette palette{};
+  for (int i = 0; i < kColourCount; ++i) {
+    palette[static_cast<std::size_t>(3 * i)] = kBackground.r;
+    palette[static_cast<std::size_t>(3 * i + 1)] = kBackground.g;
+    palette[static_cast<std::size_t>(3 * i + 2)] = kBackground.b;
+  }
+  return palette;
+}
+
+std::string RingMismatch(const RgbImage& image, int left, int top, int w, int h, int width,
+                         Rgb colour) {
+  for (int y = top - width; y < top + h + width; ++y) {
+    for (int x = left - width; x < left + w + width; ++x) {
+      const bool inside = x >= left && x < left + w && y >= top && y < top + h;
+      const Rgb pixel = image.At(x, y);
+      if (!inside && pixel != colour) {
+        return "(" + std::to_string(x) + "," + std::to_string(y) + ") is (" +
+               std::to_string(pixel.r) + "," + std::to_string(pixel.g) + "," +
+               std::to_string(pixel.b) + ")";
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace radeziz::preview::testing

@@ -44,4 +44,12 @@ PreviewRun RunInProcess(FileSystem& files, const std::vector<std::string>& args,
 // The colour the synthetic palette gives to table `table` of `map` at `colour`.
 Rgb MapColour(const Colormap& map, int table, int colour);
 
+// A palette whose every colour is the pictures' background.
+Palette BackgroundPalette();
+
+// The first pixel of the ring `width` pixels wide around the rectangle (left, top, w, h) that
+// is not `colour`, as "(x,y) is (r,g,b)"; "" when all are.
+std::string RingMismatch(const RgbImage& image, int left, int top, int w, int h, int width,
+                         Rgb colour);
+
 }  // namespace radeziz::preview::testing

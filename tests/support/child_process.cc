@@ -6,14 +6,19 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +26,72 @@ namespace radeziz::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// Copies of the programs that run as another user, in a folder of mode 0755 in the temporary
+// folder: the build folder may be closed to that user. Each program is copied once in a test
+// process, and the folder goes when the process ends.
+class SharedPrograms {
+ public:
+  ~SharedPrograms() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  // Throws std::runtime_error when no copy can be made where every user may run it.
+  std::string CopyOf(const std::string& program) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = copies_.find(program);
+    if (found != copies_.end()) return found->second;
+    if (folder_.empty()) folder_ = OpenFolder();
+    // A folder of its own for each copy, so that the program keeps its name.
+    const fs::path place = folder_ / std::to_string(copies_.size());
+    const fs::path copy = place / fs::path(program).filename();
+    std::error_code failed;
+    fs::create_directory(place, failed);
+    if (!failed) fs::permissions(place, fs::perms(0755), failed);
+    if (!failed) fs::copy_file(program, copy, failed);
+    if (!failed) fs::permissions(copy, fs::perms(0755), failed);
+    if (failed) {
+      throw std::runtime_error("cannot copy '" + program + "' to '" + copy.string() +
+                               "' for another user to run: " + failed.message());
+    }
+    return copies_[program] = copy.string();
+  }
+
+ private:
+  static fs::path OpenFolder() {
+    std::string pattern = (fs::temp_directory_path() / "radeziz-programs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a folder like '" + pattern +
+                               "': " + std::strerror(errno));
+    }
+    const fs::path folder = pattern;
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms(0755), ignored);
+    for (fs::path above = folder.parent_path();; above = above.parent_path()) {
+      struct stat info {};
+      if (::stat(above.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+        fs::remove_all(folder, ignored);
+        throw std::runtime_error(
+            "the programs run as another user are copied to the temporary "
+            "folder, but other users may not enter '" +
+            above.string() + "': set TMPDIR to a folder they may enter");
+      }
+      if (above == above.root_path()) break;
+    }
+    return folder;
+  }
+
+  std::mutex mutex_;
+  fs::path folder_;
+  std::map<std::string, std::string> copies_;
+};
+
+std::string CopyForAnotherUser(const std::string& program) {
+  static SharedPrograms programs;
+  return programs.CopyOf(program);
+}
 
 // Owns a descriptor of the parent's side until it is handed over or the set-up fails.
 class UniqueFd {
@@ -107,6 +178,16 @@ struct PipeEnds {
   int error;
 };
 
+// In the forked child: writes `what` and the reason errno gives on standard error, which the
+// test then shows, and exits with `status`.
+[[noreturn]] void FailInChild(int status, const std::string& what) {
+  const char* reason = std::strerror(errno);
+  if (WriteAll(STDERR_FILENO, what) && WriteAll(STDERR_FILENO, reason)) {
+    WriteAll(STDERR_FILENO, "\n");
+  }
+  ::_exit(status);
+}
+
 // In the forked child: connects the streams, applies the folder, limits and user, and runs
 // the program or the body. Never returns.
 [[noreturn]] void StartInChild(const ChildSetup& setup, PipeEnds pipes, int terminal,
@@ -127,7 +208,9 @@ struct PipeEnds {
   if (!setup.body) {
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
   }
-  if (::chdir(setup.directory.c_str()) != 0) ::_exit(126);
+  if (::chdir(setup.directory.c_str()) != 0) {
+    FailInChild(126, "cannot enter '" + setup.directory.string() + "': ");
+  }
   if (setup.file_size_limit != 0) {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{setup.file_size_limit, setup.file_size_limit};
@@ -166,7 +249,18 @@ struct PipeEnds {
     ::_exit(WriteAll(STDOUT_FILENO, text) ? 0 : 1);
   }
   ::execv(argv[0], argv);
-  ::_exit(127);
+  // A program just copied for another user may still be open for writing in a child that
+  // another thread forked while the copy was made, until that child starts its own program.
+  for (int tries = 0; errno == ETXTBSY && tries < 1000; ++tries) {
+    const timespec pause{0, 2'000'000};
+    ::nanosleep(&pause, nullptr);
+    ::execv(argv[0], argv);
+  }
+  FailInChild(
+      kCannotStart,
+      "cannot start '" + std::string(argv[0]) + "'" +
+          (setup.run_as_uid >= 0 ? " as user " + std::to_string(setup.run_as_uid) : std::string()) +
+          ": ");
 }
 
 }  // namespace
@@ -225,7 +319,8 @@ Child::Child(const ChildSetup& setup) : setup_(setup), deadline_(Clock::now() + 
     pipe_capacity_ = ::fcntl(pipe->read_end.get(), F_GETPIPE_SZ);
   }
 
-  std::vector<std::string> words = {setup.program};
+  std::vector<std::string> words = {
+      setup.run_as_uid >= 0 && !setup.body ? CopyForAnotherUser(setup.program) : setup.program};
   words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -351,5 +446,7 @@ bool Child::ReapIfEnded(bool block) {
 bool Child::StreamsClosed() const { return output_.fd < 0 && error_.fd < 0 && !terminal_open_; }
 
 ChildResult RunChild(const ChildSetup& setup) { return Child(setup).Wait(); }
+
+int OrdinaryUser() { return ::geteuid() == 0 ? kNobody : -1; }
 
 }  // namespace radeziz::testing

@@ -39,6 +39,14 @@ enum class TerminalJob {
 
 // The exit status of a child that could not become ChildSetup::run_as_uid.
 inline constexpr int kCannotSwitchUser = 125;
+// The exit status of a child whose program could not be started; its standard error says why.
+inline constexpr int kCannotStart = 127;
+
+// The ordinary user the tests that need one run the tool as when they run as root.
+inline constexpr int kNobody = 65534;
+// The user for ChildSetup::run_as_uid that makes the child an ordinary user: kNobody when the
+// test runs as root, else -1, the test's own user, who is one already.
+int OrdinaryUser();
 
 struct ChildSetup {
   std::filesystem::path directory = ".";  // the working folder
@@ -62,7 +70,10 @@ struct ChildSetup {
 
   std::uint64_t file_size_limit = 0;   // RLIMIT_FSIZE when non-zero, with SIGXFSZ ignored
   std::uint64_t open_files_limit = 0;  // RLIMIT_NOFILE when non-zero
-  int run_as_uid = -1;                 // this user and group when >= 0 (needs root)
+  // This user and group when >= 0 (needs root). The program then runs from a copy in a
+  // folder every user may enter: the build folder may lie in one closed to that user (a
+  // clone in a folder of mode 0700, as mktemp -d and root's home are).
+  int run_as_uid = -1;
   // Everything, the child's start to its end, must fit in this; then the child is killed.
   std::chrono::milliseconds timeout = std::chrono::seconds(60);
 };

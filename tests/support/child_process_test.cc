@@ -7,14 +7,21 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
+
+#include "support/scratch_directory.h"
 
 namespace radeziz {
 namespace {
 
 using testing::Child;
 using testing::ChildResult;
+using testing::kCannotStart;
+using testing::kCannotSwitchUser;
+using testing::kNobody;
 using testing::RunChild;
+using testing::ScratchDirectory;
 using testing::Stream;
 using testing::TerminalJob;
 
@@ -81,6 +88,31 @@ TEST(ChildProcessTest, JobOnTheTerminalIsWhereItWasAskedToBe) {
     EXPECT_EQ(result.status, 0) << c.seen;
     EXPECT_EQ(result.output, c.seen);
   }
+}
+
+TEST(ChildProcessTest, ProgramThatCannotStartSaysWhy) {
+  ChildResult result = RunChild({.program = "/nonexistent/radeziz", .arguments = {"--version"}});
+  EXPECT_EQ(result.status, kCannotStart);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.error, "cannot start '/nonexistent/radeziz': No such file or directory\n");
+}
+
+// A program in a folder closed to other users (the build folder of a clone made in a folder
+// of mode 0700) still runs as another user.
+TEST(ChildProcessTest, ProgramInAClosedFolderRunsAsAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a program as another user";
+  ScratchDirectory closed;
+  std::filesystem::permissions(closed.path(), std::filesystem::perms(0700));
+  const std::filesystem::path program = closed.path() / "radeziz";
+  std::filesystem::copy_file(RADEZIZ_EXECUTABLE, program);
+  ChildResult result = RunChild({.directory = "/",
+                                 .program = program.string(),
+                                 .arguments = {"--version"},
+                                 .run_as_uid = kNobody});
+  if (result.status == kCannotSwitchUser) GTEST_SKIP() << "cannot switch to uid 65534 here";
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(result.output, "radeziz " RADEZIZ_VERSION "\n");
+  EXPECT_EQ(result.error, "");
 }
 
 }  // namespace

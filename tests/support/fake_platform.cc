@@ -227,19 +227,27 @@ void FakeFileSystem::Appear() {
   appearing_.reset();
 }
 
-IoError FakeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (const Fault* fault = Enter(FileCall::kRenameNoReplace, from)) return fault->error;
+RenameResult FakeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (const Fault* fault = Enter(FileCall::kRenameNoReplace, from)) return {fault->error};
   Appear();
-  if (files_.count(to) || directories_.count(to)) return IoError::kExists;
+  if (files_.count(to) || directories_.count(to)) return {IoError::kExists};
   auto it = files_.find(from);
-  if (it == files_.end()) return IoError::kNoEntry;
+  if (it == files_.end()) return {IoError::kNoEntry};
+  if (rename_by_link_) {
+    // The two names share the file, as far as a copy shows it.
+    it->second.links = 2;
+    files_[to] = it->second;
+    const IoError removed = Remove(from);
+    if (removed == IoError::kNone) files_[to].links = 1;
+    return {IoError::kNone, removed};
+  }
   File moved = std::move(it->second);
   files_.erase(it);
   files_[to] = std::move(moved);
   for (auto& [handle, open] : handles_) {
     if (open.path == from) open.path = to;
   }
-  return IoError::kNone;
+  return {};
 }
 
 IoError FakeFileSystem::Rename(const std::string& from, const std::string& to) {

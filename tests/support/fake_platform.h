@@ -82,6 +82,10 @@ class FakeFileSystem : public FileSystem {
   void AppearBeforeRename(const std::string& path, std::vector<std::uint8_t> bytes) {
     appearing_ = {path, std::move(bytes)};
   }
+  // The file system cannot rename without replacing: RenameNoReplace gives the new name by a
+  // hard link and then removes the old name by a call of the log (kRemove), which the plan
+  // may make fail.
+  void RenameByLink() { rename_by_link_ = true; }
   // The number of files open at once beyond which Open and CreateNew refuse.
   void LimitOpenFiles(std::size_t limit) { open_limit_ = limit; }
   std::size_t OpenHandleCount() const { return handles_.size(); }
@@ -104,7 +108,7 @@ class FakeFileSystem : public FileSystem {
   IoError Close(FileHandle handle) override;
   FileStatus Status(const std::string& path) override;
   IoError Rename(const std::string& from, const std::string& to) override;
-  IoError RenameNoReplace(const std::string& from, const std::string& to) override;
+  RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
   IoError Remove(const std::string& path) override;
   DirectoryListing ListDirectory(const std::string& path) override;
   IoError CreateAccess(const std::string& directory) override;
@@ -134,6 +138,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<LoggedCall> log_;
   std::size_t open_limit_ = 1000;
+  bool rename_by_link_ = false;
   std::uint64_t next_inode_ = 1;
   std::optional<std::pair<std::string, std::vector<std::uint8_t>>> appearing_;
   void Appear();

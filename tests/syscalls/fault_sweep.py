@@ -60,6 +60,9 @@ ERRORS = {
     "renameat2": ["EACCES", "EBUSY", "EDQUOT", "EEXIST", "EINVAL", "EIO", "EISDIR", "ELOOP",
                   "EMLINK", "ENAMETOOLONG", "ENOENT", "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM",
                   "EROFS", "EXDEV"],
+    # The hard link that gives a free name where the rename cannot (after renameat2's EINVAL).
+    "link": ["EACCES", "EDQUOT", "EEXIST", "EIO", "ELOOP", "EMLINK", "ENAMETOOLONG", "ENOENT",
+             "ENOMEM", "ENOSPC", "ENOTDIR", "EPERM", "EROFS", "EXDEV"],
     "unlink": ["EACCES", "EBUSY", "EIO", "EISDIR", "ELOOP", "ENAMETOOLONG", "ENOENT", "ENOMEM",
                "ENOTDIR", "EPERM", "EROFS"],
     "ftruncate": ["EBADF", "EFBIG", "EINVAL", "EIO", "EPERM", "EROFS", "ETXTBSY"],
@@ -78,7 +81,7 @@ ERRORS_WITH_MAPPING = dict(ERRORS, mmap=["ENOMEM", "EAGAIN"], munmap=["EINVAL"])
 # means nothing (exit_group).
 LEFT_OUT = {"rt_sigaction", "getpid", "futex", "exit_group"}
 
-# The programs' sorting of errors (src/platform/posix_platform.cc, src/files/platform_errors.cc):
+# The programs' sorting of errors (src/platform/posix_errors.cc, src/files/platform_errors.cc):
 # the message of the report that each error gives, and the system's words on standard error.
 KINDS = {
     "ENOENT": "no-entry", "ENOTDIR": "no-directory", "EMFILE": "too-many", "ENFILE": "too-many",
@@ -118,6 +121,7 @@ class Call:
     name: str
     args: str
     result: str
+    thread: str = ""  # the thread's id where strace followed more than one
 
     @property
     def value(self) -> int | None:
@@ -129,15 +133,34 @@ class Call:
         return match.group(1) if match else ""
 
 
-TRACE_LINE = re.compile(r"^(?:\d+\s+)?([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+TRACE_LINE = re.compile(r"^(?:(\d+)\s+)?([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+# A call that another thread's call interrupted in the trace: its start, then its end.
+UNFINISHED = re.compile(r"^(\d+)\s+([a-z0-9_]+)\((.*) <unfinished \.\.\.>$")
+RESUMED = re.compile(r"^(\d+)\s+<\.\.\. ([a-z0-9_]+) resumed>(.*)\)\s+=\s+(.*)$")
 
 
 def parse_trace(text: str) -> list[Call]:
-    calls = []
+    """The calls in the order they began (the order strace counts them in): a call that
+    another thread's interrupted is put together again where it began."""
+    calls: list[Call] = []
+    started: dict[tuple[str, str], int] = {}  # (thread, name) -> its place in `calls`
     for line in text.splitlines():
         match = TRACE_LINE.match(line)
         if match:
-            calls.append(Call(*match.groups()))
+            thread, name, args, result = match.groups()
+            calls.append(Call(name, args, result, thread or ""))
+            continue
+        match = UNFINISHED.match(line)
+        if match:
+            # A call that never ends (exit) is still counted where it began.
+            started[(match.group(1), match.group(2))] = len(calls)
+            calls.append(Call(match.group(2), match.group(3), "?", match.group(1)))
+            continue
+        match = RESUMED.match(line)
+        if match and (match.group(1), match.group(2)) in started:
+            at = started.pop((match.group(1), match.group(2)))
+            calls[at] = dataclasses.replace(calls[at], args=calls[at].args + match.group(3),
+                                            result=match.group(4))
     return calls
 
 
@@ -153,8 +176,13 @@ class Setup:
     as_root: bool
     # The files a scenario's case folder holds beside the example's two WADs: name -> (bytes,
     # mode).
+    # A name may hold a folder ("games/playpal.lmp"), made inside the work folder.
     contents: Callable[[object], dict[str, tuple[bytes, int]]]
     arguments: Callable[[object], tuple]  # the program's arguments in a scenario
+    # The file of the work folder that is the program's standard input, or None for none.
+    standard_input: Callable[[object], str | None] = lambda scenario: None
+    # The environment variables that a scenario sets (None: unset), given its work folder.
+    environment: Callable[[object, str], dict] = lambda scenario, work: {}
 
     def user(self, scenario) -> int | None:
         return NOBODY if self.as_root and scenario.ordinary_user else None
@@ -169,6 +197,7 @@ def make_case_folder(setup: Setup, scenario) -> tuple[str, str]:
         shutil.copyfile(os.path.join(setup.examples, name), os.path.join(work, name))
     contents = setup.contents(scenario)
     for name, (data, _) in contents.items():
+        os.makedirs(os.path.dirname(os.path.join(work, name)), exist_ok=True)
         with open(os.path.join(work, name), "wb") as f:
             f.write(data)
     user = setup.user(scenario)
@@ -189,12 +218,15 @@ def remove_case_folder(case: str) -> None:
 
 
 def folder_state(work: str) -> dict[str, tuple[bytes, int]]:
+    """Every file of the folder and of its folders, by its name inside it, with its bytes and
+    mode."""
     state = {}
-    for name in sorted(os.listdir(work)):
-        path = os.path.join(work, name)
-        with open(path, "rb") as f:
-            state[name] = (f.read(), os.lstat(path).st_mode & 0o7777)
-    return state
+    for folder, _, names in os.walk(work):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                state[os.path.relpath(path, work)] = (f.read(), os.lstat(path).st_mode & 0o7777)
+    return dict(sorted(state.items()))
 
 
 @dataclasses.dataclass
@@ -228,10 +260,23 @@ def run(setup: Setup, scenario, injections=(), traced=(), limits=()) -> Outcome:
         if limits:
             command = ["prlimit", *limits, "--"] + command
         user = setup.user(scenario)
-        process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   user=user, group=user, extra_groups=[] if user else None,
-                                   start_new_session=True)
+        variables = setup.environment(scenario, work)
+        environment = None
+        if variables:
+            environment = {k: v for k, v in os.environ.items() if k not in variables}
+            environment.update({k: v for k, v in variables.items() if v is not None})
+        input_name = setup.standard_input(scenario)
+        standard_input = (open(os.path.join(work, input_name), "rb") if input_name else
+                          subprocess.DEVNULL)
+        try:
+            process = subprocess.Popen(command, cwd=work, stdin=standard_input,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       user=user, group=user, env=environment,
+                                       extra_groups=[] if user else None,
+                                       start_new_session=True)
+        finally:
+            if input_name:
+                standard_input.close()
         try:
             stdout, stderr = process.communicate(timeout=CASE_TIMEOUT)
             status = process.returncode
@@ -650,6 +695,8 @@ class Sweep:
     examples_help: str
     contents: Callable
     arguments: Callable
+    standard_input: Callable = lambda scenario: None  # as Setup's
+    environment: Callable = lambda scenario, work: {}  # as Setup's
 
 
 def main(sweep: Sweep, body: Callable[[argparse.Namespace, Setup, Tally], int | None],
@@ -680,7 +727,8 @@ def main(sweep: Sweep, body: Callable[[argparse.Namespace, Setup, Tally], int | 
     tool = os.path.join(root, sweep.program)
     shutil.copy2(args.tool, tool)
     os.chmod(tool, 0o755)
-    setup = Setup(args.examples, tool, root, os.geteuid() == 0, sweep.contents, sweep.arguments)
+    setup = Setup(args.examples, tool, root, os.geteuid() == 0, sweep.contents, sweep.arguments,
+                  sweep.standard_input, sweep.environment)
     tally = Tally()
     try:
         status = body(args, setup, tally)

@@ -108,7 +108,8 @@ def radeziz_roles(trace: list) -> tuple[list[Point], list[str]]:
 @dataclasses.dataclass
 class Expect:
     """One acceptable kind of outcome."""
-    kind: str  # "same", "report", "refusal", "complete", "output-lost", "output-short"
+    kind: str  # "same", "report", "refusal", "complete", "output-lost", "output-short",
+    # "linked" (complete, the temporary name kept after a hard link, with a warning)
     messages: frozenset = frozenset()  # for "report"
     archives: tuple = ()  # for "report": the archive states allowed; () for the earlier one
     left_behind: str | None = None  # the system's words, when a temporary file must be named
@@ -226,6 +227,21 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         if normalized(outcome.raw_stderr) != normalized(stderr):
             return f"standard error {outcome.stderr!r}"
         return ""
+    if expect.kind == "linked":
+        # Saved; the temporary name stays as the new archive's second name, and a warning on
+        # standard error (only there) says so.
+        left = [n for n in outcome.files if TEMPORARY.fullmatch(n)]
+        warning = (f"radeziz: warning: the temporary file '<work>/{left[0] if left else ''}' "
+                   f"stays as a second name of '<work>/RadEZIz.WAD': it could not be removed "
+                   f"({expect.left_behind})\n")
+        if (outcome.status, outcome.stdout) != (clean.status, clean.stdout):
+            return f"status {outcome.status}, output {outcome.stdout[-120:]!r}"
+        if len(left) != 1 or outcome.stderr.decode(errors="replace") != warning:
+            return f"standard error {outcome.stderr!r}"
+        files = dict(outcome.files)
+        if files.pop(left[0])[0] != ref.new_archive or files != clean.files:
+            return "the folder differs: " + describe(outcome.files, ref)
+        return ""
     if expect.kind == "complete":
         if outcome.status != 0:
             return f"status {outcome.status}"
@@ -298,9 +314,16 @@ def describe(files: dict, ref: Reference) -> str:
 def second_pass_cases(first: Case, outcome: Outcome, ref: Reference) -> list[Case]:
     """Second faults on the clean-up calls that the failing run made and a clean run does not."""
     cases = []
-    # A run that is meant to complete has nothing to clean up. (Its one extra unlink, of the
-    # temporary name after a hard link stood in for the rename, is left out: where it fails,
-    # that name stays as a second name of the new file, unnamed.)
+    # A run that is meant to complete has nothing to clean up, but for one unlink: of the
+    # temporary name after a hard link stood in for the rename. Where it fails, the archive is
+    # saved and that name stays as its second name, named in a warning.
+    if first.injections[0].startswith("renameat2:error=EINVAL"):
+        for fault in ERRORS["unlink"]:
+            if fault != "ENOENT":  # the name is gone: nothing to say
+                cases.append(Case(first.scenario, f"{first.label} + unlink#1 {fault}",
+                                  first.injections + (f"unlink:error={fault}:when=1",),
+                                  [Expect("linked", left_behind=text_for(fault))]))
+        return cases
     if all(e.kind == "same" for e in first.expects):
         return cases
     clean_counts: dict[str, int] = {}

@@ -10,6 +10,7 @@
 #include "files/file_table.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
+#include "wad/map_input.h"
 
 namespace radeziz {
 namespace {
@@ -42,6 +43,7 @@ Palette PaletteNumber(int p) {
 
 struct Loaded {
   std::optional<PaletteFile> file;
+  std::string path;  // the input's, as resolved
   std::optional<FailureNumber> failure;
   std::string explanation;
 };
@@ -51,7 +53,10 @@ Loaded Load(FakeFileSystem& files, FakeEnvironment& environment, const std::stri
   FileTable table(files);
   Loaded loaded;
   try {
-    loaded.file = ReadPaletteFile(table, environment, 1, name, index);
+    MapInput input = MapInput::OpenSearching(table, environment, 1, name);
+    loaded.file = ReadPaletteFile(input, index);
+    input.Close();
+    loaded.path = input.path();
     EXPECT_FALSE(table.IsOpen(1)) << "the palette file was left open";
   } catch (const RunFailure& failure) {
     loaded.failure = failure.number;
@@ -73,7 +78,7 @@ TEST(PaletteFileTest, ReadsARawFileOrAnArchivesPlaypalAndPicksThePalette) {
   EXPECT_EQ(raw.file->palette, PaletteNumber(2));
   EXPECT_EQ(raw.file->palette_count, 3);
   EXPECT_FALSE(raw.file->from_archive);
-  EXPECT_EQ(raw.file->path, "/work/playpal.LMP");  // as resolved, before the letter case
+  EXPECT_EQ(raw.path, "/work/playpal.LMP");  // as resolved, before the letter case
   const Loaded archive = Load(files, environment, "game.wad", 13);
   ASSERT_TRUE(archive.file) << archive.explanation;
   EXPECT_EQ(archive.file->palette, PaletteNumber(13));
@@ -93,7 +98,7 @@ TEST(PaletteFileTest, SearchesTheEnvironmentsFoldersThenDebiansInOrder) {
   files.AddFile("/usr/share/games/doom/pal.lmp", Palettes(2));
   const Loaded loaded = Load(files, environment, "pal.lmp");
   ASSERT_TRUE(loaded.file) << loaded.explanation;
-  EXPECT_EQ(loaded.file->path, "/third/pal.lmp");
+  EXPECT_EQ(loaded.path, "/third/pal.lmp");
   EXPECT_EQ(loaded.file->palette, PaletteNumber(0));
 }
 
@@ -132,6 +137,14 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
       {"maps.wad", 0, FailureNumber::kFileNotFound, "'maps.wad' has no PLAYPAL lump"},
       {"odd.wad", 0, FailureNumber::kBadRecordNumber,
        "the PLAYPAL lump of 'odd.wad' has 800 bytes, not a whole number of 768-byte palettes"},
+      {"over.wad", 0, FailureNumber::kBadRecordNumber,
+       "the PLAYPAL lump of 'over.wad' has 769 bytes, not a whole number of 768-byte palettes"},
+      {"none.wad", 0, FailureNumber::kInputPastEndOfFile,
+       "the PLAYPAL lump of 'none.wad' has 0 bytes, 768 are needed"},
+      {"under.wad", 0, FailureNumber::kInputPastEndOfFile,
+       "the PLAYPAL lump of 'under.wad' has 767 bytes, 768 are needed"},
+      {"game.wad", 14, FailureNumber::kSubscriptOutOfRange,
+       "'game.wad' holds 14 palettes: there is no palette 14 (they count from 0)"},
       {"raw.lmp", 3, FailureNumber::kSubscriptOutOfRange,
        "'raw.lmp' holds 3 palettes: there is no palette 3 (they count from 0)"},
   };
@@ -143,6 +156,10 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
     files.AddFile("/work/raw.lmp", Palettes(3));
     files.AddFile("/work/maps.wad", WadBuilder().Lump("MAP01", Bytes(4, 0)).Build());
     files.AddFile("/work/odd.wad", WadBuilder().Lump("PLAYPAL", Bytes(800, 2)).Build());
+    files.AddFile("/work/over.wad", WadBuilder().Lump("PLAYPAL", Bytes(769, 2)).Build());
+    files.AddFile("/work/none.wad", WadBuilder().Lump("PLAYPAL", Bytes()).Build());
+    files.AddFile("/work/under.wad", WadBuilder().Lump("PLAYPAL", Bytes(767, 2)).Build());
+    files.AddFile("/work/game.wad", WadBuilder().Lump("PLAYPAL", Palettes(14)).Build());
     files.AddDirectory("/work/sub");
     const Loaded loaded = Load(files, environment, c.name, c.index);
     EXPECT_FALSE(loaded.file) << c.name;

@@ -1,6 +1,7 @@
 // The WadList: the sources a control script names, in its order, with where each one's
-// COLORMAP lump begins. The source phase (job/source_phase.h) fills it; composition reads the
-// names and starts; diagnostics and radeziz-check read what the phase found.
+// COLORMAP lump begins: the job's record of its sources. The source phase (job/source_phase.h)
+// fills it; the rule phase echoes the names; the job hands composition each start with its
+// file number; diagnostics and radeziz-check read what the phase found.
 #pragma once
 
 #include <cstdint>

@@ -1,142 +1,23 @@
-#include "platform/posix_platform.h"
-
+// The POSIX platform's file system: opens, positioned reads and writes, the calls that make an
+// output file safe (reserve, sync, rename), status, directories and the process's own facts.
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <thread>
+
+#include "platform/posix_calls.h"
+#include "platform/posix_platform.h"
 
 namespace radeziz {
 
-IoError ErrorFromErrno(int error_number) {
-  switch (error_number) {
-    case ENOENT:
-      return IoError::kNoEntry;
-    case ENOTDIR:
-      return IoError::kNoDirectory;
-    case EMFILE:
-    case ENFILE:
-      return IoError::kTooManyFiles;
-    case EACCES:
-    case EPERM:
-      return IoError::kAccessDenied;
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case ETXTBSY:
-      return IoError::kLockConflict;
-    case EROFS:
-      return IoError::kReadOnlyFileSystem;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return IoError::kNoSpace;
-    case EIO:
-      return IoError::kIo;
-    case ENXIO:
-    case ENODEV:
-      return IoError::kNoDevice;
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-      return IoError::kNoMedium;
-#endif
-#ifdef EMEDIUMTYPE
-    case EMEDIUMTYPE:
-      return IoError::kMediumType;
-#endif
-    case EEXIST:
-      return IoError::kExists;
-    case EISDIR:
-      return IoError::kIsDirectory;
-    case ESPIPE:
-      return IoError::kNotSeekable;
-    default:
-      return IoError::kOther;
-  }
-}
-
-std::string SystemErrorText(IoError error) {
-  // One errno value stands for each kind; its text is the system's own.
-  int error_number = 0;
-  switch (error) {
-    case IoError::kNone:
-      return "";
-    case IoError::kNoEntry:
-    case IoError::kNoDirectory:
-      error_number = ENOENT;
-      break;
-    case IoError::kTooManyFiles:
-      error_number = EMFILE;
-      break;
-    case IoError::kAccessDenied:
-      error_number = EACCES;
-      break;
-    case IoError::kLockConflict:
-      error_number = ETXTBSY;
-      break;
-    case IoError::kReadOnlyFileSystem:
-      error_number = EROFS;
-      break;
-    case IoError::kNoSpace:
-      error_number = ENOSPC;
-      break;
-    case IoError::kIo:
-      error_number = EIO;
-      break;
-    case IoError::kNoDevice:
-      error_number = ENXIO;
-      break;
-    case IoError::kNoMedium:
-#ifdef ENOMEDIUM
-      error_number = ENOMEDIUM;
-      break;
-#else
-      return "No medium found";
-#endif
-    case IoError::kMediumType:
-#ifdef EMEDIUMTYPE
-      error_number = EMEDIUMTYPE;
-      break;
-#else
-      return "Wrong medium type";
-#endif
-    case IoError::kExists:
-      error_number = EEXIST;
-      break;
-    case IoError::kIsDirectory:
-      error_number = EISDIR;
-      break;
-    case IoError::kNotSeekable:
-      // The system's words ("Illegal seek") speak of a call the program never makes.
-      return "it cannot be read or written at a position (it is not a regular file)";
-    case IoError::kOther:
-      return "Unexpected system error";
-  }
-  return std::strerror(error_number);
-}
+using posix::RetryInterrupted;
 
 namespace {
-
-// Repeats a call that a signal interrupted before it did anything (it failed with EINTR). A
-// network or user-space file system can be interrupted in any call, so every call goes
-// through here but close(), which is never repeated (see Close).
-template <typename Call>
-auto RetryInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result != -1 || errno != EINTR) return result;
-  }
-}
 
 // ENOENT says only that something on the way is missing; tell a missing file from a missing
 // directory by looking at the directory part.
@@ -312,20 +193,19 @@ IoError PosixFileSystem::Rename(const std::string& from, const std::string& to) 
   return ResultError(RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
-IoError PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (RetryInterrupted([&] {
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
       }) == 0) {
-    return IoError::kNone;
+    return {};
   }
   // EINVAL: the file system cannot rename without replacing; ENOSYS: neither can the kernel.
-  if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno);
+  if (errno != EINVAL && errno != ENOSYS) return {ErrorFromErrno(errno)};
   // A hard link is never made over an existing name either.
   if (RetryInterrupted([&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
-    return ErrorFromErrno(errno);
+    return {ErrorFromErrno(errno)};
   }
-  RetryInterrupted([&] { return ::unlink(from.c_str()); });
-  return IoError::kNone;
+  return {IoError::kNone, ResultError(RetryInterrupted([&] { return ::unlink(from.c_str()); }))};
 }
 
 IoError PosixFileSystem::Remove(const std::string& path) {
@@ -380,137 +260,5 @@ std::string PosixFileSystem::CurrentDirectory() {
 }
 
 unsigned long PosixFileSystem::ProcessId() { return static_cast<unsigned long>(::getpid()); }
-
-std::optional<std::string> PosixEnvironment::Variable(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-namespace {
-
-bool IsTerminal(int fd) {
-  for (;;) {
-    if (::isatty(fd) == 1) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-int ReadWidth(int fd) {
-  struct winsize size {};
-  if (RetryInterrupted([&] { return ::ioctl(fd, TIOCGWINSZ, &size); }) != 0) return 0;
-  return size.ws_col;
-}
-
-}  // namespace
-
-bool PosixTerminal::StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
-
-bool PosixTerminal::StandardInputIsTerminal() { return IsTerminal(STDIN_FILENO); }
-
-bool PosixTerminal::LeadsForegroundJob() {
-  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
-  return foreground != -1 && foreground == ::getpgrp() && foreground == ::getpid();
-}
-
-int PosixTerminal::Width() {
-  // The user's terminal may be on any of the standard streams, or only the controlling one.
-  for (int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
-    if (int columns = ReadWidth(fd); columns > 0) return columns;
-  }
-  int tty = RetryInterrupted([] { return ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC); });
-  if (tty < 0) return 0;
-  int columns = ReadWidth(tty);
-  ::close(tty);
-  return columns;
-}
-
-namespace {
-
-bool WouldBlock(int error_number) {
-#if EWOULDBLOCK != EAGAIN
-  if (error_number == EWOULDBLOCK) return true;
-#endif
-  return error_number == EAGAIN;
-}
-
-}  // namespace
-
-namespace {
-
-IoError WriteAll(int fd, std::span<const char> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && WouldBlock(errno)) {
-      // The stream may have been left non-blocking by whoever opened it: a full pipe or
-      // terminal is waited for, not given up on.
-      pollfd ready{fd, POLLOUT, 0};
-      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      return ErrorFromErrno(errno);
-    }
-    if (count < 0) return ErrorFromErrno(errno);
-    // Nothing taken and nothing said: the stream is full for good.
-    if (count == 0) return IoError::kNoSpace;
-    done += static_cast<std::size_t>(count);
-  }
-  return IoError::kNone;
-}
-
-}  // namespace
-
-IoError PosixTerminal::WriteStandardOutput(std::span<const char> bytes) {
-  return WriteAll(STDOUT_FILENO, bytes);
-}
-
-IoError PosixTerminal::WriteStandardError(std::span<const char> bytes) {
-  return WriteAll(STDERR_FILENO, bytes);
-}
-
-void PosixTerminal::Pause(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
-}
-
-void PosixTerminal::DiscardPendingInput() {
-  RetryInterrupted([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
-}
-
-void PosixTerminal::WaitForKey() {
-  termios saved{};
-  if (RetryInterrupted([&] { return ::tcgetattr(STDIN_FILENO, &saved); }) != 0) return;
-  termios raw = saved;
-  // Raw input without echo: one key ends the wait, and Ctrl+C is a key like any other.
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  RetryInterrupted([&] { return ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw); });
-  unsigned char key[16];
-  RetryInterrupted([&] { return ::read(STDIN_FILENO, key, 1); });
-  // A key that sends several codes (an arrow key, a function key) is one press.
-  RetryInterrupted([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
-  RetryInterrupted([&] { return ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); });
-}
-
-void PosixBreakKey::SwitchOff() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &previous_int_);
-  ::sigaction(SIGQUIT, &ignore, &previous_quit_);
-  ::sigaction(SIGPIPE, &ignore, &previous_pipe_);
-  ::sigaction(SIGXFSZ, &ignore, &previous_file_size_);
-  switched_off_ = true;
-}
-
-void PosixBreakKey::Restore() {
-  if (!switched_off_) return;
-  ::sigaction(SIGINT, &previous_int_, nullptr);
-  ::sigaction(SIGQUIT, &previous_quit_, nullptr);
-  ::sigaction(SIGPIPE, &previous_pipe_, nullptr);
-  ::sigaction(SIGXFSZ, &previous_file_size_, nullptr);
-  switched_off_ = false;
-}
 
 }  // namespace radeziz

@@ -1,0 +1,129 @@
+#include "check/map_mode.h"
+
+#include "base/failure.h"
+#include "base/program_failure.h"
+#include "check/map_file.h"
+#include "check/map_report.h"
+#include "check/map_words.h"
+#include "check/tranmap_report.h"
+#include "colour/colormap_explanation.h"
+#include "files/file_table.h"
+#include "wad/colormap_file.h"
+#include "wad/map_input.h"
+#include "wad/palette_file.h"
+
+namespace radeziz::check {
+
+namespace {
+
+// The findings of the files themselves: another palette than the map's own, more than one
+// COLORMAP.
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given,
+                                        const std::string& given_path) {
+  std::vector<MapFinding> findings;
+  if (file.own.colormap_count > 1) {
+    findings.push_back({Code::kColormapsTwice, -1, -1,
+                        "the archive holds " + std::to_string(file.own.colormap_count) +
+                            " COLORMAP lumps: this is the first, which radeziz reads; engines "
+                            "use the last"});
+  }
+  if (given != nullptr && file.own.palette) {
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      const Rgb own = PaletteColour(*file.own.palette, colour);
+      const Rgb other = PaletteColour(given->palette, colour);
+      if (own == other) continue;
+      findings.push_back({Code::kOtherPalette, -1, -1,
+                          "the archive's own palette differs from that of \"" + given_path +
+                              "\" from colour " + std::to_string(colour) + " on (" + RgbText(own) +
+                              " against " + RgbText(other) +
+                              "): the map is explained against the latter"});
+      break;
+    }
+  }
+  return findings;
+}
+
+// radeziz-check's reason for a file without a palette of its own and none given.
+[[noreturn]] void RefuseWithoutPalette(const std::string& name, bool archive) {
+  Refuse("\"" + name + "\" " +
+         (archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
+         ": radeziz-check needs its palette; give one with --palette PALETTE");
+}
+
+// The report on the translucency table of `file`, named `map_name` and found at `path`, against
+// the palette given (read from `given_path`) or else its own.
+int ExplainTable(const std::string& map_name, const std::string& path, const TableFile& file,
+                 const std::optional<PaletteFile>& given, const std::string& given_path,
+                 const std::optional<Colormap>& given_colormap, bool json, std::ostream& out) {
+  if (!given && !file.own_palette) RefuseWithoutPalette(map_name, file.archive);
+  const Palette& palette = given ? given->palette : *file.own_palette;
+  // The game's COLORMAP, for the index dsda-doom reserves: the table's archive's, or else that
+  // of the palette's archive.
+  const std::optional<Colormap>& colormap = file.own_colormap ? file.own_colormap : given_colormap;
+  TranmapReport report{
+      map_name, path.empty() ? "standard input" : path, file.source, "",
+      colour::ExplainTranslucencyTable(palette, file.table, colormap ? &*colormap : nullptr)};
+  report.palette_path = given ? (given_path.empty() ? "standard input" : given_path) : report.path;
+  int exit_status = 0;
+  out << TranmapReportText(report, json, exit_status);
+  return exit_status;
+}
+
+}  // namespace
+
+int ExplainMap(const std::string& map_name, const std::string& palette_name,
+               const std::string& lump, bool json, FileSystem& file_system,
+               Environment& environment, std::ostream& out) {
+  FileTable files(file_system);
+  try {
+    // Standard input is read whole: a pipe cannot be read at positions.
+    MapInput map_input = map_name == kStandardInputName ? MapInput::ReadStandardInput(files, 1)
+                                                        : MapInput::Open(files, 1, map_name);
+    std::optional<TableFile> table;
+    MapFile file;
+    {
+      const ColormapFile opened(map_input);
+      table = ReadTableFile(opened, lump);
+      if (!table) file = ReadMapFile(opened);
+    }
+    map_input.Close();
+    std::optional<PaletteFile> given;
+    std::string given_path;
+    std::optional<Colormap> given_colormap;
+    if (!palette_name.empty()) {
+      MapInput palette_input = palette_name == kStandardInputName
+                                   ? MapInput::ReadStandardInput(files, 2)
+                                   : MapInput::OpenSearching(files, environment, 2, palette_name);
+      const ColormapFile palette_file(palette_input);
+      given = ReadPalette(palette_file, 0, PaletteRule::kPaletteFile);
+      if (table && !table->own_colormap && palette_file.form() == ColormapFile::Form::kArchive &&
+          palette_file.HasLump("COLORMAP")) {
+        given_colormap = palette_file.ReadColormap();
+      }
+      palette_input.Close();
+      given_path = palette_input.path();
+    }
+    if (table) {
+      return ExplainTable(map_name, map_input.path(), *table, given, given_path, given_colormap,
+                          json, out);
+    }
+    if (!given && !file.own.palette) RefuseWithoutPalette(map_name, file.archive);
+    const Palette& palette = given ? given->palette : *file.own.palette;
+    MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, file.map),
+                                 MapFileFindings(file, given ? &*given : nullptr, given_path));
+    // Standard input has no path of its own.
+    report.path = file.path.empty() ? "standard input" : file.path;
+    report.map_source =
+        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
+    report.palette_path =
+        given ? (given_path.empty() ? "standard input" : given_path) : report.path;
+    out << (json ? MapJsonReport(report) : MapTextReport(report));
+    return report.exit_status;
+  } catch (const RunFailure& failure) {
+    files.CloseAllFilesQuietly();
+    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                              : failure.detail.explanation);
+  }
+}
+
+}  // namespace radeziz::check

@@ -1,0 +1,216 @@
+// The one input of colour maps, palettes and flats: its three ways in (a file of the file
+// table, standard input, a handle the job holds), what it tells of the file, how its reads
+// fail, and the colour-map and palette readers over it.
+#include "wad/map_input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_table.h"
+#include "support/fake_platform.h"
+#include "support/wad_builder.h"
+#include "wad/colormap_file.h"
+#include "wad/palette_file.h"
+
+namespace radeziz {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::Fault;
+using testing::FileCall;
+using testing::WadBuilder;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A failure as the programs see it: its number, explanation and action.
+std::string FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunFailure& failure) {
+    return std::string(FailureMessage(failure.number)) + " [" + failure.detail.action + "] " +
+           failure.detail.explanation;
+  }
+  return "";
+}
+
+TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
+  FakeFileSystem files;
+  files.AddFile("/work/Maps/Base.WAD", Bytes(100, 1));
+  files.AddFile(kStandardInputPath, Bytes(30, 2));
+  FileTable table(files);
+
+  MapInput opened = MapInput::Open(table, 1, "maps/base.wad");
+  EXPECT_EQ(opened.name(), "maps/base.wad");
+  EXPECT_EQ(opened.path(), "/work/maps/base.wad");  // as resolved, before the letter case
+  EXPECT_EQ(opened.size(), 100);
+  EXPECT_EQ(opened.identity(), table.Identity(1));
+  EXPECT_NE(opened.identity(), FileIdentity{});
+  opened.Close();
+  EXPECT_FALSE(table.IsOpen(1));
+
+  MapInput input = MapInput::ReadStandardInput(table, 2);
+  EXPECT_EQ(input.name(), "-");
+  EXPECT_EQ(input.path(), "");
+  EXPECT_EQ(input.size(), 30);
+  EXPECT_NE(input.identity(), FileIdentity{});  // of the file behind it
+  EXPECT_FALSE(table.IsOpen(2)) << "standard input is read whole and closed";
+  Bytes bytes(4);
+  input.Read(26, bytes);
+  EXPECT_EQ(bytes, Bytes(4, 2));
+
+  const OpenResult held = files.OpenForReading("/work/Maps/Base.WAD");
+  MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/Maps/Base.WAD");
+  EXPECT_EQ(job.name(), "/work/Maps/Base.WAD");
+  job.Read(96, bytes);
+  EXPECT_EQ(bytes, Bytes(4, 1));
+  job.Close();  // not its own: stays open
+  EXPECT_EQ(files.Close(held.handle), IoError::kNone);
+
+  EXPECT_EQ(FailureOf([&] { MapInput::Open(table, 1, "gone.wad"); }),
+            "File not found [] cannot open 'gone.wad': no such file");
+}
+
+TEST(MapInputTest, AReadThatFailsSaysItWasAReadAndNamesTheFile) {
+  struct Case {
+    std::string what;
+    std::optional<Fault> fault;
+    std::size_t shrink_to;  // the file's size at the read
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"shrunk since it was opened", std::nullopt, 10,
+       "Input past end of file [read] 'a.wad' ended while it was read"},
+      {"the system's read fails",
+       Fault{.call = FileCall::kReadAt, .occurrence = 0, .error = IoError::kIo}, 100,
+       "Device I/O error [read] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem files;
+    files.AddFile("/work/a.wad", Bytes(100, 1));
+    FileTable table(files);
+    MapInput input = MapInput::Open(table, 1, "a.wad");
+    files.Find("/work/a.wad")->bytes.resize(c.shrink_to);
+    if (c.fault) files.Plan(*c.fault);
+    Bytes bytes(20);
+    EXPECT_EQ(FailureOf([&] { input.Read(50, bytes); }), c.failure);
+  }
+
+  // Over the job's handle every failed read is one answer, and the error is kept.
+  FakeFileSystem files;
+  files.AddFile("/work/a.wad", Bytes(100, 1));
+  const OpenResult held = files.OpenForReading("/work/a.wad");
+  files.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 0, .error = IoError::kIo});
+  MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/a.wad");
+  Bytes bytes(20);
+  EXPECT_EQ(FailureOf([&] { job.Read(0, bytes); }),
+            "Input past end of file [read] '/work/a.wad' could not be read");
+  EXPECT_EQ(job.read_error(), IoError::kIo);
+}
+
+TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoes) {
+  struct Case {
+    std::string what;
+    Bytes file;
+    ColormapFile::Form form;
+    std::optional<std::uint8_t> own_palette;  // its first byte, where there is one
+    std::string palette_file;                 // ReadPaletteFile's failure; "" for none
+  };
+  const Case cases[] = {
+      {"an archive with both",
+       WadBuilder()
+           .Lump("PLAYPAL", Bytes(2 * kPaletteSize, 5))
+           .Lump("COLORMAP", Bytes(kColormapSize, 7))
+           .Build(),
+       ColormapFile::Form::kArchive, 5, ""},
+      {"a PLAYPAL of no whole number of palettes",
+       WadBuilder()
+           .Lump("PLAYPAL", Bytes(800, 6))
+           .Lump("COLORMAP", Bytes(kColormapSize, 7))
+           .Build(),
+       ColormapFile::Form::kArchive, 6,
+       "Bad record number [] the PLAYPAL lump of 'f' has 800 bytes, not a whole number of "
+       "768-byte palettes"},
+      {"an archive without PLAYPAL", WadBuilder().Lump("COLORMAP", Bytes(8704, 7)).Build(),
+       ColormapFile::Form::kArchive, std::nullopt, "File not found [] 'f' has no PLAYPAL lump"},
+      {"a bare lump", Bytes(kColormapSize, 7), ColormapFile::Form::kBareColormap, std::nullopt,
+       "Bad file mode [] 'f' is neither a WAD archive nor a palette file: its 8704 bytes are not "
+       "a whole number of 768-byte palettes"},
+      {"a raw palette", Bytes(kPaletteSize, 8), ColormapFile::Form::kNeither, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInput input = MapInput::InMemory(c.file, "f");
+    const ColormapFile file(input);
+    EXPECT_EQ(file.form(), c.form);
+    if (c.form != ColormapFile::Form::kNeither) {
+      EXPECT_EQ(file.ReadColormap()[0], 7);
+    }
+    const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
+    ASSERT_EQ(own.has_value(), c.own_palette.has_value());
+    if (own) {
+      EXPECT_EQ(own->palette[0], *c.own_palette);
+    }
+    EXPECT_EQ(FailureOf([&] { ReadPaletteFile(input, 0); }), c.palette_file);
+  }
+
+  FakeFileSystem files;
+  MapInput pipe = MapInput::OverHandle(files, kNoHandle, -1, "p");
+  EXPECT_EQ(FailureOf([&] { ColormapFile file(pipe); }),
+            "Bad file mode [] cannot read 'p': not a plain file");
+}
+
+// A table is read from a bare 65,536-byte file or from a lump of an archive, by its name; an
+// archive with a COLORMAP is a colour map unless a lump is named, and a map or a table given
+// where the other is read is named for what it is.
+TEST(MapInputTest, ATranslucencyTableIsABareFileOrANamedLumpOfItsSize) {
+  struct Case {
+    std::string what;
+    Bytes file;
+    ColormapFile::Form form;
+    bool holds_table;  // read as a table where no lump is named
+    std::string lump;
+    std::string failure;  // ReadTranslucencyTable's; "" where it reads cell 0 as 9
+  };
+  const Bytes table(kTranslucencySize, 9);
+  const Case cases[] = {
+      {"a bare table", table, ColormapFile::Form::kBareTable, true, "TRANMAP", ""},
+      {"an archive's TRANMAP", WadBuilder().Lump("TRANMAP", table).Build(),
+       ColormapFile::Form::kArchive, true, "TRANMAP", ""},
+      {"a named lump beside a COLORMAP",
+       WadBuilder().Lump("COLORMAP", Bytes(kColormapSize, 7)).Lump("XLATAB", table).Build(),
+       ColormapFile::Form::kArchive, false, "XLATAB", ""},
+      {"a name not in the archive", WadBuilder().Lump("TRANMAP", table).Build(),
+       ColormapFile::Form::kArchive, true, "TINTTAB", "File not found [] 'f' has no TINTTAB lump"},
+      {"a lump of a colour map's size",
+       WadBuilder().Lump("TRANMAP", Bytes(kColormapSize, 7)).Build(), ColormapFile::Form::kArchive,
+       true, "TRANMAP",
+       "Bad record number [] the TRANMAP lump of 'f' has 8704 bytes, not the 65536 of a "
+       "translucency table (it is a colour map's size)"},
+      {"a bare colour map", Bytes(kColormapSize, 7), ColormapFile::Form::kBareColormap, false,
+       "TRANMAP",
+       "Bad file mode [] 'f' is no WAD archive, so it holds no lump TRANMAP: it is a bare colour "
+       "map lump"},
+      {"neither", Bytes(100, 7), ColormapFile::Form::kNeither, false, "TRANMAP",
+       "Bad file mode [] 'f' is no WAD archive, so it holds no lump TRANMAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInput input = MapInput::InMemory(c.file, "f");
+    const ColormapFile file(input);
+    EXPECT_EQ(file.form(), c.form);
+    EXPECT_EQ(file.HoldsTranslucencyTable(), c.holds_table);
+    EXPECT_EQ(FailureOf([&] { EXPECT_EQ(file.ReadTranslucencyTable(c.lump)[0], 9); }), c.failure);
+  }
+  MapInput bare = MapInput::InMemory(table, "t.lmp");
+  EXPECT_EQ(FailureOf([&] { ColormapFile(bare).ReadColormap(); }),
+            "Bad file mode [] 't.lmp' is a bare translucency table (65536 bytes), not a colour "
+            "map");
+}
+
+}  // namespace
+}  // namespace radeziz
