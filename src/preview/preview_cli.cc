@@ -1,5 +1,6 @@
 #include "preview/preview_cli.h"
 
+#include <memory>
 #include <optional>
 
 #include "base/option_scanner.h"
@@ -86,8 +87,10 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
-  std::optional<TranslucencyTable> table;  // a translucency table, drawn instead of a map
-  std::optional<Flat> over;                // with --over: the background flat
+  // A translucency table, drawn instead of a map; on the heap, so that a run in little memory
+  // fails on an allocation it reports rather than on the stack's growth.
+  std::unique_ptr<const TranslucencyTable> table;
+  std::optional<Flat> over;  // with --over: the background flat
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -136,7 +139,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
     if (options.flat && !options.over) {
       Refuse("a translucency table draws one flat over another: give --over FLAT2 with --flat");
     }
-    inputs.table = archive.ReadTranslucencyTable();
+    inputs.table = std::make_unique<const TranslucencyTable>(archive.ReadTranslucencyTable());
   } else {
     if (options.over) Refuse("--over draws through a translucency table, not a colour map");
     inputs.map = archive.ReadColormap();
