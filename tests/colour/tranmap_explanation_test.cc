@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/direct_rendering.h"
+#include "support/sanitized.h"
 #include "wad/colormap_file.h"
 #include "wad/palette_file.h"
 
@@ -45,6 +46,9 @@ struct ExplainCase {
   TranslucencyRule rule;  // what the explanation names (equal tables go to the first tried)
   int percent;
   TableOrientation orientation;
+  // Each explanation tries every rule both ways round, so that a few tables run all of its
+  // code; under a sanitizer, which makes each some seconds, only those marked are explained.
+  bool sanitized = false;
 };
 
 TEST(TranmapExplanationTest, EachRulesTableIsRecognisedOnFreedoomsPalette) {
@@ -59,18 +63,19 @@ TEST(TranmapExplanationTest, EachRulesTableIsRecognisedOnFreedoomsPalette) {
   const auto bg = TableOrientation::kBackgroundRows;
   const auto fg = TableOrientation::kForegroundRows;
   const ExplainCase cases[] = {
-      {recipe(TranslucencyRule::kBoom, 66, bg), TranslucencyRule::kBoom, 66, bg},
-      {recipe(TranslucencyRule::kBoom, 66, fg), TranslucencyRule::kBoom, 66, fg},
+      {recipe(TranslucencyRule::kBoom, 66, bg), TranslucencyRule::kBoom, 66, bg, true},
+      {recipe(TranslucencyRule::kBoom, 66, fg), TranslucencyRule::kBoom, 66, fg, true},
       {recipe(TranslucencyRule::kBoom, 3, bg), TranslucencyRule::kBoom, 3, bg},
       {recipe(TranslucencyRule::kBoom, 90, fg), TranslucencyRule::kBoom, 90, fg},
       {recipe(TranslucencyRule::kEditor, 34, bg), TranslucencyRule::kEditor, 34, bg},
       // Linear light at a share of 40 % with the foreground as the row is the same table as
       // 60 % the usual way round.
-      {recipe(TranslucencyRule::kLinear, 40, fg), TranslucencyRule::kLinear, 60, bg},
+      {recipe(TranslucencyRule::kLinear, 40, fg), TranslucencyRule::kLinear, 60, bg, true},
       {recipe(TranslucencyRule::kAdditive, 100, bg), TranslucencyRule::kAdditive, 100, bg},
       {recipe(TranslucencyRule::kSubtractive, 100, bg), TranslucencyRule::kSubtractive, 100, bg},
   };
   for (const ExplainCase& c : cases) {
+    if (radeziz::testing::kSanitized && !c.sanitized) continue;
     const std::string name = std::string(TranslucencyRuleName(c.recipe.rule)) + " " +
                              std::to_string(c.recipe.percent) + " " +
                              std::string(OrientationName(c.recipe.orientation));

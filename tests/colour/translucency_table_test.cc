@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/direct_rendering.h"
+#include "support/sanitized.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::colour {
@@ -160,10 +161,16 @@ int CellsOff(const TranslucencyTable& made, const TranslucencyTable& plain, int 
   return off;
 }
 
+// The plain score is held against a sample of the rows, every 7th (every 31st for the slower
+// perceptual metrics); under a sanitizer every 37th and every 127th, so that a test stays
+// within seconds there too.
+constexpr int kRowStep = radeziz::testing::kSanitized ? 37 : 7;
+constexpr int kPerceptualRowStep = radeziz::testing::kSanitized ? 127 : 31;
+
 struct RecipeCase {
   std::string name;
   TranslucencyRecipe recipe;
-  int row_step = 7;  // the plain score is held against a sample of the rows
+  int row_step = kRowStep;
 };
 
 std::vector<RecipeCase> RecipeCases() {
@@ -206,10 +213,11 @@ std::vector<RecipeCase> RecipeCases() {
     TranslucencyRecipe recipe;
     recipe.percent = 66;
     recipe.metric = metric;
-    cases.push_back({"boom 66 " + std::string(MetricName(metric)), recipe, 31});
+    cases.push_back({"boom 66 " + std::string(MetricName(metric)), recipe, kPerceptualRowStep});
     recipe.rule = TranslucencyRule::kSubtractive;
     recipe.converge = true;
-    cases.push_back({"subtractive converge " + std::string(MetricName(metric)), recipe, 31});
+    cases.push_back(
+        {"subtractive converge " + std::string(MetricName(metric)), recipe, kPerceptualRowStep});
   }
   return cases;
 }
