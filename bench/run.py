@@ -257,10 +257,12 @@ def timed_run(argv, folder, statuses=(0,)):
 def build(args, scratch):
     """radeziz through the `bench` preset of the source tree (or the binary given), floor into
     the scratch folder."""
+    source = Path(args.source).resolve()
+    check = Path(args.check).resolve() if args.check else (
+        source / "build" / "bench" / "src" / "check" / "radeziz-check")
     if args.radeziz:
         radeziz = Path(args.radeziz).resolve()
     else:
-        source = Path(args.source).resolve()
         print("building radeziz with the bench preset of %s" % source, flush=True)
         subprocess.run(["cmake", "--preset", "bench"], cwd=source, check=True,
                        stdout=subprocess.DEVNULL)
@@ -271,7 +273,9 @@ def build(args, scratch):
     floor = scratch / "floor"
     compiler = os.environ.get("CC", "cc")
     subprocess.run([compiler, "-O2", "-o", str(floor), str(REPO / "bench" / "floor.c")], check=True)
-    return radeziz, floor
+    if args.no_check or not check.exists():
+        check = None
+    return radeziz, floor, check
 
 
 class Runner:
@@ -281,7 +285,7 @@ class Runner:
         self.null_in = os.open(os.devnull, os.O_RDONLY)
         self.null_out = os.open(os.devnull, os.O_WRONLY)
 
-    def run(self, argv, folder, stdout_path):
+    def run(self, argv, folder, stdout_path, statuses=(0,)):
         out = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         os.chdir(folder)
         try:
@@ -297,7 +301,7 @@ class Runner:
         finally:
             os.close(out)
         code = os.waitstatus_to_exitcode(status)
-        if code != 0:
+        if code not in statuses:
             fail("%s ended with status %d in %s" % (" ".join(argv), code, folder))
         return wall / 1e6, (usage.ru_utime + usage.ru_stime) * 1e3
 
@@ -324,23 +328,58 @@ def check_same(runner, programs, folder):
         fail("RadEZIz.WAD has %d bytes in %s" % (len(wad_r), folder))
 
 
+# radeziz-check ends with 0 for a clean script and 1 for one with warnings.
+CHECK_STATUSES = (0, 1)
+
+
+def statuses_of(name):
+    return CHECK_STATUSES if name == "check" else (0,)
+
+
 def time_both(runner, programs, folder, runs, warmup):
-    """Alternating runs (radeziz first on even rounds, floor first on odd ones)."""
+    """Alternating runs, the order turning every round (radeziz first, floor first, ...)."""
     names = list(programs)
     for _ in range(warmup):
         for name in names:
-            runner.run(programs[name], folder, folder / ("stdout.%s.txt" % name))
+            runner.run(programs[name], folder, folder / ("stdout.%s.txt" % name),
+                       statuses_of(name))
     wall = {name: [] for name in names}
     cpu = {name: [] for name in names}
+    peak = {name: peak_memory(programs[name], folder, name) for name in names}
     for round_number in range(runs):
-        order = names if round_number % 2 == 0 else names[::-1]
+        turn = round_number % len(names)
+        order = names[turn:] + names[:turn]
+        if round_number % 2 == 1:
+            order = order[::-1]
         for name in order:
-            w, c = runner.run(programs[name], folder, folder / ("stdout.%s.txt" % name))
+            w, c = runner.run(programs[name], folder, folder / ("stdout.%s.txt" % name),
+                              statuses_of(name))
             wall[name].append(w)
             cpu[name].append(c)
     return ({name: statistics.median(v) for name, v in wall.items()},
             {name: statistics.median(v) for name, v in cpu.items()},
-            wall)
+            wall, cpu, peak)
+
+
+def peak_memory(argv, folder, name):
+    """The peak resident memory of one run in KB, as GNU time tells it (the rusage of a process
+    started from this one would count the memory of Python, which it starts as a copy of); 0
+    without it."""
+    if not Path("/usr/bin/time").exists():
+        return 0
+    report = folder / ("time.%s.txt" % name)
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(report), *argv], cwd=folder,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   start_new_session=True)
+    return int(report.read_text().split()[-1])
+
+
+def spread(values):
+    """The median of `values` and its quartiles."""
+    if len(values) < 2:
+        return values[0], values[0], values[0]
+    low, _, high = statistics.quantiles(values, n=4)
+    return statistics.median(values), low, high
 
 
 def count_calls(argv, folder, name):
@@ -349,9 +388,11 @@ def count_calls(argv, folder, name):
         return None
     summary = folder / ("strace.%s.txt" % name)
     with open(folder / ("stdout.%s.txt" % name), "wb") as out:
-        subprocess.run(["strace", "-c", "-f", "-o", str(summary)] + argv, cwd=folder,
-                       stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
-                       start_new_session=True, check=True)
+        run = subprocess.run(["strace", "-c", "-f", "-o", str(summary)] + argv, cwd=folder,
+                             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
+    if run.returncode not in statuses_of(name):
+        fail("%s ended with status %d under strace" % (" ".join(argv), run.returncode))
     for line in summary.read_text().splitlines():
         fields = line.split()
         if fields and fields[-1] == "total":
@@ -365,9 +406,12 @@ def count_instructions(argv, folder, name):
         return None
     log = folder / ("callgrind.%s.txt" % name)
     with open(folder / ("stdout.%s.txt" % name), "wb") as out:
-        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
-                        "--log-file=" + str(log)] + argv, cwd=folder, stdin=subprocess.DEVNULL,
-                       stdout=out, stderr=subprocess.DEVNULL, start_new_session=True, check=True)
+        run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                              "--log-file=" + str(log)] + argv, cwd=folder,
+                             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
+    if run.returncode not in statuses_of(name):
+        fail("%s ended with status %d under callgrind" % (" ".join(argv), run.returncode))
     for line in log.read_text().splitlines():
         if "Collected :" in line:
             return int(line.split(":")[-1].strip())
@@ -404,6 +448,8 @@ def main():
     parser.add_argument("--source", default=str(REPO), help="radeziz source tree to build")
     parser.add_argument("--radeziz", help="time this radeziz binary instead of building one")
     parser.add_argument("--scratch", default=str(REPO / "build" / "bench" / "scenarios"))
+    parser.add_argument("--check", help="time this radeziz-check binary (default: the one built)")
+    parser.add_argument("--no-check", action="store_true", help="leave radeziz-check out")
     parser.add_argument("--no-instructions", action="store_true",
                         help="skip the instruction counts under callgrind (the slowest part)")
     parser.add_argument("--strict", action="store_true",
@@ -412,7 +458,7 @@ def main():
     args = parser.parse_args()
 
     scratch = Path(args.scratch).resolve()
-    radeziz, floor = build(args, scratch)
+    radeziz, floor, check = build(args, scratch)
     wanted = set(filter(None, args.scenarios.split(",")))
     runner = Runner()
     results = {}
@@ -435,32 +481,64 @@ def main():
         programs = {"radeziz": [str(radeziz), "script.txt"], "floor": [str(floor), "script.txt"]}
         print("scenario %-5s %s ..." % (key, label), end="", flush=True)
         check_same(runner, programs, folder)
-        wall, cpu, samples = time_both(runner, programs, folder, args.runs, args.warmup)
+        if check is not None:
+            programs["check"] = [str(check), "script.txt"]
+        wall, cpu, samples, cpu_samples, peak = time_both(runner, programs, folder, args.runs,
+                                                          args.warmup)
         calls = {name: count_calls(argv, folder, name) for name, argv in programs.items()}
         instructions = {name: None if args.no_instructions else
                         count_instructions(argv, folder, name) for name, argv in programs.items()}
+        # Each round's two runs are close in time, so their ratio is what the machine's wander
+        # disturbs least: the median of these ratios, and their quartiles as the spread.
+        pairs = [r / f for r, f in zip(samples["radeziz"], samples["floor"]) if f > 0]
+        quartiles = statistics.quantiles(pairs, n=4) if len(pairs) >= 2 else [pairs[0]] * 3
         results[key] = {"label": label, "floor_input": floor_input, "wall_ms": wall,
                         "cpu_ms": cpu, "syscalls": calls, "instructions": instructions,
-                        "samples_ms": samples}
+                        "pair_ratio": statistics.median(pairs),
+                        "pair_ratio_quartiles": [quartiles[0], quartiles[2]],
+                        "samples_ms": samples, "cpu_samples_ms": cpu_samples, "peak_kb": peak}
         print(" radeziz %.2f ms, floor %.2f ms" % (wall["radeziz"], wall["floor"]), flush=True)
     os.chdir(REPO)
 
-    print("\nMedians of %d alternating runs (wall ms; cpu = user+sys ms); calls = `strace -c -f` "
+    print("\nMedians of %d alternating runs (wall ms; cpu = user+sys ms); time ratio = the median "
+          "of the per-round ratios radeziz/floor, spread = their quartiles; calls = `strace -c -f` "
           "total; Minstr = millions of instructions under callgrind.\n" % args.runs)
-    print("| scenario | floor given | radeziz ms | floor ms | time ratio | radeziz cpu | floor cpu "
-          "| radeziz calls | floor calls | calls ratio | radeziz Minstr | floor Minstr |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| scenario | floor given | radeziz ms | floor ms | time ratio | spread | radeziz cpu "
+          "| floor cpu | radeziz calls | floor calls | calls ratio | radeziz Minstr | floor Minstr "
+          "| Minstr ratio |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
 
     def count(value, scale=1):
         return "-" if value is None else ("%d" % value if scale == 1 else "%.2f" % (value / scale))
 
     for key, r in results.items():
         w, c, s, i = r["wall_ms"], r["cpu_ms"], r["syscalls"], r["instructions"]
-        print("| %s %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        low, high = r["pair_ratio_quartiles"]
+        print("| %s %s | %s | %s | %s | %s | %s-%s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             key, r["label"], r["floor_input"], fmt(w["radeziz"]), fmt(w["floor"]),
-            fmt(ratio(w["radeziz"], w["floor"])), fmt(c["radeziz"]), fmt(c["floor"]),
+            fmt(r["pair_ratio"]), fmt(low), fmt(high), fmt(c["radeziz"]), fmt(c["floor"]),
             count(s["radeziz"]), count(s["floor"]), fmt(ratio(s["radeziz"], s["floor"])),
-            count(i["radeziz"], 1e6), count(i["floor"], 1e6)))
+            count(i["radeziz"], 1e6), count(i["floor"], 1e6),
+            fmt(ratio(i["radeziz"], i["floor"]))))
+
+    if check is not None:
+        print("\nradeziz-check SCRIPT against radeziz SCRIPT in the same rounds: the ratio "
+              "check/radeziz of each round, median (quartiles); peak = the largest resident set "
+              "(KB) of any run.\n")
+        print("| scenario | check ms | radeziz ms | time ratio | check cpu | radeziz cpu | "
+              "cpu ratio | check calls | check Minstr | check peak KB | radeziz peak KB |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+        for key, r in results.items():
+            w, c = r["samples_ms"], r["cpu_samples_ms"]
+            time_ratio = spread([a / b for a, b in zip(w["check"], w["radeziz"])])
+            cpu_ratio = spread([a / b for a, b in zip(c["check"], c["radeziz"]) if b > 0] or [0])
+            r["check_ratio"] = time_ratio[0]
+            print("| %s %s | %s | %s | %s (%s-%s) | %s | %s | %s (%s-%s) | %s | %s | %d | %d |" % (
+                key, r["label"], fmt(r["wall_ms"]["check"]), fmt(r["wall_ms"]["radeziz"]),
+                *(fmt(v) for v in time_ratio), fmt(r["cpu_ms"]["check"]),
+                fmt(r["cpu_ms"]["radeziz"]), *(fmt(v) for v in cpu_ratio),
+                count(r["syscalls"]["check"]), count(r["instructions"]["check"], 1e6),
+                r["peak_kb"]["check"], r["peak_kb"]["radeziz"]))
 
     growth = []
     base = results.get("0")
@@ -475,7 +553,7 @@ def main():
     for key, _, _, _, tenth_of in SCENARIOS:
         if tenth_of and key in results and tenth_of in results:
             row = [tenth_of]
-            for name in ("radeziz", "floor"):
+            for name in ("radeziz", "floor") + (("check",) if check is not None else ()):
                 row.append(results[tenth_of]["wall_ms"][name] / results[key]["wall_ms"][name])
                 row.append(net("instructions", name, tenth_of, key))
             growth.append(row)
@@ -483,8 +561,9 @@ def main():
         print("\nGrowth from a tenth of the size to the full size (linear: about 10). 'wall' is the "
               "ratio of the median times, which the fixed cost of a run (scenario 0) holds down; "
               "'instr net' is the ratio of instructions less those of scenario 0: exact.\n")
-        print("| scenario | radeziz wall | radeziz instr net | floor wall | floor instr net |")
-        print("|---|---:|---:|---:|---:|")
+        print("| scenario | radeziz wall | radeziz instr net | floor wall | floor instr net |"
+              + (" check wall | check instr net |" if check is not None else ""))
+        print("|---|---:|---:|---:|---:|" + ("---:|---:|" if check is not None else ""))
         for row in growth:
             print("| %s | %s |" % (row[0], " | ".join(fmt(v, 1) for v in row[1:])))
 
@@ -494,22 +573,27 @@ def main():
         if value is not None:
             checks.append((what, value, limit, value <= limit))
 
+    for key, r in results.items():
+        target("scenario %s time, radeziz/floor (median of the rounds)" % key, r["pair_ratio"], 1.1)
     if "1" in results:
         r = results["1"]
-        target("scenario 1 time, radeziz/floor", ratio(r["wall_ms"]["radeziz"], r["wall_ms"]["floor"]), 1.2)
         target("scenario 1 calls, radeziz/floor",
                ratio(r["syscalls"]["radeziz"], r["syscalls"]["floor"]), 1.5)
-    for key in ("2", "3"):
-        if key in results:
-            r = results[key]
-            target("scenario %s time, radeziz/floor" % key,
-                   ratio(r["wall_ms"]["radeziz"], r["wall_ms"]["floor"]), 1.5)
-    for key, wall_raw, instr_net, _, _ in growth:
-        # Linear: the size-dependent part grows about 10 times (at most 12) for 10 times the input.
+    for row in growth:
+        key, wall_raw, instr_net = row[:3]
+        # Linear: the size-dependent part grows at most 10.5 times for 10 times the input.
         if instr_net is not None:
-            target("scenario %s growth, radeziz instructions (net)" % key, instr_net, 12.0)
+            target("scenario %s growth, radeziz instructions (net)" % key, instr_net, 10.5)
         else:
-            target("scenario %s growth, radeziz wall" % key, wall_raw, 12.0)
+            target("scenario %s growth, radeziz wall" % key, wall_raw, 10.5)
+        if check is not None and row[6] is not None:
+            target("scenario %s growth, radeziz-check instructions (net)" % key, row[6], 10.5)
+    if check is not None:
+        for key, r in results.items():
+            target("scenario %s time, radeziz-check/radeziz" % key, r["check_ratio"], 2.0)
+        if "4" in results:
+            target("scenario 4 peak memory, radeziz-check (MB)",
+                   results["4"]["peak_kb"]["check"] / 1024, 32.0)
     if checks:
         print("\n| target | measured | limit | met |")
         print("|---|---:|---:|---|")

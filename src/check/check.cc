@@ -1,39 +1,45 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/program_failure.h"
 #include "check/findings.h"
 #include "check/predicted_run.h"
 #include "check/root_causes.h"
 #include "job/job.h"
+#include "job/nearest_names.h"
 #include "job/wad_list.h"
 #include "mix/source_grid.h"
 
 namespace radeziz::check {
 namespace {
 
-// The WAD whose palette most sources have, the first of equally many; 0 for none.
+// The WAD whose palette most sources have, the first of equally many; 0 for none. The sources
+// are counted by palette in one pass, so that many sources cost no comparison of each with
+// every other.
 int CommonPaletteWad(const std::vector<SourceReport>& sources) {
+  std::map<Palette, int> counts;
+  for (const SourceReport& source : sources) {
+    if (const Palette* palette = SourcePalette(source)) ++counts[*palette];
+  }
   int best = 0;
   int best_count = 0;
   for (const SourceReport& source : sources) {
     const Palette* palette = SourcePalette(source);
     if (palette == nullptr) continue;
-    const auto count =
-        std::count_if(sources.begin(), sources.end(), [&](const SourceReport& other) {
-          return SourcePalette(other) != nullptr && *SourcePalette(other) == *palette;
-        });
+    const int count = counts.find(*palette)->second;
     if (count > best_count) {
       best = source.wad;
-      best_count = static_cast<int>(count);
+      best_count = count;
     }
   }
   return best;
 }
 
 // The sources the script names: as the job found them, or, past where it stopped, opened here.
-void ReportSources(FileReader& reader, const PredictedRun& run, CheckReport& report) {
+void ReportSources(FileReader& reader, Environment& environment, const PredictedRun& run,
+                   CheckReport& report) {
   const ScriptAnalysis& analysis = report.analysis;
   for (std::size_t i = 0; i < analysis.name_lines.size(); ++i) {
     SourceReport source;
@@ -47,6 +53,11 @@ void ReportSources(FileReader& reader, const PredictedRun& run, CheckReport& rep
                                         run.source_opens[i], run.job.failure);
     } else {
       source.survey = SurveySource(reader, source.wad, source.name);
+    }
+    if (source.survey.state == SourceState::kMissing) {
+      // The same offer as radeziz's line on standard error.
+      source.survey.nearest_names =
+          NearestNamesHint(source.name, source.survey.path, reader, environment);
     }
     if (source.survey.state == SourceState::kLocated && i < run.source_palettes.size()) {
       source.palette = run.source_palettes[i];
@@ -88,10 +99,15 @@ void ReportRules(CheckReport& report) {
   for (std::size_t i = 0; i < report.rules.size(); ++i) {
     report.rules[i].coverage = report.coverage.rules[i];
   }
+  // One pass over the map for all sources.
+  std::vector<bool> used(report.sources.size() + 1, false);
+  for (const std::int16_t wad : report.coverage.cell_sources) {
+    if (wad >= 1 && static_cast<std::size_t>(wad) < used.size()) {
+      used[static_cast<std::size_t>(wad)] = true;
+    }
+  }
   for (SourceReport& source : report.sources) {
-    source.used =
-        std::find(report.coverage.cell_sources.begin(), report.coverage.cell_sources.end(),
-                  source.wad) != report.coverage.cell_sources.end();
+    source.used = used[static_cast<std::size_t>(source.wad)];
   }
 }
 
@@ -141,8 +157,9 @@ void CountFindings(CheckReport& report) {
 
 }  // namespace
 
-CheckReport CheckScript(FileReader& reader, std::string_view argument,
-                        std::size_t max_script_bytes) {
+CheckReport CheckScript(FileReader& reader, std::string_view argument, std::size_t max_script_bytes,
+                        Environment* environment) {
+  NoEnvironment unset;
   CheckReport report;
   report.script = std::string(argument);
   PredictedRun run = PredictRun(reader, CommandLineText({std::string(argument)}), max_script_bytes);
@@ -155,7 +172,7 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
   report.palette_unreadable = run.palette_unreadable;
   report.positions = TextPositions(report.bytes);
   if (report.opened) report.analysis = AnalyseScript(report.bytes);
-  ReportSources(reader, run, report);
+  ReportSources(reader, environment != nullptr ? *environment : unset, run, report);
   ReportRules(report);
 
   Findings findings(report);
@@ -165,6 +182,7 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument,
     AddRuleFindings(findings);
   }
   MarkRunEnd(findings, run);
+  if (report.opened) AddSpecialTableFindings(findings);
   MarkConsequences(report);
   SortFindings(report);
   CountFindings(report);

@@ -35,9 +35,13 @@ constexpr char kHelp[] =
     "  --brief, -q  only the findings and the outcome of a SCRIPT\n"
     "  --fix        write SCRIPT again with CR LF line ends and no byte-order mark,\n"
     "               then check it\n"
-    "  --map FILE   explain the colour map of FILE, or its translucency table (a\n"
-    "               bare 65,536-byte lump, or TRANMAP in a WAD without COLORMAP)\n"
-    "  --lump NAME  with --map: explain lump NAME as a translucency table\n"
+    "  --map FILE   explain the colour map of FILE: its COLORMAP or, without one,\n"
+    "               each colour map between C_START and C_END; or its translucency\n"
+    "               table (a bare 65,536-byte lump, or TRANMAP in a WAD without\n"
+    "               COLORMAP); a name without a folder is also looked for in\n"
+    "               $DOOMWADDIR, $DOOMWADPATH and /usr/share/games/doom\n"
+    "  --lump NAME  with --map: explain the lump NAME of FILE instead (a table\n"
+    "               where it has 65,536 bytes or more, else a colour map)\n"
     "  --palette PALETTE\n"
     "               with --map: the palette (a WAD with PLAYPAL or a raw palette);\n"
     "               else FILE's own PLAYPAL\n"
@@ -83,16 +87,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         error = "option " + arg.name + " takes no value";
         return std::nullopt;
       case Kind::kMissingValue:
-        error = arg.name + " needs a FILE after it";
+        error = arg.name +
+                (arg.option == "--lump" ? " needs a NAME after it" : " needs a FILE after it");
         return std::nullopt;
       case Kind::kOption:
         if (arg.option == "--lump") {
-          options.lump = arg.value;
-          for (char& c : options.lump) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-          if (options.lump.empty() || options.lump.size() > 8) {
-            error = "--lump takes a lump name of 1 to 8 characters";
+          if (arg.value.empty() || arg.value.size() > 8) {
+            error = "--lump takes a lump name of 1 to 8 characters, not '" + arg.value + "'";
             return std::nullopt;
           }
+          options.lump = arg.value;
         } else if (arg.option == "--map" || arg.option == "--palette") {
           (arg.option == "--map" ? options.map : options.palette) = arg.value;
           if (arg.joined && arg.value.empty()) {
@@ -122,9 +126,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
     return std::nullopt;
   }
-  if (!options.palette.empty() || !options.lump.empty()) {
-    error =
-        (options.palette.empty() ? "--lump" : "--palette") + std::string(" goes with --map FILE");
+  if (!options.palette.empty() || options.lump) {
+    error = (options.lump ? "--lump" : "--palette") + std::string(" goes with --map FILE");
     return std::nullopt;
   }
   if (!have_script) {
@@ -148,12 +151,6 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 namespace {
 
-// Variables that are never set.
-class NoEnvironment : public Environment {
- public:
-  std::optional<std::string> Variable(const std::string&) override { return std::nullopt; }
-};
-
 // The checker's work for one command line; gives up with a ProgramFailure.
 int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system,
                    Environment& environment, std::ostream& out, std::ostream& err) {
@@ -170,7 +167,7 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
   }
 
   if (!options->map.empty()) {
-    return ExplainMap(options->map, options->palette, options->lump, options->json, file_system,
+    return ExplainMap({options->map, options->lump, options->palette, options->json}, file_system,
                       environment, out);
   }
 
@@ -178,7 +175,7 @@ int CheckAndReport(const std::vector<std::string>& args, FileSystem& file_system
     // Standard input is read as radeziz would read it under the name /dev/stdin.
     const std::string script =
         options->script == kStandardInputName ? kStandardInputPath : options->script;
-    CheckReport report = CheckScript(file_system, script);
+    CheckReport report = CheckScript(file_system, script, kMaxScriptBytes, &environment);
     RefuseWhatWasNotReadWhole(report);
     if (options->fix && report.opened) {
       if (auto warning = FixAndCheck(file_system, script, report)) {

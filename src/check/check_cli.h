@@ -18,9 +18,9 @@ inline constexpr char kUsageLine[] =
 
 struct Options {
   std::string script;
-  std::string map;      // --map: the colour map file to explain instead of a script
-  std::string palette;  // --palette: the palette to explain it against
-  std::string lump;     // --lump: the translucency table's lump, in capitals
+  std::string map;                  // --map: the colour map file to explain instead of a script
+  std::string palette;              // --palette: the palette to explain it against
+  std::optional<std::string> lump;  // --lump: the lump of FILE to explain
   bool json = false;
   bool fix = false;
   bool brief = false;  // only the findings and the outcome
@@ -36,8 +36,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 // run completes and nothing is flagged, 1 it completes with findings, 2 it would be refused
 // or fail, 3 bad usage or a script that cannot be checked. With --map: 0 nothing flagged, 1
 // warnings, 3 bad usage or a map that cannot be explained (no palette, a file that is no map).
-// `environment` gives the folders a --palette name without a folder is looked for in (as
-// radeziz-gen looks); the overload without one looks only where the name says.
+// `environment` gives the folders a --map or --palette name without a folder, or a missing
+// source's nearest names, are looked for in (as radeziz-gen looks); the overload without one
+// takes none of its variables as set.
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system,
              Environment& environment, std::ostream& out, std::ostream& err);
 int RunCheck(const std::vector<std::string>& args, FileSystem& file_system, std::ostream& out,

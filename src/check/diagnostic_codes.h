@@ -42,15 +42,17 @@ enum class Code {
   kOtherPalette = 203,        // RZ203 the palette differs from the other sources' (or --palette)
   kColormapsTwice = 204,      // RZ204 more than one COLORMAP lump: radeziz reads the first
   // Warnings: rules.
-  kEmptyRule = 301,      // RZ301 a reversed range: the rule sets no cell
-  kPartlyOutside = 302,  // RZ302 some cells lie in table 34 or colour 256
-  kWhollyOutside = 303,  // RZ303 every cell lies in table 34 or colour 256
-  kHiddenRule = 304,     // RZ304 later rules take every cell of the rule
+  kEmptyRule = 301,          // RZ301 a reversed range: the rule sets no cell
+  kPartlyOutside = 302,      // RZ302 some cells lie in table 34 or colour 256
+  kWhollyOutside = 303,      // RZ303 every cell lies in table 34 or colour 256
+  kHiddenRule = 304,         // RZ304 later rules take every cell of the rule
+  kSpecialTablesLeft = 305,  // RZ305 tables 32 or 33 left to the built-in identity table
   // Notes.
-  kLetterCase = 401,    // RZ401 the source was found only by its letter case
-  kUnusedSource = 402,  // RZ402 no cell comes from the source
-  kAfterEndMark = 403,  // RZ403 bytes after the end-of-file mark are never read
-  kNoPalette = 404,     // RZ404 the source has no PLAYPAL: its palette is unknown
+  kLetterCase = 401,       // RZ401 the source was found only by its letter case
+  kUnusedSource = 402,     // RZ402 no cell comes from the source
+  kAfterEndMark = 403,     // RZ403 bytes after the end-of-file mark are never read
+  kNoPalette = 404,        // RZ404 the source has no PLAYPAL: its palette is unknown
+  kMarkedColormaps = 405,  // RZ405 the source holds colour maps between C_START and C_END only
   // A colour map explained (--map FILE): notes, and warnings of what true colour loses.
   kTableKind = 501,            // RZ501 what a table is, with the cells that differ from it
   kCustomTable = 502,          // RZ502 a table of none of the kinds, with the nearest
@@ -76,7 +78,7 @@ struct CodeInfo {
   std::string_view title;  // a few words, as in the documentation's table
 };
 
-inline constexpr std::array<CodeInfo, 51> kCodes{{
+inline constexpr std::array<CodeInfo, 53> kCodes{{
     {Code::kScriptUnreadable, Severity::kError, "the script cannot be opened or read"},
     {Code::kRunFails, Severity::kError, "the run fails"},
     {Code::kScriptEndsEarly, Severity::kError, "the script ends too early"},
@@ -109,10 +111,12 @@ inline constexpr std::array<CodeInfo, 51> kCodes{{
     {Code::kPartlyOutside, Severity::kWarning, "a rule partly outside the map"},
     {Code::kWhollyOutside, Severity::kWarning, "a rule wholly outside the map"},
     {Code::kHiddenRule, Severity::kWarning, "a rule hidden by later rules"},
+    {Code::kSpecialTablesLeft, Severity::kWarning, "tables 32-33 left to the identity"},
     {Code::kLetterCase, Severity::kNote, "a source found by its letter case"},
     {Code::kUnusedSource, Severity::kNote, "an unused source"},
     {Code::kAfterEndMark, Severity::kNote, "bytes after the end-of-file mark"},
     {Code::kNoPalette, Severity::kNote, "a source's palette is unknown"},
+    {Code::kMarkedColormaps, Severity::kNote, "a source holds only Boom's colour maps"},
     {Code::kTableKind, Severity::kNote, "what a table is"},
     {Code::kCustomTable, Severity::kNote, "a custom table"},
     {Code::kFullbright, Severity::kNote, "fullbright colours"},

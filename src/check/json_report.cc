@@ -1,8 +1,8 @@
 #include "check/json_report.h"
 
+#include "base/sha256.h"
 #include "check/json_writer.h"
 #include "check/map_report.h"
-#include "check/sha256.h"
 #include "check/text_report.h"
 #include "output/wad_writer.h"
 

@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "wad/colormap_file.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 #include "wad/wad_failure.h"
 
@@ -12,12 +13,13 @@ namespace {
 
 ArchivePalette PaletteOf(const ColormapFile& file) {
   const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
-  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP")};
+  return {own ? std::optional<Palette>(own->palette) : std::nullopt, file.CountLumps("COLORMAP"),
+          RecordedPalette(file, "COLORMAP")};
 }
 
 }  // namespace
 
-MapFile ReadMapFile(const ColormapFile& file) {
+MapFile ReadMapFile(const ColormapFile& file, const std::optional<std::string>& lump) {
   MapFile result;
   result.path = file.input().path();
   const std::string& name = file.name();
@@ -25,20 +27,31 @@ MapFile ReadMapFile(const ColormapFile& file) {
     case ColormapFile::Form::kArchive:
       result.archive = true;
       result.own = PaletteOf(file);
-      if (!file.HasLump("COLORMAP")) {
-        FailOn(FailureNumber::kBadRecordNumber, name,
-               "the WAD archive " + Quoted(name) + " holds no COLORMAP lump");
-      }
       break;
     case ColormapFile::Form::kBareColormap:
-    case ColormapFile::Form::kBareTable:  // which ReadColormap names for what it is
+      if (lump) {
+        FailOn(FailureNumber::kBadFileMode, name,
+               Quoted(name) + " is a bare lump, which has no lump names: --lump " +
+                   LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+      }
+      break;
+    case ColormapFile::Form::kBareTable:
+      static_cast<void>(file.ReadColormap());  // which fails, naming the table for what it is
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
              Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
                  std::to_string(file.size()) + " bytes, not " + std::to_string(kColormapSize));
   }
-  result.map = file.ReadColormap();
+  const ColormapFile::Choice choice = file.ChooseColormaps(lump);
+  if (choice.lumps.empty()) {
+    FailOn(FailureNumber::kBadRecordNumber, name,
+           "the WAD archive " + Quoted(name) + " holds no " +
+               (lump ? "lump " + LumpNameInCapitals(*lump)
+                     : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+  }
+  result.marked = choice.marked;
+  for (const std::string& map : choice.lumps) result.maps.push_back({map, file.ReadColormap(map)});
   return result;
 }
 

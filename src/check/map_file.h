@@ -1,5 +1,6 @@
 // The colour maps and palettes that radeziz-check reads besides what the job reads: the file of
-// --map (a WAD archive with a COLORMAP lump, or the bare lump), and what each source archive
+// --map (a WAD archive's COLORMAP, a lump named by --lump or the maps between C_START and
+// C_END, or the bare lump), and what each source archive
 // tells of its palette, in radeziz-check's words. Files are read with wad/map_input.h and its
 // readers.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "wad/colormap.h"
@@ -19,22 +21,34 @@ namespace radeziz::check {
 struct ArchivePalette {
   std::optional<Palette> palette;  // the first palette of the first PLAYPAL lump
   int colormap_count = 0;          // the COLORMAP lumps it holds
+  // The SHA-256 of the palette that radeziz-gen's record (wad/map_record.h) says the COLORMAP
+  // was made for; nothing without a record.
+  std::optional<std::string> made_for;
+};
+
+struct MapLump {
+  std::string lump;  // its name; COLORMAP for a bare lump
+  Colormap map{};
 };
 
 struct MapFile {
   std::string path;  // the file read, as resolved; empty for standard input
   bool archive = false;
-  Colormap map{};
+  std::vector<MapLump> maps;  // one, or every map between C_START and C_END (`marked`)
+  bool marked = false;
   ArchivePalette own;  // an archive's; nothing for a bare lump
 };
 
-// Reads the colour map of `file`, whose directory is read already: the first COLORMAP lump of a
-// WAD archive, or a file of exactly kColormapSize bytes. Fails (Fail, with an explanation that
-// names the file as written) as the input's reads fail, with kBadFileMode for a file that is
-// neither (a bare translucency table named so), kBadRecordNumber for an archive whose lump lies
-// outside it or that has no COLORMAP, and kInputPastEndOfFile for a COLORMAP lump shorter than
+// Reads the colour maps of `file`, whose directory is read already: the lump `lump` of a WAD
+// archive where one is named, else its first COLORMAP lump or, without one, every lump between
+// C_START and C_END (ColormapFile::ChooseColormaps), or a file of exactly kColormapSize bytes.
+// Fails (Fail, with an explanation that names the file as written) as the input's reads fail,
+// with kBadFileMode for a file that is neither (a bare translucency table named so), or a bare
+// lump with `lump` named, kBadRecordNumber for an archive whose lump lies outside it or that
+// holds none of the maps looked for, and kInputPastEndOfFile for a lump shorter than
 // kColormapSize.
-MapFile ReadMapFile(const ColormapFile& file);
+MapFile ReadMapFile(const ColormapFile& file,
+                    const std::optional<std::string>& lump = std::nullopt);
 
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had
 // `size` bytes when opened, read by positioned reads; nothing for a file that is no plain

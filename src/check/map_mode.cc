@@ -1,5 +1,8 @@
 #include "check/map_mode.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/failure.h"
 #include "base/program_failure.h"
 #include "check/map_file.h"
@@ -10,6 +13,7 @@
 #include "files/file_table.h"
 #include "wad/colormap_file.h"
 #include "wad/map_input.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::check {
@@ -40,6 +44,19 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* 
       break;
     }
   }
+  // A map of radeziz-gen's tells what it was made for, though it carries no palette.
+  const Palette* against = given != nullptr   ? &given->palette
+                           : file.own.palette ? &*file.own.palette
+                                              : nullptr;
+  if (file.own.made_for && against != nullptr && *file.own.made_for != PaletteDigest(*against)) {
+    findings.push_back({Code::kOtherPalette, -1, -1,
+                        "radeziz-gen made this colour map for another palette than " +
+                            (given != nullptr ? "that of \"" + given_path + "\""
+                                              : std::string("the archive's own")) +
+                            " (" + DigestText(*file.own.made_for) + " against " +
+                            DigestText(PaletteDigest(*against)) +
+                            "): the map is explained against the latter"});
+  }
   return findings;
 }
 
@@ -69,22 +86,43 @@ int ExplainTable(const std::string& map_name, const std::string& path, const Tab
   return exit_status;
 }
 
+// "A, B and C".
+std::string NamesText(const std::vector<MapLump>& maps) {
+  std::string text;
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (i > 0) text += i + 1 == maps.size() ? " and " : ", ";
+    text += maps[i].lump;
+  }
+  return text;
+}
+
+// What the map read is, as the report's first line says it.
+std::string MapSource(const MapFile& file, const MapLump& map, bool named) {
+  if (!file.archive) return "a bare COLORMAP lump";
+  if (file.marked) return "the lump " + map.lump + " between C_START and C_END of a WAD archive";
+  if (named) return "the lump " + map.lump + " of a WAD archive";
+  return "the first COLORMAP lump of a WAD archive";
+}
+
 }  // namespace
 
-int ExplainMap(const std::string& map_name, const std::string& palette_name,
-               const std::string& lump, bool json, FileSystem& file_system,
-               Environment& environment, std::ostream& out) {
+int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& environment,
+               std::ostream& out) {
+  const std::string& map_name = request.map;
+  const std::string& palette_name = request.palette;
   FileTable files(file_system);
   try {
     // Standard input is read whole: a pipe cannot be read at positions.
-    MapInput map_input = map_name == kStandardInputName ? MapInput::ReadStandardInput(files, 1)
-                                                        : MapInput::Open(files, 1, map_name);
+    MapInput map_input = map_name == kStandardInputName
+                             ? MapInput::ReadStandardInput(files, 1)
+                             : MapInput::OpenSearching(files, environment, 1, map_name);
+    // The directory is read once, for the table or for the colour maps.
     std::optional<TableFile> table;
     MapFile file;
     {
       const ColormapFile opened(map_input);
-      table = ReadTableFile(opened, lump);
-      if (!table) file = ReadMapFile(opened);
+      table = ReadTableFile(opened, request.lump);
+      if (!table) file = ReadMapFile(opened, request.lump);
     }
     map_input.Close();
     std::optional<PaletteFile> given;
@@ -105,20 +143,39 @@ int ExplainMap(const std::string& map_name, const std::string& palette_name,
     }
     if (table) {
       return ExplainTable(map_name, map_input.path(), *table, given, given_path, given_colormap,
-                          json, out);
+                          request.json, out);
     }
     if (!given && !file.own.palette) RefuseWithoutPalette(map_name, file.archive);
     const Palette& palette = given ? given->palette : *file.own.palette;
-    MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, file.map),
-                                 MapFileFindings(file, given ? &*given : nullptr, given_path));
-    // Standard input has no path of its own.
-    report.path = file.path.empty() ? "standard input" : file.path;
-    report.map_source =
-        file.archive ? "the first COLORMAP lump of a WAD archive" : "a bare COLORMAP lump";
-    report.palette_path =
-        given ? (given_path.empty() ? "standard input" : given_path) : report.path;
-    out << (json ? MapJsonReport(report) : MapTextReport(report));
-    return report.exit_status;
+    std::vector<MapReport> reports;
+    for (const MapLump& map : file.maps) {
+      MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, map.map),
+                                   MapFileFindings(file, given ? &*given : nullptr, given_path));
+      // Standard input has no path of its own.
+      report.path = file.path.empty() ? "standard input" : file.path;
+      report.map_source = MapSource(file, map, request.lump.has_value());
+      if (file.marked || request.lump) report.lump = map.lump;
+      report.palette_path =
+          given ? (given_path.empty() ? "standard input" : given_path) : report.path;
+      reports.push_back(std::move(report));
+    }
+    if (!file.marked) {
+      out << (request.json ? MapJsonReport(reports.front()) : MapTextReport(reports.front()));
+      return reports.front().exit_status;
+    }
+    if (request.json) {
+      out << MapSetJsonReport(reports);
+    } else {
+      const std::size_t count = file.maps.size();
+      out << "\"" << map_name << "\" holds no COLORMAP lump; "
+          << (count == 1 ? "its colour map" : "its " + std::to_string(count) + " colour maps")
+          << " between C_START and C_END " << (count == 1 ? "is " : "are ") << NamesText(file.maps)
+          << (count == 1 ? ", explained below\n" : ", each explained below\n");
+      for (const MapReport& report : reports) out << "\n" << MapTextReport(report);
+    }
+    int status = 0;
+    for (const MapReport& report : reports) status = std::max(status, report.exit_status);
+    return status;
   } catch (const RunFailure& failure) {
     files.CloseAllFilesQuietly();
     Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))

@@ -1,5 +1,6 @@
 #include "check/map_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -202,7 +203,9 @@ std::string MapFindingLine(std::string_view file, const MapFinding& finding) {
 std::string MapTextReport(const MapReport& report) {
   std::string text = "colour map: \"" + report.path + "\" (" + report.map_source + ")\n" +
                      "palette: \"" + report.palette_path + "\"\n\n";
-  for (const MapFinding& finding : report.findings) text += MapFindingLine(report.file, finding);
+  const std::string file =
+      report.lump.empty() ? report.file : report.file + "(" + report.lump + ")";
+  for (const MapFinding& finding : report.findings) text += MapFindingLine(file, finding);
   return text + "\nsummary: " + MapSummary(report.explanation) + "\n";
 }
 
@@ -234,6 +237,7 @@ std::string MapJsonReport(const MapReport& report) {
   // The document's members, then the files and the status, before its closing brace.
   std::string text = MapJsonDocument(report, "");
   text.erase(text.size() - 2);
+  if (!report.lump.empty()) text += ",\n  \"lump\": " + JsonString(report.lump);
   text += ",\n  \"file\": " + JsonString(report.file) +
           ",\n  \"path\": " + JsonString(report.path) +
           ",\n  \"palette\": " + JsonString(report.palette_path) +
@@ -241,6 +245,30 @@ std::string MapJsonReport(const MapReport& report) {
           ", \"notes\": " + std::to_string(report.notes) +
           "},\n  \"exit_status\": " + std::to_string(report.exit_status) + "\n}\n";
   return text;
+}
+
+std::string MapSetJsonReport(const std::vector<MapReport>& reports) {
+  const MapReport& first = reports.front();
+  std::string text = "{\n  \"format\": " + JsonString(kMapJsonFormat) + ",\n  \"maps\": [\n";
+  int warnings = 0;
+  int notes = 0;
+  int status = 0;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const MapReport& report = reports[i];
+    // The lump's name first, before the document's own members.
+    const std::string document = MapJsonDocument(report, "    ");
+    text += "    {\n      \"lump\": " + JsonString(report.lump) + "," + document.substr(1) +
+            (i + 1 < reports.size() ? ",\n" : "\n");
+    warnings += report.warnings;
+    notes += report.notes;
+    status = std::max(status, report.exit_status);
+  }
+  return text + "  ],\n  \"file\": " + JsonString(first.file) +
+         ",\n  \"path\": " + JsonString(first.path) +
+         ",\n  \"palette\": " + JsonString(first.palette_path) +
+         ",\n  \"counts\": {\"warnings\": " + std::to_string(warnings) +
+         ", \"notes\": " + std::to_string(notes) +
+         "},\n  \"exit_status\": " + std::to_string(status) + "\n}\n";
 }
 
 std::string MapShortText(const ColormapExplanation& explanation, std::string_view indent) {

@@ -24,8 +24,9 @@ struct MapFinding {
 
 struct MapReport {
   std::string file;          // the name as given
+  std::string lump;          // the lump explained where it is not the first COLORMAP; or empty
   std::string path;          // the file read
-  std::string map_source;    // "a WAD archive's COLORMAP lump" or "a bare COLORMAP lump"
+  std::string map_source;    // what was read, as the first line says it
   std::string palette_path;  // the file the palette was read from
   colour::ColormapExplanation explanation;
   std::vector<MapFinding> findings;  // in the order of the tables, the map's own after
@@ -41,8 +42,12 @@ MapReport ReportMap(std::string file, colour::ColormapExplanation explanation,
 // "FILE:TABLE: severity: message [RZnnn]"; FILE:FIRST-LAST for tables, FILE for the map.
 std::string MapFindingLine(std::string_view file, const MapFinding& finding);
 
+// The findings' lines begin FILE(LUMP) for a lump named.
 std::string MapTextReport(const MapReport& report);
 std::string MapJsonReport(const MapReport& report);
+// The JSON document of a file's colour maps between C_START and C_END, one report each: the
+// documents in "maps", each with its "lump", then the files, the counts and the status of all.
+std::string MapSetJsonReport(const std::vector<MapReport>& reports);
 
 // The explanation's JSON document without the findings' lines (the script's report holds it).
 std::string MapJsonDocument(const MapReport& report, std::string_view indent);

@@ -56,6 +56,10 @@ std::string MapBase(const ColormapExplanation& explanation) {
 
 }  // namespace
 
+std::string DigestText(const std::string& sha256) {
+  return "SHA-256 " + sha256.substr(0, 12) + "...";
+}
+
 std::string RgbText(const Rgb& colour) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X%02X%02X", colour.r, colour.g, colour.b);

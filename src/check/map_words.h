@@ -13,6 +13,9 @@ namespace radeziz::check {
 // A colour as RRGGBB in capitals.
 std::string RgbText(const Rgb& colour);
 
+// "SHA-256 0123456789ab...": the start of a palette's digest, enough to tell two apart.
+std::string DigestText(const std::string& sha256);
+
 // A set of indices as runs: "0, 176-191, 208-223".
 std::string IndexRunsText(const std::vector<int>& indices);
 

@@ -1,7 +1,8 @@
 #include "check/rule_coverage.h"
 
 #include <algorithm>
-#include <set>
+#include <cstddef>
+#include <vector>
 
 namespace radeziz::check {
 
@@ -50,17 +51,40 @@ Coverage CoverRules(const std::vector<MappingRule>& rules, const std::vector<boo
     ++coverage.rules[static_cast<std::size_t>(owner[k])].cells_kept;
     coverage.cell_sources[k] = rules[static_cast<std::size_t>(owner[k])].source;
   }
+  // The owners of a hidden rule's cells, found from the runs of one owner along each table
+  // (few, where later rules cover large parts) rather than cell by cell: each owner is marked
+  // the first time it is met, then the owners are sorted.
+  struct Run {
+    int first_colour;
+    int number;  // the owning rule's number (0: none)
+  };
+  std::vector<std::vector<Run>> runs(kTableCount);
+  for (int table = 0; table < kTableCount; ++table) {
+    const int* row = owner.data() + table * kColourCount;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      if (colour == 0 || row[colour] != row[colour - 1]) {
+        runs[static_cast<std::size_t>(table)].push_back({colour, row[colour] + 1});
+      }
+    }
+  }
+  std::vector<std::size_t> marked(rules.size() + 1, rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     RuleCoverage& covered = coverage.rules[i];
     if (covered.cells_set == 0 || covered.cells_kept > 0) continue;
     Rectangle in_map = InMap(rules[i]);
-    std::set<int> owners;
     for (int table = in_map.first_table; table <= in_map.last_table; ++table) {
-      for (int colour = in_map.first_colour; colour <= in_map.last_colour; ++colour) {
-        owners.insert(owner[table * kColourCount + colour] + 1);
+      const std::vector<Run>& row = runs[static_cast<std::size_t>(table)];
+      // The run that holds the first colour, then every run that begins up to the last.
+      auto run = std::upper_bound(row.begin(), row.end(), in_map.first_colour,
+                                  [](int colour, const Run& r) { return colour < r.first_colour; });
+      for (--run; run != row.end() && run->first_colour <= in_map.last_colour; ++run) {
+        const auto number = static_cast<std::size_t>(run->number);
+        if (marked[number] == i) continue;
+        marked[number] = i;
+        covered.hidden_by.push_back(run->number);
       }
     }
-    covered.hidden_by.assign(owners.begin(), owners.end());
+    std::sort(covered.hidden_by.begin(), covered.hidden_by.end());
   }
 
   for (int table = 0; table < kTableCount; ++table) {

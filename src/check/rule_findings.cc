@@ -84,8 +84,52 @@ void Rules(Findings& f) {
   }
 }
 
+// Whether no rule entered sets a cell of table `table`, so that it is the built-in identity
+// table's. A rule that takes the table from WAD 0 says so on purpose.
+bool LeftToIdentity(const CheckReport& report, int table) {
+  return std::none_of(report.rules.begin(), report.rules.end(), [table](const RuleReport& rule) {
+    const MappingRule& r = rule.rule;
+    return rule.coverage.entered && !r.IsEmpty() && r.first_table <= table &&
+           table <= r.last_table && r.first_colour < kColourCount;
+  });
+}
+
+// Tables 32 and 33 are no light levels, so a mix of the light tables easily forgets them; what
+// the identity does there is seen in the game. A script without sources makes the identity map
+// on purpose.
+void SpecialTables(Findings& f) {
+  const CheckReport& report = f.report();
+  if (report.outcome.kind != JobOutcome::kComplete || report.sources.empty()) return;
+  const bool invulnerability = LeftToIdentity(report, kTableCount - 2);
+  const bool black = LeftToIdentity(report, kTableCount - 1);
+  if (!invulnerability && !black) return;
+  // At the last rule, where a rule for the tables would go; at the last line without rules.
+  std::uint64_t at = 0;
+  if (!report.rules.empty()) {
+    at = f.LineOffset(f.lines()[report.rules.back().lines.lines[0]]);
+  } else if (!f.lines().empty()) {
+    at = f.LineOffset(f.lines().back());
+  }
+  std::string message = invulnerability && black
+                            ? "tables 32-33 are"
+                            : (invulnerability ? "table 32 is" : "table 33 is");
+  message += " left to the built-in identity table: ";
+  if (invulnerability) message += "the invulnerability effect will show the ordinary colours";
+  if (invulnerability && black) message += ", and ";
+  if (invulnerability && black) {
+    message += "table 33, which the vanilla renderer draws all black, is no longer black";
+  } else if (black) {
+    message += "the vanilla renderer draws it all black, and it is no longer black";
+  }
+  f.Add(Code::kSpecialTablesLeft, at,
+        message + "; take " + (invulnerability && black ? "them" : "it") +
+            " from a source with a rule");
+}
+
 }  // namespace
 
 void AddRuleFindings(Findings& f) { Rules(f); }
+
+void AddSpecialTableFindings(Findings& f) { SpecialTables(f); }
 
 }  // namespace radeziz::check

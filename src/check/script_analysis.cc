@@ -1,5 +1,7 @@
 #include "check/script_analysis.h"
 
+#include <charconv>
+
 #include "check/recording.h"
 #include "job/wad_list.h"
 #include "script/number.h"
@@ -27,23 +29,43 @@ class LineCollector : public ScriptLineObserver {
 
 }  // namespace
 
-std::string RoleText(const ScriptLine& line) {
+void AppendRoleText(std::string& out, const ScriptLine& line) {
   static constexpr const char* kFieldNames[kRuleFields] = {"first table", "last table",
                                                            "first colour", "last colour", "source"};
   switch (line.role) {
     case LineRole::kComment:
-      return "a comment";
+      out += "a comment";
+      return;
     case LineRole::kCount:
-      return "the WAD count";
+      out += "the WAD count";
+      return;
     case LineRole::kName:
-      return "WAD " + std::to_string(line.wad) + "'s name";
+      out += "WAD ";
+      AppendDecimal(out, line.wad);
+      out += "'s name";
+      return;
     case LineRole::kRuleField:
-      return "rule " + std::to_string(line.rule) + "'s " +
-             kFieldNames[static_cast<int>(line.field)];
+      out += "rule ";
+      AppendDecimal(out, line.rule);
+      out += "'s ";
+      out += kFieldNames[static_cast<int>(line.field)];
+      return;
     case LineRole::kUnread:
       break;
   }
-  return "not read";
+  out += "not read";
+}
+
+std::string RoleText(const ScriptLine& line) {
+  std::string text;
+  AppendRoleText(text, line);
+  return text;
+}
+
+void AppendDecimal(std::string& out, long long value) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
 }
 
 ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes) {

@@ -59,5 +59,9 @@ ScriptAnalysis AnalyseScript(std::span<const std::uint8_t> bytes);
 
 // "rule 2's first colour", "the WAD count", "WAD 1's name".
 std::string RoleText(const ScriptLine& line);
+// The same appended to `out`: a report of many lines makes no string for each.
+void AppendRoleText(std::string& out, const ScriptLine& line);
+// `value` in decimal digits, appended to `out`.
+void AppendDecimal(std::string& out, long long value);
 
 }  // namespace radeziz::check

@@ -1,5 +1,7 @@
 // The findings about the sources: what each one is, as the job found it.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "check/findings.h"
 #include "check/map_words.h"
@@ -7,6 +9,7 @@
 #include "job/source_phase.h"
 #include "job/wad_list.h"
 #include "wad/colormap_format.h"
+#include "wad/map_record.h"
 #include "wad/palette.h"
 #include "wad/wad_records.h"
 
@@ -33,6 +36,16 @@ int CellsRead(const CheckReport& report) {
   return kColormapSize;
 }
 
+// "A, B and C".
+std::string NamesText(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 std::string Who(const SourceReport& source) {
   return Quote(source.name) + " (WAD " + std::to_string(source.wad) + ")";
 }
@@ -48,6 +61,26 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
               " COLORMAP lumps: radeziz reads the first, engines use the last");
   }
   const Palette* own = SourcePalette(source);
+  const int common = f.report().palette_wad;
+  const std::optional<std::string>& made_for = source.palette->made_for;
+  if (made_for && own != nullptr && *made_for != PaletteDigest(*own)) {
+    f.Add(Code::kOtherPalette, at,
+          "radeziz-gen made the COLORMAP of " + who +
+              " for another palette than its own PLAYPAL (" + DigestText(*made_for) + " against " +
+              DigestText(PaletteDigest(*own)) + "): its tables were made for another palette");
+  }
+  // A generated map without PLAYPAL is known by the digest of its palette.
+  if (own == nullptr && made_for && common != 0) {
+    const SourceReport& other = f.report().sources[static_cast<std::size_t>(common - 1)];
+    const std::string theirs = PaletteDigest(*SourcePalette(other));
+    if (*made_for != theirs) {
+      f.Add(Code::kOtherPalette, at,
+            "radeziz-gen made the COLORMAP of " + who + " for another palette than that of " +
+                Who(other) + " (" + DigestText(*made_for) + " against " + DigestText(theirs) +
+                "): its tables were made for another palette");
+    }
+    return;
+  }
   if (own == nullptr) {
     f.Add(Code::kNoPalette, at,
           who + " has no PLAYPAL: its palette is unknown" +
@@ -56,7 +89,6 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
                    : ""));
     return;
   }
-  const int common = f.report().palette_wad;
   if (common == 0 || common == source.wad) return;
   const SourceReport& other = f.report().sources[static_cast<std::size_t>(common - 1)];
   const Palette& theirs = *SourcePalette(other);
@@ -72,8 +104,46 @@ void AddPaletteFindings(Findings& f, const SourceReport& source, std::uint64_t a
   }
 }
 
-void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint64_t at,
-                              const std::string& who) {
+// What the located sources' findings share, found once for all of them: each source's own
+// part is then looked up, so that the findings cost no more per source as sources are added.
+struct SharedFacts {
+  int cells_read = 0;
+  bool all_entered = false;
+  // The cells of the map that come from each WAD, in table order; by WAD number.
+  std::vector<std::vector<int>> cells_of;
+};
+
+SharedFacts FindSharedFacts(const CheckReport& report) {
+  SharedFacts facts;
+  facts.cells_read = CellsRead(report);
+  facts.all_entered = std::all_of(report.rules.begin(), report.rules.end(),
+                                  [](const RuleReport& rule) { return rule.coverage.entered; });
+  facts.cells_of.resize(report.sources.size() + 1);
+  const auto& sources = report.coverage.cell_sources;
+  for (int k = 0; k < static_cast<int>(sources.size()); ++k) {
+    const int wad = sources[static_cast<std::size_t>(k)];
+    if (wad >= 1 && static_cast<std::size_t>(wad) < facts.cells_of.size()) {
+      facts.cells_of[static_cast<std::size_t>(wad)].push_back(k);
+    }
+  }
+  return facts;
+}
+
+// The first cell (in table order) of `cells` that lies at no position for a colour map at
+// `offset`, if any: the cells at a position are those from one k to another.
+std::optional<int> FirstCellAtNoPosition(const std::vector<int>& cells, std::int32_t offset) {
+  if (cells.empty()) return std::nullopt;
+  const std::int64_t start = WrappingAdd(offset, 1);
+  if (!AtAPosition(offset, cells.front())) return cells.front();
+  const std::int64_t last_k = std::int64_t{kHighestPosition} - start;
+  const auto past = std::upper_bound(cells.begin(), cells.end(), last_k,
+                                     [](std::int64_t k, int cell) { return k < cell; });
+  if (past == cells.end()) return std::nullopt;
+  return *past;
+}
+
+void AddLocatedSourceFindings(Findings& f, const SharedFacts& facts, const SourceReport& source,
+                              std::uint64_t at, const std::string& who) {
   const SourceSurvey& found = source.survey;
   if (found.colormap_size < kColormapSize) {
     std::string from = found.colormap_size >= 0 ? " from " + Cell(found.colormap_size) + " on" : "";
@@ -84,10 +154,10 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
   }
   const std::int64_t start = found.colormap_offset;
   // Only cells that are read can read as 0: none when composition fails before the first.
-  const int cells_read = CellsRead(f.report());
-  const auto& sources = f.report().coverage.cell_sources;
-  const bool any_read = std::find(sources.begin(), sources.begin() + cells_read, source.wad) !=
-                        sources.begin() + cells_read;
+  const std::vector<int>& cells = static_cast<std::size_t>(source.wad) < facts.cells_of.size()
+                                      ? facts.cells_of[static_cast<std::size_t>(source.wad)]
+                                      : facts.cells_of.front();
+  const bool any_read = !cells.empty() && cells.front() < facts.cells_read;
   if (any_read && found.file_size >= 0 && start >= 0 && start + kColormapSize > found.file_size) {
     std::int64_t inside = found.file_size - start;
     f.Add(Code::kFileEndsInColormap, at,
@@ -102,24 +172,18 @@ void AddLocatedSourceFindings(Findings& f, const SourceReport& source, std::uint
     f.Add(Code::kLetterCase, at,
           who + " was found as " + Quote(found.path) + " only by ignoring letter case");
   }
-  const bool all_entered =
-      std::all_of(f.report().rules.begin(), f.report().rules.end(),
-                  [](const RuleReport& rule) { return rule.coverage.entered; });
-  if (!source.used && all_entered && f.report().analysis.end == ScriptEnd::kEnded) {
+  if (!source.used && facts.all_entered && f.report().analysis.end == ScriptEnd::kEnded) {
     f.Add(Code::kUnusedSource, at, "no cell of the map comes from " + who);
   }
   if (source.used) {
     // A cell at no valid position fails composition (the first such cell in table order).
-    for (int k = 0; k < kColormapSize; ++k) {
-      if (f.report().coverage.cell_sources[k] != source.wad) continue;
-      if (AtAPosition(found.colormap_offset, k)) continue;
+    if (const std::optional<int> k = FirstCellAtNoPosition(cells, found.colormap_offset)) {
       f.Add(Code::kBadColormapStart, at,
             who + " says its COLORMAP begins at offset " + std::to_string(found.colormap_offset) +
-                ", so " + Cell(k) + " lies at no position in a file: " +
+                ", so " + Cell(*k) + " lies at no position in a file: " +
                 RadezizFailsWith(FailureNumber::kBadRecordNumber) +
                 " while reading the COLORMAP data",
             FailureNumber::kBadRecordNumber);
-      break;
     }
   }
 }
@@ -133,6 +197,7 @@ std::string Refuses(const SourceReport& source, SourceState state) {
 }
 
 void Sources(Findings& f) {
+  const SharedFacts facts = FindSharedFacts(f.report());
   for (const SourceReport& source : f.report().sources) {
     const ScriptLine& line = f.lines()[source.line];
     const std::uint64_t at = f.LineOffset(line);
@@ -140,7 +205,8 @@ void Sources(Findings& f) {
     const std::string who = Who(source);
     switch (found.state) {
       case SourceState::kMissing:
-        f.Add(Code::kNotAWadFile, at, who + " names no file: " + Refuses(source, found.state),
+        f.Add(Code::kNotAWadFile, at,
+              who + " names no file" + found.nearest_names + ": " + Refuses(source, found.state),
               std::nullopt, true);
         break;
       case SourceState::kNotWad:
@@ -156,6 +222,15 @@ void Sources(Findings& f) {
         f.Add(Code::kNoColormap, at,
               who + " has no lump named COLORMAP: " + Refuses(source, found.state), std::nullopt,
               true);
+        if (!found.marked_colormaps.empty()) {
+          const std::size_t count = found.marked_colormaps.size();
+          f.Add(Code::kMarkedColormaps, at,
+                who + " holds " + (count == 1 ? "the colour map " : "the colour maps ") +
+                    NamesText(found.marked_colormaps) +
+                    " between C_START and C_END, which radeziz does not read: a source gives "
+                    "its COLORMAP (radeziz-check --map " +
+                    source.name + (count == 1 ? " explains it)" : " explains them)"));
+        }
         break;
       case SourceState::kFailed:
         if (found.failed_in_directory) {
@@ -178,7 +253,7 @@ void Sources(Findings& f) {
         }
         break;
       case SourceState::kLocated:
-        AddLocatedSourceFindings(f, source, at, who);
+        AddLocatedSourceFindings(f, facts, source, at, who);
         break;
       case SourceState::kNotReached:
         break;

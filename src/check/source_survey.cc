@@ -29,6 +29,7 @@ SourceSurvey SurveyOfJobSource(const WadListEntry& entry,
     source.colormap_offset = WrappingAdd(entry.colormap_start, -1);
     source.colormap_size = entry.colormap_size;
   }
+  if (source.state == SourceState::kNoColormap) source.marked_colormaps = entry.marked_colormaps;
   if (source.state == SourceState::kFailed && failure) {
     source.failure = failure->number;
     source.failed_in_directory = entry.opened && failure->number == FailureNumber::kBadRecordNumber;

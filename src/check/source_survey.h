@@ -28,6 +28,10 @@ struct SourceSurvey {
   std::int32_t colormap_size = 0;        // kLocated: the entry's lump size
   std::optional<FailureNumber> failure;  // kFailed
   bool failed_in_directory = false;      // kFailed: in the directory scan, not the open
+  // kNoColormap: the colour maps between C_START and C_END that it holds instead.
+  std::vector<std::string> marked_colormaps;
+  // kMissing: " (did you mean 'NAME'?)", as radeziz offers it, or empty.
+  std::string nearest_names;
 };
 
 // The survey of a source the job came to: `entry` as the source phase left it, the platform's

@@ -1,11 +1,13 @@
 #include "check/text_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <vector>
 
+#include "base/sha256.h"
 #include "base/words.h"
 #include "check/map_report.h"
-#include "check/sha256.h"
 #include "output/wad_writer.h"
 
 namespace radeziz::check {
@@ -15,24 +17,12 @@ namespace {
 constexpr std::size_t kShownRaw = 30;
 constexpr std::size_t kRawColumn = kShownRaw + 6;
 
-// At least one blank follows the text.
-std::string Pad(std::string text, std::size_t width) {
-  text.append(text.size() < width ? width - text.size() : 1, ' ');
-  return text;
-}
-
 std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
 // In double quotes, made visible, as the report shows a script's text.
 std::string VisiblyQuoted(std::string_view text) { return "\"" + VisibleText(text) + "\""; }
-
-std::string RawText(const CheckReport& report, const ScriptLine& line) {
-  std::span<const std::uint8_t> raw(report.bytes.data() + line.begin, line.end - line.begin);
-  std::string shown = VisibleBytes(raw.subspan(0, std::min(raw.size(), kShownRaw)));
-  return "\"" + shown + "\"" + (raw.size() > kShownRaw ? "..." : "");
-}
 
 // 8704 as "8,704".
 std::string Thousands(int value) {
@@ -58,13 +48,37 @@ std::string CellsText(const RuleCoverage& covered) {
          " from it";
 }
 
-std::string Meaning(const ScriptLine& line) {
-  if (line.role == LineRole::kComment) return "a comment, skipped";
-  std::string role = RoleText(line);
-  if (line.role == LineRole::kName) return role + ": " + VisiblyQuoted(line.text);
-  if (line.failure)
-    return role + ": does not convert (" + std::string(FailureMessage(*line.failure)) + ")";
-  return role + ": " + std::to_string(*line.number);
+// What a line means: "rule 2's first colour: 12", "a comment, skipped".
+void AppendMeaning(std::string& out, const ScriptLine& line) {
+  if (line.role == LineRole::kComment) {
+    out += "a comment, skipped";
+    return;
+  }
+  AppendRoleText(out, line);
+  if (line.role == LineRole::kName) {
+    out += ": ";
+    out += VisiblyQuoted(line.text);
+  } else if (line.failure) {
+    out += ": does not convert (";
+    out += FailureMessage(*line.failure);
+    out += ")";
+  } else {
+    out += ": ";
+    AppendDecimal(out, *line.number);
+  }
+}
+
+// Pads what `out` holds from `start` on to `width` characters, with at least one blank.
+void PadFrom(std::string& out, std::size_t start, std::size_t width) {
+  const std::size_t length = out.size() - start;
+  out.append(length < width ? width - length : 1, ' ');
+}
+
+// Whether `bytes` are shown as they are: printable ASCII with nothing to escape.
+bool ShownAsIs(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+    return byte >= 32 && byte < 127 && byte != '\\' && byte != '"';
+  });
 }
 
 std::string LineOf(const CheckReport& report, std::size_t index) {
@@ -74,10 +88,33 @@ std::string LineOf(const CheckReport& report, std::size_t index) {
 void ScriptSection(const CheckReport& report, std::string& out) {
   out += "Script as read\n";
   if (report.analysis.lines.empty()) out += "  no script line\n";
+  // Each line appended in place: a script of many lines makes no strings of its own.
   for (const ScriptLine& line : report.analysis.lines) {
-    TextPosition at = report.positions.At(line.begin);
-    std::string place = PadLeft(std::to_string(at.line), 6) + ":" + std::to_string(at.column);
-    out += Pad(place, 11) + Pad(RawText(report, line), kRawColumn) + Meaning(line) + "\n";
+    const TextPosition at = report.positions.At(line.begin);
+    const std::size_t start = out.size();
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, at.line);
+    const auto count = static_cast<std::size_t>(end.ptr - digits);
+    if (count < 6) out.append(6 - count, ' ');
+    out.append(digits, end.ptr);
+    out += ':';
+    AppendDecimal(out, at.column);
+    PadFrom(out, start, 11);
+    const std::size_t raw_start = out.size();
+    const std::span<const std::uint8_t> raw(report.bytes.data() + line.begin,
+                                            line.end - line.begin);
+    const std::span<const std::uint8_t> shown = raw.subspan(0, std::min(raw.size(), kShownRaw));
+    out += '"';
+    if (ShownAsIs(shown)) {
+      out.append(reinterpret_cast<const char*>(shown.data()), shown.size());
+    } else {
+      out += VisibleBytes(shown);
+    }
+    out += '"';
+    if (raw.size() > kShownRaw) out += "...";
+    PadFrom(out, raw_start, kRawColumn);
+    AppendMeaning(out, line);
+    out += '\n';
   }
 }
 
@@ -139,17 +176,36 @@ void SourcesSection(const CheckReport& report, std::string& out) {
 void RulesSection(const CheckReport& report, std::string& out) {
   out += "\nRules\n";
   if (report.rules.empty()) out += "  none read\n";
+  // Each rule appended in place, the sources' labels made once: many rules make few strings.
+  std::vector<std::string> labels;
+  for (int source = 0; source <= static_cast<int>(report.sources.size()); ++source) {
+    labels.push_back(SourceLabel(report, source));
+  }
   for (const RuleReport& rule : report.rules) {
     const MappingRule& r = rule.rule;
-    out +=
-        "  rule " + std::to_string(rule.number) + ", " + LineOf(report, rule.lines.lines[0]) + ": ";
+    out += "  rule ";
+    AppendDecimal(out, rule.number);
+    out += ", line ";
+    AppendDecimal(out, report.positions.At(report.analysis.lines[rule.lines.lines[0]].begin).line);
+    out += ": ";
     if (!rule.converted) {
       out += "a number does not convert\n";
       continue;
     }
-    out += "tables " + std::to_string(r.first_table) + "-" + std::to_string(r.last_table) +
-           ", colours " + std::to_string(r.first_colour) + "-" + std::to_string(r.last_colour) +
-           " from " + SourceLabel(report, r.source);
+    out += "tables ";
+    AppendDecimal(out, r.first_table);
+    out += '-';
+    AppendDecimal(out, r.last_table);
+    out += ", colours ";
+    AppendDecimal(out, r.first_colour);
+    out += '-';
+    AppendDecimal(out, r.last_colour);
+    out += " from ";
+    if (r.source >= 0 && static_cast<std::size_t>(r.source) < labels.size()) {
+      out += labels[static_cast<std::size_t>(r.source)];
+    } else {
+      out += SourceLabel(report, r.source);
+    }
     const RuleCoverage& covered = rule.coverage;
     if (!rule.source_exists) {
       out += "; not entered: no such source\n";
@@ -159,7 +215,8 @@ void RulesSection(const CheckReport& report, std::string& out) {
       out += "; not entered: outside the grid\n";
       continue;
     }
-    out += "; " + CellsText(covered);
+    out += "; ";
+    out += CellsText(covered);
     if (r.IsEmpty()) out += "; empty (a reversed range)";
     if (covered.cells_outside > 0) {
       out += covered.cells_set > 0
@@ -170,7 +227,8 @@ void RulesSection(const CheckReport& report, std::string& out) {
       out += "; hidden by rule";
       out += covered.hidden_by.size() == 1 ? " " : "s ";
       for (std::size_t i = 0; i < covered.hidden_by.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + std::to_string(covered.hidden_by[i]);
+        if (i > 0) out += ", ";
+        AppendDecimal(out, covered.hidden_by[i]);
       }
     }
     out += "\n";

@@ -1,5 +1,6 @@
 #include "check/tranmap_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -34,16 +35,28 @@ std::string RecipeText(const TranslucencyExplanation& e) {
 
 }  // namespace
 
-std::optional<TableFile> ReadTableFile(const ColormapFile& file, const std::string& lump) {
-  if (lump.empty() && !file.HoldsTranslucencyTable()) return std::nullopt;
+std::optional<TableFile> ReadTableFile(const ColormapFile& file,
+                                       const std::optional<std::string>& lump) {
+  const std::string wanted = lump ? LumpNameInCapitals(*lump) : std::string("TRANMAP");
+  if (!lump) {
+    if (!file.HoldsTranslucencyTable()) return std::nullopt;
+  } else if (file.form() == ColormapFile::Form::kArchive) {
+    // A named lump is a table where it is at least a table's size (which no colour map is);
+    // the table's reader refuses one of more. Any other goes to the colour maps' reader.
+    const auto found = std::find_if(file.entries().begin(), file.entries().end(),
+                                    [&](const LumpEntry& entry) { return entry.HasName(wanted); });
+    if (found == file.entries().end() || found->lump_size < kTranslucencySize) return std::nullopt;
+  } else if (file.form() != ColormapFile::Form::kBareTable) {
+    return std::nullopt;
+  }
   TableFile result;
-  result.table = file.ReadTranslucencyTable(lump.empty() ? "TRANMAP" : lump);
+  result.table = file.ReadTranslucencyTable(wanted);
   if (file.form() != ColormapFile::Form::kArchive) {
     result.source = "a bare 65,536-byte lump";
     return result;
   }
   result.archive = true;
-  result.source = "lump " + (lump.empty() ? std::string("TRANMAP") : lump) + " of a WAD archive";
+  result.source = "lump " + wanted + " of a WAD archive";
   if (const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn)) {
     result.own_palette = own->palette;
   }

@@ -26,12 +26,14 @@ struct TableFile {
   std::optional<Colormap> own_colormap;  // an archive's COLORMAP, named by --lump beside it
 };
 
-// The table of `file`: the lump `lump` names (in capitals), or where it is empty a bare table
-// or an archive's TRANMAP where it holds no COLORMAP (ColormapFile::HoldsTranslucencyTable);
-// nothing where `lump` is empty and the file is read as a colour map. Fails as
+// The table of `file`: the lump `lump` names (letter case aside) where it has at least 65,536
+// bytes, or without a name a bare table or an archive's TRANMAP where it holds no COLORMAP
+// (ColormapFile::HoldsTranslucencyTable); nothing where the file is read as a colour map (a
+// named lump shorter than a table, or missing, or named in a bare colour map). Fails as
 // ColormapFile::ReadTranslucencyTable does, and as the archive's own palette and COLORMAP
 // fail to be read.
-std::optional<TableFile> ReadTableFile(const ColormapFile& file, const std::string& lump);
+std::optional<TableFile> ReadTableFile(const ColormapFile& file,
+                                       const std::optional<std::string>& lump);
 
 struct TranmapReport {
   std::string file;          // the name as given

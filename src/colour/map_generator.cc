@@ -1,7 +1,14 @@
 #include "colour/map_generator.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "colour/monotone_search.h"
@@ -10,20 +17,87 @@
 namespace radeziz::colour {
 namespace {
 
-// Measured on Freedoom's palette: 1 thread 3.7 ms a run, 2 3.2, 4 2.8, 8 3.0.
-constexpr unsigned kCheapThreads = 4;
+// Measured on Freedoom's palette with the search below, for the reference rule: one thread is
+// as fast as several, which cost a dozen system calls each to start and end.
+constexpr unsigned kCheapThreads = 1;
 
 unsigned ThreadCount(unsigned asked, const MapRule& rule) {
   if (asked != 0) return asked;
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-  // A pruned nearest search in RGB or OKLab takes microseconds a column, so that starting more
-  // threads than a few costs more than it saves.
-  if (rule.metric != Metric::kCiede2000 && !rule.monotone) return std::min(cores, kCheapThreads);
-  return cores;
+  // A pruned nearest search in RGB or OKLab takes microseconds a column: one thread does the
+  // whole map in about the time it takes to start others (and asks no core count).
+  if (rule.metric != Metric::kCiede2000 && !rule.monotone) return kCheapThreads;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
 }
 
 std::size_t Cell(int table, int colour) {
   return static_cast<std::size_t>(table) * kColourCount + static_cast<std::size_t>(colour);
+}
+
+// The best monotone column of tables 0 to 31 for a colour (see monotone_search.h), as palette
+// indices. Only the candidates that can lie on it are weighed, which keeps it exact: with m[t]
+// the least distance in table t, any column through candidate k in table t totals at least
+// d[t][k] + the sum of m[s] over the other tables, so once a monotone column of total U is
+// known, a candidate with d[t][k] > m[t] + (U - the sum of all m) can lie on no column as good.
+// Such a candidate's distance is left out (infinite), most of them without being computed, the
+// ordering axis bounding them; a candidate left out of every table leaves the search.
+std::array<int, kLightTableCount> MonotoneColumn(const MatchSpace& space, const RgbValue& rgb,
+                                                 const MapRule& rule,
+                                                 const std::vector<double>& lightness) {
+  const std::vector<int>& candidates = space.candidates();
+  const std::size_t count = candidates.size();
+  std::array<MatchPoint, kLightTableCount> targets;
+  std::array<double, kLightTableCount> least{};
+  // A monotone column: the nearest candidate in each table, or the choice of the table above
+  // where the nearest is lighter than that.
+  int hint = -1;
+  double least_total = 0;
+  double column_total = 0;
+  std::size_t above = 0;
+  for (int table = 0; table < kLightTableCount; ++table) {
+    const std::size_t t = static_cast<std::size_t>(table);
+    targets[t] = space.PointOf(LightTarget(rgb, rule, table));
+    hint = space.Nearest(targets[t], &least[t], hint);
+    const std::size_t position = static_cast<std::size_t>(
+        std::lower_bound(candidates.begin(), candidates.end(), hint) - candidates.begin());
+    least_total += least[t];
+    if (table > 0 && lightness[position] > lightness[above]) {
+      column_total += space.Distance(targets[t], candidates[above]);
+    } else {
+      above = position;
+      column_total += least[t];
+    }
+  }
+  // The margin covers the rounding of the sums, so that a column the search would find as
+  // good, computed as it computes, is never left out (nor one tied with the best by rounding,
+  // even where the nearest candidates make a monotone column themselves).
+  const double slack = column_total - least_total + 1e-9 * (1 + column_total);
+  std::vector<double> distances(kLightTableCount * count);
+  std::vector<bool> weighed(count, false);
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    const std::span<double> row(distances.data() + t * count, count);
+    space.DistancesWithin(targets[t], least[t] + slack, row);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (row[k] != INFINITY) weighed[k] = true;
+    }
+  }
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (weighed[k]) kept.push_back(k);
+  }
+  std::vector<double> kept_distances;
+  kept_distances.reserve(kLightTableCount * kept.size());
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    for (std::size_t k : kept) kept_distances.push_back(distances[t * count + k]);
+  }
+  std::vector<double> kept_lightness;
+  for (std::size_t k : kept) kept_lightness.push_back(lightness[k]);
+  const std::vector<int> chosen =
+      BestMonotoneColumn(kept_distances, kLightTableCount, kept_lightness);
+  std::array<int, kLightTableCount> column{};
+  for (std::size_t t = 0; t < column.size(); ++t) {
+    column[t] = candidates[kept[static_cast<std::size_t>(chosen[t])]];
+  }
+  return column;
 }
 
 }  // namespace
@@ -36,17 +110,16 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
   // index in every light table. `same_as` sends each column to the first of its colour.
   std::vector<int> columns;
   std::vector<int> same_as(kColourCount);
+  std::unordered_map<std::uint32_t, int> first_of;  // by the colour's 24 bits
   for (int colour = 0; colour < kColourCount; ++colour) {
     same_as[colour] = colour;
     if (rule.keep.test(static_cast<std::size_t>(colour))) continue;
-    const RgbValue rgb = PaletteRgb(palette, colour);
-    for (int earlier : columns) {
-      if (PaletteRgb(palette, earlier) == rgb) {
-        same_as[colour] = earlier;
-        break;
-      }
-    }
-    if (same_as[colour] == colour) columns.push_back(colour);
+    const std::size_t at = static_cast<std::size_t>(colour) * 3;
+    const std::uint32_t bits =
+        std::uint32_t{palette[at]} << 16 | std::uint32_t{palette[at + 1]} << 8 | palette[at + 2];
+    const auto [first, added] = first_of.try_emplace(bits, colour);
+    same_as[colour] = first->second;
+    if (added) columns.push_back(colour);
   }
 
   // Table 32's targets depend only on the luma.
@@ -79,24 +152,17 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
     const int colour = columns[static_cast<std::size_t>(item)];
     const RgbValue rgb = PaletteRgb(palette, colour);
     if (!rule.monotone) {
+      // Each table's choice is near the next one's target, which it bounds at once.
+      int hint = -1;
       for (int table = 0; table < kLightTableCount; ++table) {
-        map[Cell(table, colour)] =
-            static_cast<std::uint8_t>(space.Nearest(space.PointOf(LightTarget(rgb, rule, table))));
+        hint = space.Nearest(space.PointOf(LightTarget(rgb, rule, table)), nullptr, hint);
+        map[Cell(table, colour)] = static_cast<std::uint8_t>(hint);
       }
       return;
     }
-    std::vector<double> distances(kLightTableCount * candidates.size());
+    const std::array<int, kLightTableCount> chosen = MonotoneColumn(space, rgb, rule, lightness);
     for (int table = 0; table < kLightTableCount; ++table) {
-      const MatchPoint target = space.PointOf(LightTarget(rgb, rule, table));
-      double* row = distances.data() + static_cast<std::size_t>(table) * candidates.size();
-      for (std::size_t k = 0; k < candidates.size(); ++k) {
-        row[k] = space.Distance(target, candidates[k]);
-      }
-    }
-    const std::vector<int> chosen = BestMonotoneColumn(distances, kLightTableCount, lightness);
-    for (int table = 0; table < kLightTableCount; ++table) {
-      map[Cell(table, colour)] = static_cast<std::uint8_t>(
-          candidates[static_cast<std::size_t>(chosen[static_cast<std::size_t>(table)])]);
+      map[Cell(table, colour)] = static_cast<std::uint8_t>(chosen[static_cast<std::size_t>(table)]);
     }
   };
   ShareWork(column_count + static_cast<int>(lumas.size()), ThreadCount(threads, rule), work);

@@ -41,6 +41,8 @@ MatchSpace::MatchSpace(PaletteView palette, Metric metric, const IndexSet& candi
   for (int index : by_key_) {
     keys_.push_back(colours_[static_cast<std::size_t>(index)].key);
     key_points_.push_back(colours_[static_cast<std::size_t>(index)]);
+    key_positions_.push_back(static_cast<int>(
+        std::lower_bound(candidates_.begin(), candidates_.end(), index) - candidates_.begin()));
   }
 }
 
@@ -99,37 +101,92 @@ double BoundIn(double gap) {
 
 template <Metric kMetric>
 int MatchSpace::Search(const MatchPoint& target, int hint, double* distance) const {
+  const double* keys = keys_.data();
+  const MatchPoint* points = key_points_.data();
+  const int* indices = by_key_.data();
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(keys_.size());
+  const std::ptrdiff_t start = std::lower_bound(keys, keys + count, target.key) - keys;
+  // The search starts from a candidate likely to be near, so that the bound is tight at once:
+  // the hint (the choice of the table above), or else the next one along the axis.
   int best = -1;
-  double best_distance = 0;
-  // A hint near the answer (the choice of the table above) makes the bound tight at once.
+  double best_distance = INFINITY;
   if (hint >= 0) {
     best = hint;
     best_distance = DistanceIn<kMetric>(target, colours_[static_cast<std::size_t>(hint)]);
+  } else {
+    const std::ptrdiff_t place = start < count ? start : start - 1;
+    best = indices[place];
+    best_distance = DistanceIn<kMetric>(target, points[place]);
   }
-  // Outward from the target's place on the axis, nearer keys first, until the bound on both
-  // sides passes the best distance. The margin keeps every candidate that rounding could make
-  // equal to the best, so that the lowest index still wins a tie.
-  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(keys_.size());
-  std::ptrdiff_t above = std::lower_bound(keys_.begin(), keys_.end(), target.key) - keys_.begin();
-  std::ptrdiff_t below = above - 1;
-  while (below >= 0 || above < count) {
-    const double below_gap = below >= 0 ? target.key - keys_[below] : INFINITY;
-    const double above_gap = above < count ? keys_[above] - target.key : INFINITY;
-    const bool take_below = below_gap <= above_gap;
-    if (best >= 0 && BoundIn<kMetric>(take_below ? below_gap : above_gap) >
-                         best_distance + 1e-9 * (1 + best_distance)) {
-      break;  // the nearer side is past the bound, and so is the farther
-    }
-    const std::size_t place = static_cast<std::size_t>(take_below ? below-- : above++);
-    const int index = by_key_[place];
-    const double d = DistanceIn<kMetric>(target, key_points_[place]);
-    if (best < 0 || d < best_distance || (d == best_distance && index < best)) {
+  // No candidate farther along the axis than this can be as near as the best. The margin keeps
+  // every candidate that rounding could make equal to the best, so that the lowest index still
+  // wins a tie.
+  double limit = best_distance + 1e-9 * (1 + best_distance);
+  auto consider = [&](std::ptrdiff_t place) {
+    const double d = DistanceIn<kMetric>(target, points[place]);
+    const int index = indices[place];
+    if (d < best_distance || (d == best_distance && index < best)) {
       best = index;
       best_distance = d;
+      limit = best_distance + 1e-9 * (1 + best_distance);
     }
+  };
+  if constexpr (kMetric == Metric::kCiede2000) {
+    // A distance costs far more than a step: nearer keys first, from both sides in turn, so
+    // that the limit tightens as early as it can.
+    std::ptrdiff_t above = start;
+    std::ptrdiff_t below = start - 1;
+    for (;;) {
+      const double below_gap = below >= 0 ? target.key - keys[below] : INFINITY;
+      const double above_gap = above < count ? keys[above] - target.key : INFINITY;
+      const bool take_below = below_gap <= above_gap;
+      if (BoundIn<kMetric>(take_below ? below_gap : above_gap) > limit) break;
+      consider(take_below ? below-- : above++);
+    }
+    if (distance != nullptr) *distance = best_distance;
+    return best;
+  }
+  // Outward from the target's place on the axis, each side until the bound passes the limit.
+  for (std::ptrdiff_t place = start; place < count; ++place) {
+    if (BoundIn<kMetric>(keys[place] - target.key) > limit) break;
+    consider(place);
+  }
+  for (std::ptrdiff_t place = start - 1; place >= 0; --place) {
+    if (BoundIn<kMetric>(target.key - keys[place]) > limit) break;
+    consider(place);
   }
   if (distance != nullptr) *distance = best_distance;
   return best;
+}
+
+template <Metric kMetric>
+void MatchSpace::Within(const MatchPoint& target, double limit, std::span<double> row) const {
+  std::fill(row.begin(), row.end(), INFINITY);
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(keys_.size());
+  const std::ptrdiff_t start =
+      std::lower_bound(keys_.begin(), keys_.end(), target.key) - keys_.begin();
+  for (std::ptrdiff_t place = start; place < count; ++place) {
+    if (BoundIn<kMetric>(keys_[place] - target.key) > limit) break;
+    row[static_cast<std::size_t>(key_positions_[place])] =
+        DistanceIn<kMetric>(target, key_points_[place]);
+  }
+  for (std::ptrdiff_t place = start - 1; place >= 0; --place) {
+    if (BoundIn<kMetric>(target.key - keys_[place]) > limit) break;
+    row[static_cast<std::size_t>(key_positions_[place])] =
+        DistanceIn<kMetric>(target, key_points_[place]);
+  }
+}
+
+void MatchSpace::DistancesWithin(const MatchPoint& target, double limit,
+                                 std::span<double> row) const {
+  switch (metric_) {
+    case Metric::kRgb:
+      return Within<Metric::kRgb>(target, limit, row);
+    case Metric::kCiede2000:
+      return Within<Metric::kCiede2000>(target, limit, row);
+    case Metric::kOklab:
+      return Within<Metric::kOklab>(target, limit, row);
+  }
 }
 
 int MatchSpace::Nearest(const MatchPoint& target, double* distance, int hint) const {

@@ -63,6 +63,11 @@ class MatchSpace {
   // the search faster.
   int Nearest(const MatchPoint& target, double* distance = nullptr, int hint = -1) const;
 
+  // Fills `row`, by candidate position (the order of candidates()), with the distances of
+  // `target` from the candidates that the ordering axis alone does not put farther than
+  // `limit`, and the rest with INFINITY. Every candidate within `limit` gets its distance.
+  void DistancesWithin(const MatchPoint& target, double limit, std::span<double> row) const;
+
   // The candidates in index order.
   const std::vector<int>& candidates() const { return candidates_; }
 
@@ -72,6 +77,8 @@ class MatchSpace {
  private:
   template <Metric kMetric>
   int Search(const MatchPoint& target, int hint, double* distance) const;
+  template <Metric kMetric>
+  void Within(const MatchPoint& target, double limit, std::span<double> row) const;
 
   Metric metric_;
   std::vector<MatchPoint> colours_;  // all 256, by index
@@ -80,6 +87,7 @@ class MatchSpace {
   std::vector<int> by_key_;
   std::vector<double> keys_;
   std::vector<MatchPoint> key_points_;
+  std::vector<int> key_positions_;  // the candidate position of each
 };
 
 }  // namespace radeziz::colour

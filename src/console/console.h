@@ -3,8 +3,11 @@
 // one) and end lines with carriage return and line feed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,25 @@ bool NeedsLineEndFirst(int width, int pos, std::size_t length);
 // The characters that stand for a number: sign or blank, digits, one trailing blank.
 std::string NumberText(std::int32_t value);
 
+// The characters of NumberText, held in place so that printing a number allocates nothing.
+class NumberChars {
+ public:
+  explicit NumberChars(std::int32_t value);
+  std::string_view view() const {
+    return std::string_view(chars_.data() + start_, chars_.size() - start_);
+  }
+
+ private:
+  std::array<char, 12> chars_;  // sign or blank, at most 10 digits, blank
+  std::size_t start_;           // the first character in chars_
+};
+
+// One piece of a line for Console::PrintPieces: `text` followed by `more`, fitted as one.
+struct ConsolePiece {
+  std::string_view text;
+  std::string_view more = {};
+};
+
 class Console {
  public:
   Console(Terminal& terminal, OutputTarget target, int width);
@@ -43,6 +65,10 @@ class Console {
   // Prints `text` followed by `more` as one piece, as if they were one string.
   void PrintText(std::string_view text, std::string_view more, bool line_end);
   void PrintNumber(std::int32_t value, bool line_end);
+  // Prints the pieces in turn, exactly as as many PrintText calls would (the last one ending
+  // the line when `line_end`). A line of many short pieces, such as a rule's echo, usually
+  // fits on the rest of the line as a whole, and is then appended at once.
+  void PrintPieces(std::span<const ConsolePiece> pieces, bool line_end);
   // Writes text as it stands, outside the fit rule (the failure report and the prompt).
   void WriteUnfitted(std::string_view text);
   // Hands everything held back to standard output.
@@ -64,8 +90,15 @@ class Console {
   Terminal* terminal_;
   OutputTarget target_;
   int width_;
+  // Holds back `text` for standard output. The buffer is the console's own, grown as a string
+  // would grow, so that the many short pieces of a line are copied without a call each.
+  void Hold(std::string_view text);
+  void Reserve(std::size_t size);
+
   int pos_ = 0;  // characters already on the current line (on a display, its current row)
-  std::string pending_;
+  std::unique_ptr<char[]> held_;
+  std::size_t held_size_ = 0;
+  std::size_t held_capacity_ = 0;
 };
 
 }  // namespace radeziz

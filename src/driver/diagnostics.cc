@@ -1,8 +1,8 @@
 #include "driver/diagnostics.h"
 
 #include "base/words.h"
-#include "driver/nearest_names.h"
 #include "files/atomic_file.h"
+#include "job/nearest_names.h"
 #include "script/script_layout.h"
 #include "script/script_reader.h"
 #include "wad/colormap_format.h"
@@ -31,30 +31,25 @@ std::string FileRole(int file_number) {
 std::string SourcePrefix(const RunContext& context, std::size_t wad_number) {
   const WadList& wad_list = context.result.wad_list;
   if (wad_number >= wad_list.size()) return PlacePrefix(context);
-  std::uint64_t line = wad_list[wad_number].script_line;
-  return line == 0 ? PlacePrefix(context) : PlacePrefix(context, line);
+  const std::optional<std::size_t> mark = wad_list[wad_number].script_mark;
+  if (!mark || context.script == nullptr) return PlacePrefix(context);
+  return PlacePrefix(context, context.script->MarkedLineNumber(*mark));
 }
 
-// " (did you mean 'freedoom1.wad'?)" for a source name that names no file, when its folder
-// holds a name close to it; the names are written as the script would write them.
-std::string NearestNamesHint(const WadListEntry& source, FileReader& files) {
-  std::size_t slash = source.path.rfind('/');
-  if (slash == std::string::npos) return "";
-  std::size_t written_slash = source.name.find_last_of("/\\");
-  std::string folder_as_written =
-      written_slash == std::string::npos ? "" : source.name.substr(0, written_slash + 1);
-  std::string written_part = source.name.substr(folder_as_written.size());
-  while (!written_part.empty() && written_part.back() == ' ') written_part.pop_back();
-  DirectoryListing listing = files.ListDirectory(slash == 0 ? "/" : source.path.substr(0, slash));
-  if (listing.error != IoError::kNone) return "";
-  std::vector<std::string> nearest = NearestNames(written_part, std::move(listing.names));
-  if (nearest.empty()) return "";
-  std::string hint = " (did you mean ";
-  for (std::size_t i = 0; i < nearest.size(); ++i) {
-    if (i > 0) hint += i + 1 == nearest.size() ? " or " : ", ";
-    hint += Quoted(folder_as_written + nearest[i]);
+// ", only the colour maps A and B between C_START and C_END, which radeziz does not read" for a
+// source that holds a Boom set instead of COLORMAP.
+std::string MarkedMapsText(const WadListEntry& source) {
+  const std::vector<std::string>& maps = source.marked_colormaps;
+  if (maps.empty()) return "";
+  std::string names;
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (i > 0) names += i + 1 == maps.size() ? " and " : ", ";
+    names += maps[i];
   }
-  return hint + "?)";
+  return std::string(maps.size() == 1 ? ", only the colour map " : ", only the colour maps ") +
+         names +
+         " between C_START and C_END, which radeziz does not read (its sources give "
+         "their COLORMAP)";
 }
 
 int WadCount(const RunContext& context) {
@@ -141,7 +136,8 @@ std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure) {
   return Prefix() + *text;
 }
 
-std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files) {
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files,
+                              Environment& environment) {
   const auto wad = static_cast<std::size_t>(wad_number);
   const WadListEntry& source = context.result.wad_list[wad];
   std::string subject = SourcePrefix(context, wad) + "source " + std::to_string(wad_number) + " " +
@@ -149,12 +145,14 @@ std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileRea
   switch (source.state) {
     case SourceState::kMissing:
       return subject + " does not exist, not even in another letter case" +
-             NearestNamesHint(source, files) + "; nothing was written";
+             NearestNamesHint(source.name, source.path, files, environment) +
+             "; nothing was written";
     case SourceState::kNotWad:
       return subject +
              " does not begin with IWAD or PWAD, so it is no WAD archive; nothing was written";
     case SourceState::kNoColormap:
-      return subject + " has no lump named COLORMAP in its directory; nothing was written";
+      return subject + " has no lump named COLORMAP in its directory" + MarkedMapsText(source) +
+             "; nothing was written";
     default:
       return subject + " was refused";
   }

@@ -35,8 +35,10 @@ std::optional<std::string> LeftBehindDiagnostic(const RunFailure& failure);
 std::string SaveWarningDiagnostic(const std::string& text);
 
 // The diagnostic line for the refusal of source `wad_number`. For a source that does not exist
-// it offers the nearest names in its folder, which it lists through `files`.
-std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files);
+// it offers the nearest names in its folder and the IWAD folders of `environment`, which it lists
+// through `files`; for a source without COLORMAP it names the colour maps of a Boom set.
+std::string RefusalDiagnostic(int wad_number, const RunContext& context, FileReader& files,
+                              Environment& environment);
 
 // A hint for a script with line feeds but no carriage return, which reads as one line.
 std::optional<std::string> LineEndHint(const RunContext& context);

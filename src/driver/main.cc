@@ -13,10 +13,11 @@
 namespace {
 
 int RadezizMain(int argc, char** argv) {
-  radeziz::PosixFileSystem files;
+  radeziz::PosixFileSystem file_system;
   radeziz::PosixTerminal terminal;
   radeziz::PosixBreakKey break_key;
-  radeziz::Platform platform{files, terminal, break_key};
+  radeziz::PosixEnvironment environment;
+  radeziz::Platform platform{file_system, terminal, break_key, environment};
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (auto request = radeziz::RequestOf(arguments); request != radeziz::CommandLineRequest::kRun) {
     return radeziz::AnswerRequest(request, terminal);

@@ -29,21 +29,23 @@ class RunObserver : public JobObserver {
 };
 
 // Says on standard error why a source was refused, and what may be behind it.
-void ExplainRefusal(const RunContext& context, Console& console, FileReader& reader) {
+void ExplainRefusal(const RunContext& context, Console& console, FileReader& reader,
+                    Environment& environment) {
   const WadList& wad_list = context.result.wad_list;
   for (std::size_t wad = 1; wad < wad_list.size(); ++wad) {
     SourceState state = wad_list[wad].state;
     if (state == SourceState::kLocated || state == SourceState::kNotReached) continue;
-    console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), context, reader));
+    console.WriteErrorLine(RefusalDiagnostic(static_cast<int>(wad), context, reader, environment));
   }
   if (auto hint = LineEndHint(context)) console.WriteErrorLine(*hint);
 }
 
 // The end of every run that does not fail; the job has closed every file.
-int EndRun(const RunContext& context, Console& console, FileReader& reader) {
+int EndRun(const RunContext& context, Console& console, FileReader& reader,
+           Environment& environment) {
   console.Flush();
   if (context.result.outcome == JobOutcome::kRefused) {
-    ExplainRefusal(context, console, reader);
+    ExplainRefusal(context, console, reader, environment);
     return kExitRefused;
   }
   return kExitComplete;
@@ -64,9 +66,9 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
   int status;
   {
     Console console = Console::ForTerminal(platform.terminal);
-    Job job(platform.files, console);
+    Job job(platform.file_system, console);
     RunObserver observer(job, console);
-    ArchiveFileSink sink(platform.files);
+    ArchiveFileSink sink(platform.file_system);
     const JobResult& result = job.Run(CommandLineText(arguments), sink, observer);
     const RunContext context = RunContext::Of(job);
     if (result.outcome == JobOutcome::kFailed) {
@@ -74,7 +76,7 @@ int Run(Platform& platform, const std::vector<std::string>& arguments) {
     } else {
       try {
         try {
-          status = EndRun(context, console, platform.files);
+          status = EndRun(context, console, platform.file_system, platform.environment);
           if (sink.warning()) console.WriteErrorLine(SaveWarningDiagnostic(*sink.warning()));
         } catch (const std::bad_alloc&) {
           Fail(FailureNumber::kOutOfMemory);

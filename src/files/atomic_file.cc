@@ -24,8 +24,8 @@ std::string PathIn(const std::string& directory, std::string_view file_name) {
 
 }  // namespace
 
-std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name) {
-  return PathIn(files.CurrentDirectory(), file_name);
+std::string PathInCurrentDirectory(FileWriter& writer, std::string_view file_name) {
+  return PathIn(writer.CurrentDirectory(), file_name);
 }
 
 std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_name) {
@@ -43,10 +43,10 @@ void FailOnError(IoError error, const std::string& what, CallSite where = {}) {
 // An open handle, closed when it goes unless it was closed before.
 class OwnedHandle {
  public:
-  OwnedHandle(FileWriter& files, FileHandle handle, std::string path)
-      : files_(files), handle_(handle), path_(std::move(path)) {}
+  OwnedHandle(FileWriter& writer, FileHandle handle, std::string path)
+      : writer_(writer), handle_(handle), path_(std::move(path)) {}
   ~OwnedHandle() {
-    if (handle_ != kNoHandle) files_.Close(handle_);
+    if (handle_ != kNoHandle) writer_.Close(handle_);
   }
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
@@ -54,13 +54,13 @@ class OwnedHandle {
   FileHandle get() const { return handle_; }
   // A failing close is a failure of the write; `note` is added to what is said of the file.
   void Close(const std::string& note = "") {
-    FailOnError(files_.Close(std::exchange(handle_, kNoHandle)),
+    FailOnError(writer_.Close(std::exchange(handle_, kNoHandle)),
                 "cannot close " + Quoted(path_) + note);
   }
   const std::string& path() const { return path_; }
 
  private:
-  FileWriter& files_;
+  FileWriter& writer_;
   FileHandle handle_;
   std::string path_;
 };
@@ -68,12 +68,12 @@ class OwnedHandle {
 // A file being written under a temporary name; removed again unless it was committed.
 class TemporaryFile {
  public:
-  TemporaryFile(FileWriter& files, FileHandle handle, std::string path)
-      : files_(files), handle_(files, handle, path), path_(std::move(path)) {}
+  TemporaryFile(FileWriter& writer, FileHandle handle, std::string path)
+      : writer_(writer), handle_(writer, handle, path), path_(std::move(path)) {}
   // The name goes first; the handle, if still open, is closed after it. Only a way out that
   // bypassed Discard gets here with the file still there.
   ~TemporaryFile() {
-    if (!committed_ && !discarded_) files_.Remove(path_);
+    if (!committed_ && !discarded_) writer_.Remove(path_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -85,14 +85,14 @@ class TemporaryFile {
   // nothing else will tell the user of it.
   void Discard(RunFailure& failure) {
     discarded_ = true;
-    IoError error = files_.Remove(path_);
+    IoError error = writer_.Remove(path_);
     if (error == IoError::kNone || error == IoError::kNoEntry) return;
     failure.detail.left_behind = path_;
     failure.detail.left_behind_text = SystemErrorText(error);
   }
 
  private:
-  FileWriter& files_;
+  FileWriter& writer_;
   OwnedHandle handle_;
   std::string path_;
   bool committed_ = false;
@@ -132,9 +132,9 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Writes `bytes` from the start of the file; `what` is said of the file when it fails.
-void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std::uint8_t> bytes,
+void WriteAll(FileWriter& writer, const OwnedHandle& handle, std::span<const std::uint8_t> bytes,
               const std::string& what) {
-  TransferResult written = files.WriteAt(handle.get(), bytes, 0);
+  TransferResult written = writer.WriteAt(handle.get(), bytes, 0);
   FailOnError(written.error, "cannot write " + what);
   // A write cut short has met the end of the disk or of the file size limit.
   if (written.count < bytes.size()) FailOnError(IoError::kNoSpace, "cannot write " + what);
@@ -143,50 +143,50 @@ void WriteAll(FileWriter& files, const OwnedHandle& handle, std::span<const std:
 // Rewrites an existing file where it stands, for a directory that takes no new file. The room
 // for every byte is made sure of before the first one changes, so a full disk or a size limit
 // leaves the file as it was; a failure after that may leave it part new and part old.
-void RewriteInPlace(FileWriter& files, const std::string& path,
+void RewriteInPlace(FileWriter& writer, const std::string& path,
                     std::span<const std::uint8_t> bytes) {
-  OpenResult opened = files.OpenForWriting(path);
+  OpenResult opened = writer.OpenForWriting(path);
   FailOnError(opened.error, "cannot open " + Quoted(path) + " to rewrite it in place");
-  OwnedHandle handle(files, opened.handle, path);
-  FailOnError(files.Reserve(handle.get(), static_cast<std::int64_t>(bytes.size())),
+  OwnedHandle handle(writer, opened.handle, path);
+  FailOnError(writer.Reserve(handle.get(), static_cast<std::int64_t>(bytes.size())),
               "cannot make room to rewrite " + Quoted(path) + " in place (it is left as it was)");
   const std::string damaged = " (rewritten in place, it may now be part new and part old)";
-  WriteAll(files, handle, bytes, Quoted(path) + damaged);
-  FailOnError(files.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
+  WriteAll(writer, handle, bytes, Quoted(path) + damaged);
+  FailOnError(writer.Truncate(handle.get(), static_cast<std::int64_t>(bytes.size())),
               "cannot cut " + Quoted(path) + " to its new length" + damaged);
-  FailOnError(files.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk" + damaged);
+  FailOnError(writer.Sync(handle.get()), "cannot flush " + Quoted(path) + " to the disk" + damaged);
   handle.Close(damaged);
 }
 
 // Writes, flushes and renames the temporary file over `path`; returns the warning of a
 // temporary name that stays (see ReplaceFile).
-std::optional<std::string> CommitTemporary(FileWriter& files, TemporaryFile& temporary,
+std::optional<std::string> CommitTemporary(FileWriter& writer, TemporaryFile& temporary,
                                            const FileStatus& existing, const std::string& path,
                                            std::span<const std::uint8_t> bytes) {
   if (existing.kind == FileKind::kRegular) {
     // The owner first: a change of owner may clear the set-user and set-group bits. A process
     // that may not give the file away (an ordinary user's) leaves it its own.
-    IoError owned = files.SetOwner(temporary.handle().get(), existing.owner, existing.group);
+    IoError owned = writer.SetOwner(temporary.handle().get(), existing.owner, existing.group);
     if (owned != IoError::kAccessDenied) {
       FailOnError(owned, "cannot give " + Quoted(temporary.path()) + " the owner and group of " +
                              Quoted(path));
     }
-    FailOnError(files.SetPermissions(temporary.handle().get(), existing.permissions),
+    FailOnError(writer.SetPermissions(temporary.handle().get(), existing.permissions),
                 "cannot give " + Quoted(temporary.path()) + " the permissions of " + Quoted(path));
   }
-  WriteAll(files, temporary.handle(), bytes, Quoted(temporary.path()));
-  FailOnError(files.Sync(temporary.handle().get()),
+  WriteAll(writer, temporary.handle(), bytes, Quoted(temporary.path()));
+  FailOnError(writer.Sync(temporary.handle().get()),
               "cannot flush " + Quoted(temporary.path()) + " to the disk");
   temporary.handle().Close();
   if (existing.kind != FileKind::kMissing) {
-    FailOnError(files.Rename(temporary.path(), path),
+    FailOnError(writer.Rename(temporary.path(), path),
                 "cannot rename " + Quoted(temporary.path()) + " to " + Quoted(path));
     temporary.Commit();
     return std::nullopt;
   }
   // The name was free when it was looked at; a file that took it since (another program's)
   // is not replaced.
-  const RenameResult renamed = files.RenameNoReplace(temporary.path(), path);
+  const RenameResult renamed = writer.RenameNoReplace(temporary.path(), path);
   if (renamed.error == IoError::kExists) {
     Fail(FailureNumber::kPathFileAccessError,
          FailureDetail::Explaining("cannot rename " + Quoted(temporary.path()) + " to " +
@@ -213,13 +213,13 @@ std::optional<std::string> LeftBehindText(const FailureDetail& detail) {
          " was left behind: " + detail.left_behind_text;
 }
 
-std::optional<std::string> ReplaceFile(FileWriter& files, const std::string& path,
+std::optional<std::string> ReplaceFile(FileWriter& writer, const std::string& path,
                                        std::span<const std::uint8_t> bytes) {
-  const FileStatus existing = files.Status(path);
+  const FileStatus existing = writer.Status(path);
   FailIfUnreplaceable(existing, path);
   if (existing.kind == FileKind::kRegular && existing.links > 1) {
     // A new file under this name would leave the other names with the old bytes.
-    RewriteInPlace(files, path, bytes);
+    RewriteInPlace(writer, path, bytes);
     return std::nullopt;
   }
 
@@ -228,23 +228,23 @@ std::optional<std::string> ReplaceFile(FileWriter& files, const std::string& pat
   std::string temporary_path;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_path =
-        path + ".tmp" + std::to_string(files.ProcessId()) + "-" + std::to_string(attempt);
-    created = files.CreateNew(temporary_path);
+        path + ".tmp" + std::to_string(writer.ProcessId()) + "-" + std::to_string(attempt);
+    created = writer.CreateNew(temporary_path);
     if (created.error != IoError::kExists) break;
   }
   if (created.error != IoError::kNone) {
     bool directory_refused =
         created.error == IoError::kAccessDenied || created.error == IoError::kReadOnlyFileSystem;
     if (directory_refused && existing.kind == FileKind::kRegular) {
-      RewriteInPlace(files, path, bytes);
+      RewriteInPlace(writer, path, bytes);
       return std::nullopt;
     }
     FailToCreateTemporary(created.error, path);
   }
 
-  TemporaryFile temporary(files, created.handle, temporary_path);
+  TemporaryFile temporary(writer, created.handle, temporary_path);
   try {
-    return CommitTemporary(files, temporary, existing, path, bytes);
+    return CommitTemporary(writer, temporary, existing, path, bytes);
   } catch (RunFailure& failure) {
     temporary.Discard(failure);
     throw;

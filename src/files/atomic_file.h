@@ -17,7 +17,7 @@ namespace radeziz {
 
 // The absolute name of `file_name` in the current directory; fails with kPathNotFound when the
 // current directory cannot be told.
-std::string PathInCurrentDirectory(FileWriter& files, std::string_view file_name);
+std::string PathInCurrentDirectory(FileWriter& writer, std::string_view file_name);
 std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_name);
 
 // Replaces the file `path` by `bytes`. An existing file keeps its permission bits, and its
@@ -35,7 +35,7 @@ std::string PathInCurrentDirectory(FileReader& reader, std::string_view file_nam
 // removed after it, that name stays as a second name of the new file ("the temporary file
 // 'NAME' stays as a second name of 'PATH': it could not be removed (REASON)"). Nothing
 // otherwise.
-[[nodiscard]] std::optional<std::string> ReplaceFile(FileWriter& files, const std::string& path,
+[[nodiscard]] std::optional<std::string> ReplaceFile(FileWriter& writer, const std::string& path,
                                                      std::span<const std::uint8_t> bytes);
 
 // Fails as ReplaceFile(path) would for what can be seen without writing anything: a look at

@@ -1,6 +1,7 @@
 #include "files/file_name.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "base/failure.h"
@@ -12,9 +13,20 @@ namespace {
 // The wildcards and the shell's redirections, the quote and the comma that end a script's name,
 // and the colon of a drive letter. '+', '[', ']', ';' and '=' are ordinary in Linux names
 // ("mods+extras", "job[1].hb").
-bool IsRefusedCharacter(unsigned char c) {
-  static constexpr std::string_view kRefused = "*?\",:<>|";
-  return c < 32 || kRefused.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<bool, 256> kRefusedCharacters = [] {
+  std::array<bool, 256> refused{};
+  for (int c = 0; c < 32; ++c) refused[static_cast<std::size_t>(c)] = true;
+  for (char c : std::string_view("*?\",:<>|")) refused[static_cast<unsigned char>(c)] = true;
+  return refused;
+}();
+
+bool IsRefusedCharacter(unsigned char c) { return kRefusedCharacters[c]; }
+
+// A name of a folder as getcwd gives it: absolute, with no empty part ("//") and no "/" at
+// its end (the root aside), so that it stands as the resolving would write it.
+bool IsPlainAbsolute(std::string_view folder) {
+  return !folder.empty() && folder.front() == '/' && folder.back() != '/' &&
+         folder.find("//") == std::string_view::npos;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -37,12 +49,6 @@ std::vector<std::string> SplitParts(std::string_view path) {
     start = slash + 1;
   }
   return parts;
-}
-
-std::string JoinParts(const std::vector<std::string>& parts) {
-  std::string path;
-  for (const std::string& part : parts) path += "/" + part;
-  return path.empty() ? "/" : path;
 }
 
 [[noreturn]] void Refuse(FailureNumber number, std::string why, const CallSite& where) {
@@ -73,9 +79,10 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   }
 
   // Any number of dots, also at the start (a hidden file); only a blank may not begin a part.
-  std::vector<std::string> given = SplitParts(has_drive ? written.substr(2) : written);
-  for (const std::string& part : given) {
-    if (part.front() == ' ') {
+  const std::string_view given = std::string_view(written).substr(has_drive ? 2 : 0);
+  for (std::size_t at = 0; (at = given.find_first_not_of('/', at)) != std::string_view::npos;
+       at = given.find('/', at)) {
+    if (given[at] == ' ') {
       refuse(FailureNumber::kBadFileName, "a part of a name may not begin with a blank");
     }
   }
@@ -84,18 +91,40 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
     refuse(FailureNumber::kDeviceUnavailable, "drive letters such as 'C:' do not exist here");
   }
 
-  std::vector<std::string> resolved;
-  if (written.front() != '/') resolved = SplitParts(current_directory);
-  for (const std::string& part : given) {
-    if (part == ".") continue;
-    if (part == "..") {
-      if (resolved.empty()) refuse(FailureNumber::kBadFileName, "'..' goes above the root");
-      resolved.pop_back();
-      continue;
+  // Built in one string, "/part" after "/part", without a list of parts: every source's name
+  // is resolved against the same current directory, and most are a single part.
+  std::string path;
+  path.reserve(current_directory.size() + given.size() + 1);
+  auto append_parts = [&path](std::string_view parts, bool resolve_dots) -> bool {
+    std::size_t start = 0;
+    while (start <= parts.size()) {
+      std::size_t slash = parts.find('/', start);
+      if (slash == std::string_view::npos) slash = parts.size();
+      const std::string_view part = parts.substr(start, slash - start);
+      start = slash + 1;
+      if (part.empty()) continue;
+      if (resolve_dots && part == ".") continue;
+      if (resolve_dots && part == "..") {
+        if (path.empty()) return false;
+        path.resize(path.rfind('/'));
+        continue;
+      }
+      path += '/';
+      path += part;
     }
-    resolved.push_back(part);
+    return true;
+  };
+  if (written.front() != '/') {
+    if (IsPlainAbsolute(current_directory)) {
+      path = current_directory;
+    } else {
+      append_parts(current_directory, false);
+    }
   }
-  std::string path = JoinParts(resolved);
+  if (!append_parts(given, true)) {
+    refuse(FailureNumber::kBadFileName, "'..' goes above the root");
+  }
+  if (path.empty()) path = "/";
   if (path.size() > kMaxResolvedNameLength) {
     refuse(FailureNumber::kBadFileName,
            "the name is longer than " + std::to_string(kMaxResolvedNameLength) + " characters");
@@ -103,15 +132,29 @@ std::string ResolveFileName(std::string_view name, const std::string& current_di
   return path;
 }
 
-LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
+LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path) {
+  const std::vector<std::string> parts = SplitParts(path);
   std::string found;
-  for (const std::string& part : SplitParts(path)) {
+  std::size_t first = 0;
+  // The folders of the name looked at as written in one step: where they exist so, each of them
+  // would be found as written part by part (the last part of every leading path exists), and a
+  // missing file costs one look at its folder rather than one at each folder up to the root.
+  if (parts.size() > 1) {
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+    if (reader.Status(folder).kind != FileKind::kMissing) {
+      found = std::move(folder);
+      first = parts.size() - 1;
+    }
+  }
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = found + "/" + part;
-    if (files.Status(exact).kind != FileKind::kMissing) {
+    if (reader.Status(exact).kind != FileKind::kMissing) {
       found = std::move(exact);
       continue;
     }
-    DirectoryListing listing = files.ListDirectory(found.empty() ? "/" : found);
+    DirectoryListing listing = reader.ListDirectory(found.empty() ? "/" : found);
     // A folder gone in the meantime holds no match; one that cannot be read is a failure.
     if (listing.error != IoError::kNone && listing.error != IoError::kNoEntry &&
         listing.error != IoError::kNoDirectory) {
@@ -129,13 +172,13 @@ LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path) {
   return {found, IoError::kNone};
 }
 
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path) {
-  OpenResult result = files.OpenForReading(path);
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path) {
+  OpenResult result = reader.OpenForReading(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
-  LetterCaseMatch match = FindByLetterCase(files, path);
+  LetterCaseMatch match = FindByLetterCase(reader, path);
   if (match.error != IoError::kNone) return {kNoHandle, match.error};
   if (!match.path || *match.path == path) return result;
-  return files.OpenForReading(*match.path);
+  return reader.OpenForReading(*match.path);
 }
 
 }  // namespace radeziz

@@ -28,10 +28,10 @@ struct LetterCaseMatch {
   std::optional<std::string> path;
   IoError error = IoError::kNone;
 };
-LetterCaseMatch FindByLetterCase(FileReader& files, const std::string& path);
+LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path);
 
 // Opens `path` for reading as written, or, when no file of that exact name exists, the one file
 // that matches it without regard to letter case.
-OpenResult OpenMatchingLetterCase(FileReader& files, const std::string& path);
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path);
 
 }  // namespace radeziz

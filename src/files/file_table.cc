@@ -29,7 +29,7 @@ void FailOnFileError(IoError error, int number, std::string_view name, const std
 
 }  // namespace
 
-FileTable::FileTable(FileReader& files) : files_(&files) {}
+FileTable::FileTable(FileReader& reader) : reader_(&reader) {}
 
 FileTable::~FileTable() { CloseAllFilesQuietly(); }
 
@@ -37,10 +37,10 @@ bool FileTable::IsOpen(int number) const {
   return IsValidNumber(number) && open_[number].has_value();
 }
 
-std::string FileTable::PrepareOpen(std::string_view name, int number, Location where) {
+const std::string& FileTable::PrepareOpen(std::string_view name, int number, Location where) {
   latest_path_.clear();
   if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
-  std::string current_directory = files_->CurrentDirectory();
+  std::string current_directory = reader_->CurrentDirectory();
   if (current_directory.empty()) {
     // Resolving against anything else, such as "/", would open another file.
     FailureDetail detail = FailureDetail::Explaining(
@@ -63,16 +63,16 @@ std::string FileTable::PrepareOpen(std::string_view name, int number, Location w
 }
 
 void FileTable::OpenTextFile(std::string_view name, int number, Location where) {
-  std::string path = PrepareOpen(name, number, where);
-  OpenResult opened = OpenMatchingLetterCase(*files_, path);
+  const std::string& path = PrepareOpen(name, number, where);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   FailOnFileError(opened.error, number, name, path, "open", where);
   open_[number] = OpenFile{FileMode::kTextInput, opened.handle,     0,   -1,
                            opened.identity,      std::string(name), path};
 }
 
 bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location where) {
-  std::string path = PrepareOpen(name, number, where);
-  OpenResult opened = OpenMatchingLetterCase(*files_, path);
+  const std::string& path = PrepareOpen(name, number, where);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path);
   if (opened.error == IoError::kNoEntry) return false;
   FailOnFileError(opened.error, number, name, path, "open", where);
   open_[number] = OpenFile{FileMode::kByte, opened.handle,     0,   opened.size,
@@ -103,8 +103,8 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
   // tells its end without a further call that would find nothing.
   std::size_t done = 0;
   while (done < record.size()) {
-    TransferResult read = files_->ReadAt(file.handle, record.subspan(done),
-                                         file.position + static_cast<std::int64_t>(done));
+    TransferResult read = reader_->ReadAt(file.handle, record.subspan(done),
+                                          file.position + static_cast<std::int64_t>(done));
     FailOnFileError(read.error, number, file.name, file.path, "read", where);
     if (read.count == 0) break;
     done += read.count;
@@ -119,7 +119,7 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
 std::size_t FileTable::ReadTextBlock(int number, std::span<std::uint8_t> buffer, Location where) {
   OpenFile& file = Lookup(number, where);
   if (file.mode != FileMode::kTextInput) Fail(FailureNumber::kBadFileMode, where);
-  TransferResult read = files_->Read(file.handle, buffer);
+  TransferResult read = reader_->Read(file.handle, buffer);
   FailOnFileError(read.error, number, file.name, file.path, "read", where);
   file.position += static_cast<std::int64_t>(read.count);
   return read.count;
@@ -129,7 +129,7 @@ void FileTable::CloseFile(int number, Location where) {
   if (!IsOpen(number)) return;
   OpenFile file = std::move(*open_[number]);
   open_[number].reset();
-  FailOnFileError(files_->Close(file.handle), number, file.name, file.path, "close", where);
+  FailOnFileError(reader_->Close(file.handle), number, file.name, file.path, "close", where);
 }
 
 void FileTable::CloseAllFiles(Location where) {
@@ -139,7 +139,7 @@ void FileTable::CloseAllFiles(Location where) {
   for (int number = kLowestFileNumber; number <= kHighestFileNumber; ++number) {
     auto& entry = open_[number];
     if (!entry) continue;
-    IoError error = files_->Close(entry->handle);
+    IoError error = reader_->Close(entry->handle);
     if (first_error == IoError::kNone && error != IoError::kNone) {
       first_error = error;
       first_number = number;
@@ -153,7 +153,7 @@ void FileTable::CloseAllFiles(Location where) {
 void FileTable::CloseAllFilesQuietly() {
   for (auto& entry : open_) {
     if (!entry) continue;
-    files_->Close(entry->handle);
+    reader_->Close(entry->handle);
     entry.reset();
   }
 }

@@ -41,7 +41,7 @@ class FileTable {
  public:
   using Location = CallSite;
 
-  explicit FileTable(FileReader& files);
+  explicit FileTable(FileReader& reader);
   ~FileTable();  // closes whatever is still open, ignoring errors
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -84,12 +84,12 @@ class FileTable {
  private:
   OpenFile& Lookup(int number, Location where);
   // The checks before an open: a valid number, a name the rules take, a free number.
-  // Returns the resolved name.
-  std::string PrepareOpen(std::string_view name, int number, Location where);
+  // Returns the resolved name: LatestPath().
+  const std::string& PrepareOpen(std::string_view name, int number, Location where);
   // The checks before a read of a byte-mode file; moves to `position` when given.
   OpenFile& PrepareTransfer(int number, std::optional<std::int32_t> position, Location where);
 
-  FileReader* files_;
+  FileReader* reader_;
   std::string latest_path_;
   std::array<std::optional<OpenFile>, kHighestFileNumber + 1> open_{};
 };

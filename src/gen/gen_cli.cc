@@ -14,6 +14,7 @@
 #include "files/file_table.h"
 #include "gen/gen_output.h"
 #include "wad/map_input.h"
+#include "wad/map_record.h"
 #include "wad/palette_file.h"
 
 namespace radeziz::gen {
@@ -38,6 +39,9 @@ constexpr char kHelpText[] =
     "                       .lmp gets the bare 8704-byte lump, any other a PWAD\n"
     "  --lump NAME          the lump's name (default COLORMAP)\n"
     "  --boom               put the lump between C_START and C_END (Boom)\n"
+    "  --into WAD           put the lump into an existing WAD, keeping its other\n"
+    "                       lumps: it replaces the lump of its name (between C_START\n"
+    "                       and C_END with --boom) or is added at the end\n"
     "  --fade RRGGBB        the colour the light fades to (default 000000)\n"
     "  --tint RRGGBB:P      first blend P percent (0 to 100) of a colour into all\n"
     "  --keep LIST          indices that stay themselves in tables 0-31 (224-239)\n"
@@ -60,13 +64,15 @@ constexpr char kHelpText[] =
     "                       foreground, so that drawing again ends on the background\n"
     "                       (with --tranmap, --keep is the foregrounds that stay\n"
     "                       themselves, --from the indices a cell may be given)\n"
-    "  --force              replace FILE even if it is neither a WAD nor a lump\n"
+    "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
+    "                       lumps only, nor a lump\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"
     "each colour c at c * (32 - i) / 32 + fade * i / 32 and takes the nearest\n"
     "palette colour, the lowest index of equally near ones; table 33 is the colour\n"
-    "nearest to the fade colour.\n";
+    "nearest to the fade colour. An archive also gets a text lump MAPMADE, which\n"
+    "engines ignore: the palette's SHA-256 and the command, for radeziz-check.\n";
 
 constexpr int kPaletteNumber = 1;
 constexpr int kOutputNumber = 2;
@@ -156,6 +162,9 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
   } else if (name == "-o" || name == "--output") {
     if (value.empty()) return name + " needs a file name";
     options.output = value;
+  } else if (name == "--into") {
+    if (value.empty()) return "--into needs a WAD file name";
+    options.into = value;
   } else if (name == "--lump") {
     const std::optional<std::string> lump = ParseLumpName(value);
     if (!lump) {
@@ -245,7 +254,7 @@ constexpr KnownOption kOptions[] = {
     {"--from", "", true},          {"--luma", "", true},      {"--invuln", "", true},
     {"--match", "", true},         {"--force", "", false},    {"--boom", "", false},
     {"--monotone", "", false},     {"--tranmap", "", true},   {"--rule", "", true},
-    {"--orient", "", true},        {"--converge", "", false},
+    {"--orient", "", true},        {"--converge", "", false}, {"--into", "", true},
 };
 
 // The options that make sense only for a colour map, and those only for a translucency table.
@@ -288,6 +297,76 @@ std::string Describe(const Options& options) {
   return text;
 }
 
+// ", palette N of 'NAME'" of a result line, with the folder the name was found in by the search
+// and, for a raw file, which is taken by its size alone, what it was taken as.
+std::string PaletteText(const Options& options, const std::string& found_in,
+                        const PaletteFile& palette) {
+  std::string text =
+      ", palette " + std::to_string(options.palette_index) + " of " + Quoted(options.palette);
+  if (!found_in.empty()) text += ", found in " + found_in;
+  if (!palette.from_archive) {
+    text += ", read " + std::to_string(palette.bytes) + " bytes as " +
+            Plural(static_cast<long>(palette.palette_count), "palette", "palettes");
+  }
+  return text;
+}
+
+// The lump made: the translucency table of --tranmap, else the colour map.
+std::vector<std::uint8_t> MadeLump(const Options& options, const Palette& palette) {
+  if (options.tranmap) {
+    const TranslucencyTable made = colour::GenerateTranslucencyTable(palette, options.table);
+    return {made.begin(), made.end()};
+  }
+  const Colormap map = colour::GenerateColormap(palette, options.rule);
+  return {map.begin(), map.end()};
+}
+
+// Puts the map into the existing archive of --into, saved as an atomic file; returns whether it
+// replaced a lump. A file that cannot be read as a WAD archive is refused on `err`, and nothing
+// returned.
+std::optional<bool> PutInto(FileTable& table, FileSystem& files, const Options& options,
+                            const PaletteFile& palette, const MapRecordLine& record,
+                            std::ostream& err) {
+  const std::string& name = options.into;
+  const OutputName into = [&] {
+    try {
+      return ResolveOutputName(files, name);
+    } catch (const OutputRefusal& refusal) {
+      RefuseOutput(refusal);
+    }
+  }();
+  const FileKind kind = files.Status(into.path).kind;
+  if (kind == FileKind::kDirectory) {
+    Refuse("cannot put the map into " + Quoted(name) + ": it is a folder");
+  }
+  if (kind == FileKind::kOther) {
+    Refuse("cannot put the map into " + Quoted(name) + ": it is not a plain file");
+  }
+  IntoResult result;
+  const std::vector<std::uint8_t> made = MadeLump(options, palette.palette);
+  try {
+    MapInput input =
+        MapInput::Open(table, kOutputNumber, name, kind == FileKind::kMissing ? "" : into.path);
+    result = PutIntoArchive(input, {options.lump, options.boom && !options.tranmap, made, record});
+    input.Close();
+  } catch (const RunFailure& failure) {
+    err << kProgramName << ": "
+        << (failure.detail.explanation.empty()
+                ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
+                : failure.detail.explanation)
+        << '\n';
+    return std::nullopt;
+  }
+  std::optional<std::string> warning;
+  try {
+    warning = WriteOutput(files, into, result.bytes);
+  } catch (const OutputRefusal& refusal) {
+    RefuseOutput(refusal);
+  }
+  if (warning) err << kProgramName << ": warning: " << *warning << '\n';
+  return result.replaced;
+}
+
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -320,6 +399,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     if (!given["--output"]) options.output = kDefaultTableOutput;
     if (!given["--lump"]) options.lump = "TRANMAP";
   }
+  if (given["--output"] && given["--into"]) {
+    error = "--into and --output name two places for the map; give one";
+    return std::nullopt;
+  }
   options.palette = read->operand;
   options.help = read->help;
   options.version = read->version;
@@ -347,6 +430,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     FileTable table(files);
     PaletteFile palette;
     FileIdentity palette_identity;
+    std::string found_in;
     try {
       // A pipe has no positions: standard input is read whole and its palette taken from
       // memory; the file behind it, where there is one, is still an input not to replace.
@@ -357,6 +441,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       palette = ReadPaletteFile(input, options->palette_index);
       input.Close();
       palette_identity = input.identity();
+      found_in = input.found_in();
     } catch (const RunFailure& failure) {
       err << kProgramName << ": "
           << (failure.detail.explanation.empty()
@@ -366,6 +451,20 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
           << '\n';
       return kExitFailure;
     }
+    const MapRecordLine record{options->lump, PaletteDigest(palette.palette),
+                               CommandLine(kProgramName, args)};
+    if (!options->into.empty()) {
+      const std::optional<bool> put = PutInto(table, files, *options, palette, record, err);
+      if (!put) return kExitFailure;
+      const bool replaced = *put;
+      out << "put lump " << options->lump << " into " << Quoted(options->into)
+          << (options->boom ? " between C_START and C_END" : "") << " ("
+          << (replaced        ? "replaced"
+              : options->boom ? "added with its markers at the end"
+                              : "added at the end")
+          << ", " << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
+      return kExitSuccess;
+    }
     // Checked before the map is made, so that a refusal costs nothing.
     std::optional<std::string> warning;
     try {
@@ -373,15 +472,12 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       CheckOutput(table, files, kOutputNumber, output,
                   {{"the palette file " + Quoted(options->palette), palette_identity}},
                   options->tranmap ? TableFileKind() : MapFileKind(), options->force);
-      std::vector<std::uint8_t> bytes;
-      if (options->tranmap) {
-        const TranslucencyTable made =
-            colour::GenerateTranslucencyTable(palette.palette, options->table);
-        bytes = OutputBytes(options->output, options->lump, false, made);
-      } else {
-        const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-        bytes = OutputBytes(options->output, options->lump, options->boom, map);
+      if (!options->force && files.Status(output.path).kind != FileKind::kMissing) {
+        CheckNothingElseReplaced(table, kOutputNumber, output, options->lump);
       }
+      const std::vector<std::uint8_t> made = MadeLump(*options, palette.palette);
+      const std::vector<std::uint8_t> bytes = OutputBytes(
+          options->output, {options->lump, options->boom && !options->tranmap, made, record});
       warning = WriteOutput(files, output, bytes);
     } catch (const OutputRefusal& refusal) {
       RefuseOutput(refusal);
@@ -389,8 +485,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     if (warning) err << kProgramName << ": warning: " << *warning << '\n';
     out << "wrote " << Quoted(options->output) << " ("
         << (IsLumpFileName(options->output) ? "the bare lump" : "lump " + options->lump) << ", "
-        << Describe(*options) << ", palette " << options->palette_index << " of "
-        << Quoted(options->palette) << ")\n";
+        << Describe(*options) << PaletteText(*options, found_in, palette) << ")\n";
     return kExitSuccess;
   } catch (const ProgramFailure& refusal) {
     err << kProgramName << ": " << refusal.message << '\n';

@@ -24,6 +24,7 @@ struct Options {
   std::string palette;
   int palette_index = 0;
   std::string output = kDefaultOutput;
+  std::string into;               // an existing WAD to put the map into; empty for none
   std::string lump = "COLORMAP";  // in capitals
   bool boom = false;
   bool force = false;

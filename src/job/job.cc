@@ -71,7 +71,7 @@ void Job::WorkThroughPhases(std::string_view command_line, ArchiveSink& sink,
       script_.emplace(observer.ScriptBytes(script_bytes_.emplace(files_, kScriptFileNumber)));
   script.set_observer(observer.ScriptLines());
   result_.phase = JobPhase::kCount;
-  std::int16_t wad_count = LineToNumber(script.ReadScriptLine());
+  std::int16_t wad_count = LineToNumber(script.ReadScriptLineText());
   console.PrintText("WADs to open: ", false);
   console.PrintNumber(wad_count, true);
 

@@ -1,5 +1,7 @@
 #include "job/rule_phase.h"
 
+#include <array>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,21 +14,30 @@
 namespace radeziz {
 
 void EchoRule(const MappingRule& rule, const WadList& wad_list, Console& console) {
-  console.PrintText("Mapping colours", false);
-  console.PrintNumber(rule.first_colour, false);
-  console.PrintText("-", false);
-  console.PrintNumber(rule.last_colour, false);
-  console.PrintText(" of table(s)", false);
-  console.PrintNumber(rule.first_table, false);
-  console.PrintText("-", false);
-  console.PrintNumber(rule.last_table, false);
+  const NumberChars first_colour(rule.first_colour);
+  const NumberChars last_colour(rule.last_colour);
+  const NumberChars first_table(rule.first_table);
+  const NumberChars last_table(rule.last_table);
+  // The pieces as separate prints would give them; the numbers come before the name is looked
+  // up, so a rule with no such source still shows them.
+  std::array<ConsolePiece, 9> pieces{{{"Mapping colours"},
+                                      {first_colour.view()},
+                                      {"-"},
+                                      {last_colour.view()},
+                                      {" of table(s)"},
+                                      {first_table.view()},
+                                      {"-"},
+                                      {last_table.view()},
+                                      {"to COLORMAP in "}}};
   if (rule.source < 0 || static_cast<std::size_t>(rule.source) >= wad_list.size()) {
+    console.PrintPieces(std::span(pieces).first(8), false);
     Fail(FailureNumber::kSubscriptOutOfRange,
          FailureDetail::Explaining("the rule's source " + std::to_string(rule.source) +
                                    " is outside 0 to " + std::to_string(wad_list.size() - 1) +
                                    " (0 is the built-in table, 1 to N the WADs opened)"));
   }
-  console.PrintText("to COLORMAP in ", wad_list[static_cast<std::size_t>(rule.source)].name, true);
+  pieces[8].more = wad_list[static_cast<std::size_t>(rule.source)].name;
+  console.PrintPieces(pieces, true);
 }
 
 void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& files,
@@ -37,7 +48,7 @@ void ReadMappingRules(ScriptReader& script, int script_file_number, FileTable& f
     bool first_field = true;
     for (std::int16_t* field : {&rule.first_table, &rule.last_table, &rule.first_colour,
                                 &rule.last_colour, &rule.source}) {
-      *field = LineToNumber(script.ReadScriptLine());
+      *field = LineToNumber(script.ReadScriptLineText());
       // A rule outside the map is told by the line where it begins.
       if (first_field) script.PinLatestLine();
       first_field = false;

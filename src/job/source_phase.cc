@@ -30,8 +30,8 @@ SourceState LocateSource(FileTable& files, int file_number, WadListEntry& source
     source.state = opened ? SourceState::kNotWad : SourceState::kMissing;
     return source.state;
   }
-  std::optional<LumpEntry> colormap =
-      FindColormapEntry(files, file_number, WrappingAdd(read.directory_offset, 1));
+  std::optional<LumpEntry> colormap = FindColormapEntry(
+      files, file_number, WrappingAdd(read.directory_offset, 1), &source.marked_colormaps);
   if (!colormap) {
     source.state = SourceState::kNoColormap;
     return source.state;
@@ -61,7 +61,7 @@ SourcePhaseOutcome OpenSourceArchives(std::int16_t wad_count, ScriptReader& scri
   for (int wad = 1; wad <= wad_count; ++wad) {
     WadListEntry& source = wad_list[static_cast<std::size_t>(wad)];
     source.name = script.ReadScriptLine();
-    source.script_line = script.LineNumber();
+    source.script_mark = script.MarkLatestLine();
     if (starting) starting(wad);
     try {
       LocateSource(files, FileNumberOfWad(wad), source);

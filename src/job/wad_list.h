@@ -4,6 +4,7 @@
 // file number; diagnostics and radeziz-check read what the phase found.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,12 +36,17 @@ struct WadListEntry {
   SourceState state = SourceState::kNotReached;
   std::string path{};
   std::int32_t colormap_size = 0;
-  std::uint64_t script_line = 0;  // the line of the script file that named it
+  // The script reader's mark of the script line that named it (ScriptReader::MarkLatestLine):
+  // its number is counted only when a line that names the source is printed.
+  std::optional<std::size_t> script_mark{};
   // What was read of the file, for radeziz-check: whether it was opened, its size then (-1
   // when it is no plain file) and its header once read.
   bool opened = false;
   std::int64_t file_size = -1;
   std::optional<WadHeader> header{};
+  // kNoColormap: the lumps between C_START and C_END, Boom's colour maps, which radeziz does
+  // not read.
+  std::vector<std::string> marked_colormaps{};
 };
 
 // Entry 0 is the built-in identity table; entry w is source WAD w, open as file number w + 1.

@@ -4,7 +4,8 @@
 
 namespace radeziz {
 
-std::vector<std::uint8_t> BuildLumpArchive(std::span<const NamedLump> lumps) {
+std::vector<std::uint8_t> BuildLumpArchive(std::span<const NamedLump> lumps,
+                                           std::string_view identification) {
   std::vector<std::uint8_t> bytes(kWadHeaderSize);
   std::vector<LumpEntry> entries;
   for (const NamedLump& lump : lumps) {
@@ -16,7 +17,7 @@ std::vector<std::uint8_t> BuildLumpArchive(std::span<const NamedLump> lumps) {
     bytes.insert(bytes.end(), lump.data.begin(), lump.data.end());
   }
   WadHeader header;
-  header.identification = FieldOf<4>("PWAD");
+  header.identification = FieldOf<4>(identification);
   header.lump_count = static_cast<std::int32_t>(entries.size());
   header.directory_offset = static_cast<std::int32_t>(bytes.size());
   const auto header_bytes = header.Encode();

@@ -1,7 +1,8 @@
-// A patch archive of named lumps, in the order given, for the generator's output.
+// An archive of named lumps, in the order given, for the generator's output: a patch archive,
+// or an IWAD where the generator puts its map into one.
 //
 // Offset        Size        Content
-//      0           4        "PWAD"
+//      0           4        "PWAD" (or "IWAD")
 //      4           4        the lump count, n
 //      8           4        the directory offset: 12 + the sizes of all lumps
 //     12           ...      the lumps' data, one after another (a marker lump has none)
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace radeziz {
@@ -20,6 +22,7 @@ struct NamedLump {
   std::span<const std::uint8_t> data;
 };
 
-std::vector<std::uint8_t> BuildLumpArchive(std::span<const NamedLump> lumps);
+std::vector<std::uint8_t> BuildLumpArchive(std::span<const NamedLump> lumps,
+                                           std::string_view identification = "PWAD");
 
 }  // namespace radeziz

@@ -37,9 +37,9 @@ std::vector<std::uint8_t> BuildOutputArchive(const Colormap& colormap, std::stri
   return archive;
 }
 
-std::optional<std::string> SaveWad(FileWriter& files, std::string_view file_name,
+std::optional<std::string> SaveWad(FileWriter& writer, std::string_view file_name,
                                    const Colormap& colormap, std::string_view banner) {
-  return ReplaceFile(files, PathInCurrentDirectory(files, file_name),
+  return ReplaceFile(writer, PathInCurrentDirectory(writer, file_name),
                      BuildOutputArchive(colormap, banner));
 }
 

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> BuildOutputArchive(const Colormap& colormap, std::stri
 
 // Writes the archive as `file_name` in the current directory through the atomic file
 // (ReplaceFile), which says how it fails and what a save that succeeded must still say.
-[[nodiscard]] std::optional<std::string> SaveWad(FileWriter& files, std::string_view file_name,
+[[nodiscard]] std::optional<std::string> SaveWad(FileWriter& writer, std::string_view file_name,
                                                  const Colormap& colormap, std::string_view banner);
 
 }  // namespace radeziz

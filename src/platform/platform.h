@@ -216,9 +216,10 @@ class Environment {
 
 // The services one run uses, handed down from main.
 struct Platform {
-  FileSystem& files;
+  FileSystem& file_system;
   Terminal& terminal;
   BreakKey& break_key;
+  Environment& environment;
 };
 
 }  // namespace radeziz

@@ -84,9 +84,9 @@ int RunProgramMain(std::string_view program, int out_of_memory_status, ProgramBo
 }
 
 ProgramTexts RunOverPosix(ProgramRun run, int argc, char** argv) {
-  PosixFileSystem files;
+  PosixFileSystem file_system;
   PosixEnvironment environment;
-  return RunWithTextsInMemory(run, ProgramArguments(argc, argv), files, environment);
+  return RunWithTextsInMemory(run, ProgramArguments(argc, argv), file_system, environment);
 }
 
 }  // namespace radeziz

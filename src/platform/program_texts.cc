@@ -5,11 +5,11 @@
 namespace radeziz {
 
 ProgramTexts RunWithTextsInMemory(ProgramRun run, const std::vector<std::string>& args,
-                                  FileSystem& files, Environment& environment) {
+                                  FileSystem& file_system, Environment& environment) {
   std::ostringstream out;
   std::ostringstream err;
   ProgramTexts texts;
-  texts.status = run(args, files, environment, out, err);
+  texts.status = run(args, file_system, environment, out, err);
   texts.out = std::move(out).str();
   texts.err = std::move(err).str();
   return texts;

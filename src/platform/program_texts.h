@@ -13,7 +13,7 @@ namespace radeziz {
 
 // A program's work on its arguments (without its own name): writes its texts to `out` and
 // `err` and returns its exit status.
-using ProgramRun = int (*)(const std::vector<std::string>& args, FileSystem& files,
+using ProgramRun = int (*)(const std::vector<std::string>& args, FileSystem& file_system,
                            Environment& environment, std::ostream& out, std::ostream& err);
 
 struct ProgramTexts {
@@ -24,7 +24,7 @@ struct ProgramTexts {
 
 // Runs `run` on `args` with its texts kept in memory.
 ProgramTexts RunWithTextsInMemory(ProgramRun run, const std::vector<std::string>& args,
-                                  FileSystem& files, Environment& environment);
+                                  FileSystem& file_system, Environment& environment);
 
 // The arguments of main, without the program's name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);

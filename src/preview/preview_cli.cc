@@ -26,16 +26,21 @@ constexpr char kHelpText[] =
     "colours, or a flat of the game as each table shows it.\n"
     "\n"
     "  ARCHIVE            the WAD archive whose COLORMAP is drawn (RadEZIz.WAD or\n"
-    "                     any other), or a bare 8704-byte COLORMAP lump; a bare\n"
-    "                     65,536-byte table, or an archive with TRANMAP and no\n"
-    "                     COLORMAP, is drawn as a translucency table\n"
+    "                     any other; without COLORMAP, the first colour map between\n"
+    "                     C_START and C_END), or a bare 8704-byte COLORMAP lump; a\n"
+    "                     name without a folder is also looked for as --palette's\n"
+    "                     a bare 65,536-byte table, or an archive with TRANMAP and\n"
+    "                     no COLORMAP, is drawn as a translucency table\n"
+    "  --lump NAME        draw the lump NAME of ARCHIVE instead (a translucency\n"
+    "                     table where it has 65,536 bytes or more)\n"
     "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
     "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
     "                     a name without a folder is also looked for in\n"
     "                     $DOOMWADDIR, $DOOMWADPATH and /usr/share/games/doom\n"
     "                     (default: ARCHIVE's own PLAYPAL)\n"
     "  --compare ARCHIVE  draw the COLORMAP of this archive or lump too, and count\n"
-    "                     the cells that differ\n"
+    "                     the cells that differ; found and chosen as ARCHIVE's\n"
+    "  --compare-lump NAME  draw the lump NAME of the --compare archive\n"
     "  --flat NAME        draw the flat NAME (between F_START and F_END of the\n"
     "                     palette archive) through each of the 34 tables, instead\n"
     "                     of the table chart\n"
@@ -90,7 +95,10 @@ struct Inputs {
   // A translucency table, drawn instead of a map; on the heap, so that a run in little memory
   // fails on an allocation it reports rather than on the stack's growth.
   std::unique_ptr<const TranslucencyTable> table;
-  std::optional<Flat> over;  // with --over: the background flat
+  std::optional<Flat> over;             // with --over: the background flat
+  std::string map_lump;                 // the lump drawn
+  std::vector<std::string> other_maps;  // the other maps between C_START and C_END
+  std::string other_lump;               // with --compare
   Palette palette;
   std::optional<Colormap> other;  // with --compare
   std::optional<Flat> flat;       // with --flat
@@ -130,19 +138,46 @@ MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment&
   }
 }
 
+// The colour maps of `archive` that a run draws from, `lump` or else as ChooseColormaps says;
+// refuses a file that holds none of them.
+ColormapFile::Choice Choose(const PreviewInput& archive, const std::optional<std::string>& lump,
+                            const char* option) {
+  ColormapFile::Choice choice = archive.ChooseColormaps(lump);
+  if (!choice.lumps.empty()) return choice;
+  if (lump && archive.is_bare_colormap()) {
+    Refuse(Quoted(archive.name()) + " is a bare lump, which has no lump names: " + option + " " +
+           LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
+  }
+  Refuse(Quoted(archive.name()) + " has no " +
+         (lump ? LumpNameInCapitals(*lump) + " lump"
+               : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
+}
+
+// Adds ", 'freedoom2.wad' found in /usr/share/games/doom" to `found` for a file found by the
+// search, once for a file read twice.
+void AddFound(const MapInput& input, std::string& found) {
+  if (input.found_in().empty()) return;
+  const std::string text = ", " + Quoted(input.name()) + " found in " + input.found_in();
+  if (found.find(text) == std::string::npos) found += text;
+}
+
 Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
-                  Environment& environment) {
+                  Environment& environment, std::string& found) {
   Inputs inputs;
-  PreviewInput archive(files, reader, kArchiveNumber, options.archive);
-  if (archive.holds_table()) {
+  PreviewInput archive(files, reader, &environment, kArchiveNumber, options.archive);
+  AddFound(archive.input(), found);
+  if (options.lump ? archive.LumpIsTable(*options.lump) : archive.holds_table()) {
     if (options.compare_archive) Refuse("--compare compares colour maps, not translucency tables");
     if (options.flat && !options.over) {
       Refuse("a translucency table draws one flat over another: give --over FLAT2 with --flat");
     }
-    inputs.table = std::make_unique<const TranslucencyTable>(archive.ReadTranslucencyTable());
+    inputs.table = archive.ReadTranslucencyTable(options.lump);
   } else {
     if (options.over) Refuse("--over draws through a translucency table, not a colour map");
-    inputs.map = archive.ReadColormap();
+    const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
+    inputs.map_lump = choice.lumps.front();
+    inputs.map = archive.ReadColormap(inputs.map_lump);
+    if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
   }
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
@@ -161,6 +196,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   } else {
     const std::string& name = *options.palette_archive;
     MapInput input = OpenPaletteFile(name, files, environment);
+    AddFound(input, found);
     const PaletteFile palette = ReadPalette(input, true);
     inputs.palette = palette.palette;
     inputs.files.push_back(
@@ -176,14 +212,16 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
         palette_archive.emplace(std::move(input));
       } else {
         // Where the search found it.
-        palette_archive.emplace(files, reader, kPaletteNumber, name, input.path());
+        palette_archive.emplace(files, reader, nullptr, kPaletteNumber, name, input.path());
       }
     }
   }
 
   if (options.compare_archive) {
-    PreviewInput compare(files, reader, kCompareNumber, *options.compare_archive);
-    inputs.other = compare.ReadColormap();
+    PreviewInput compare(files, reader, &environment, kCompareNumber, *options.compare_archive);
+    AddFound(compare.input(), found);
+    inputs.other_lump = Choose(compare, options.compare_lump, "--compare-lump").lumps.front();
+    inputs.other = compare.ReadColormap(inputs.other_lump);
     inputs.files.push_back(Read(compare));
   }
   if (options.flat) {
@@ -226,14 +264,15 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   }
   if (inputs.flat) {
     std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
-                                       " through each table of the COLORMAP of " + archive};
+                                       " through each table of the " + inputs.map_lump + " of " +
+                                       archive};
     if (other) {
       header.push_back("upper strip: " + archive + ", lower strip: " + *options.compare_archive);
     }
     return DrawFlatStrip({*inputs.flat, inputs.map, inputs.palette, other, options.scale, header});
   }
   ChartInput chart{inputs.map, inputs.palette, other, options.scale, {}, {}};
-  chart.header.push_back("COLORMAP of " + archive + ", palette of " + palette_archive);
+  chart.header.push_back(inputs.map_lump + " of " + archive + ", palette of " + palette_archive);
   if (other) {
     chart.header.push_back("each table: upper row " + archive + ", lower row " +
                            *options.compare_archive);
@@ -246,9 +285,10 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   static constexpr KnownOption kOptions[] = {
-      {"--palette", "", true}, {"--compare", "", true},  {"--flat", "", true},
-      {"--scale", "", true},   {"--output", "-o", true}, {"--force", "", false},
-      {"--over", "", true},    {"--percent", "", true},
+      {"--palette", "", true}, {"--compare", "", true},      {"--flat", "", true},
+      {"--scale", "", true},   {"--output", "-o", true},     {"--force", "", false},
+      {"--lump", "", true},    {"--compare-lump", "", true}, {"--over", "", true},
+      {"--percent", "", true},
   };
   Options options;
   std::optional<std::string> scale;
@@ -264,9 +304,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                                            : arg.option == "--compare" ? options.compare_archive
                                            : arg.option == "--flat"    ? options.flat
                                            : arg.option == "--scale"   ? scale
-                                           : arg.option == "--over"    ? options.over
-                                           : arg.option == "--percent" ? percent
-                                                                       : options.output;
+                                           : arg.option == "--lump"    ? options.lump
+                                           : arg.option == "--compare-lump" ? options.compare_lump
+                                           : arg.option == "--over"         ? options.over
+                                           : arg.option == "--percent"      ? percent
+                                                                            : options.output;
         if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
         return "";
@@ -308,12 +350,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "--over goes with --flat: the flat drawn over it";
     return std::nullopt;
   }
-  if (options.over && !IsLumpName(*options.over)) {
-    error = "--over takes a lump name of 1 to 8 characters, not " + Quoted(*options.over);
-    return std::nullopt;
+  for (const auto& [option, name] :
+       {std::pair{"--flat", &options.flat}, std::pair{"--over", &options.over},
+        std::pair{"--lump", &options.lump}, std::pair{"--compare-lump", &options.compare_lump}}) {
+    if (*name && !IsLumpName(**name)) {
+      error =
+          std::string(option) + " takes a lump name of 1 to 8 characters, not " + Quoted(**name);
+      return std::nullopt;
+    }
   }
-  if (options.flat && !IsLumpName(*options.flat)) {
-    error = "--flat takes a lump name of 1 to 8 characters, not " + Quoted(*options.flat);
+  if (options.compare_lump && !options.compare_archive) {
+    error = "--compare-lump goes with --compare ARCHIVE";
     return std::nullopt;
   }
   return options;
@@ -335,7 +382,8 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
     }
 
     FileTable files(file_system);
-    const Inputs inputs = ReadInputs(*options, files, file_system, environment);
+    std::string found;
+    const Inputs inputs = ReadInputs(*options, files, file_system, environment, found);
     // Checked before anything is drawn, against every archive read.
     const PictureContents contents{options->compare_archive.has_value(), inputs.flat_name};
     OutputName output;
@@ -355,11 +403,28 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
+    if (!inputs.table && !options->lump && inputs.map_lump != kColormapLumpName) {
+      // No COLORMAP: say which of the set is drawn, and what else there is.
+      out << ", the colour map " << inputs.map_lump << " between C_START and C_END of "
+          << Quoted(options->archive);
+      if (!inputs.other_maps.empty()) {
+        out << ", the first of " << inputs.other_maps.size() + 1 << " (also ";
+        for (std::size_t i = 0; i < inputs.other_maps.size(); ++i) {
+          out << (i == 0                              ? ""
+                  : i + 1 == inputs.other_maps.size() ? " and "
+                                                      : ", ")
+              << inputs.other_maps[i];
+        }
+        out << ")";
+      }
+    }
     if (inputs.other) {
       out << ", " << CountDifferingCells(inputs.map, *inputs.other) << " of " << kColormapSize
-          << " cells differ from " << Quoted(*options->compare_archive);
+          << " cells differ from "
+          << (inputs.other_lump == kColormapLumpName ? "" : inputs.other_lump + " of ")
+          << Quoted(*options->compare_archive);
     }
-    out << '\n';
+    out << found << '\n';
     return kExitSuccess;
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message;

@@ -15,7 +15,8 @@ inline constexpr int kExitFailure = 2;
 
 inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
-    "usage: radeziz-preview ARCHIVE [--palette FILE] [--compare ARCHIVE]\n"
+    "usage: radeziz-preview ARCHIVE [--lump NAME] [--palette FILE]\n"
+    "                       [--compare ARCHIVE [--compare-lump NAME]]\n"
     "                       [--flat NAME [--over NAME] [--percent PCT]] [--scale N]\n"
     "                       [-o FILE.png] [--force]";
 
@@ -23,6 +24,8 @@ struct Options {
   std::string archive;
   std::optional<std::string> palette_archive;  // default: the archive itself
   std::optional<std::string> compare_archive;
+  std::optional<std::string> lump;          // the colour map of ARCHIVE; default: ChooseColormaps
+  std::optional<std::string> compare_lump;  // the same of the compare archive
   std::optional<std::string> flat;
   std::optional<std::string> over;    // with a translucency table: the flat drawn over
   int percent = 66;                   // the exact blend's foreground share beside it

@@ -1,5 +1,7 @@
 #include "preview/preview_input.h"
 
+#include <memory>
+
 #include "base/program_failure.h"
 #include "files/file_name.h"
 #include "wad/wad_directory.h"
@@ -41,13 +43,19 @@ auto Checked(const std::string& name, Call call) -> decltype(call()) {
   }
 }
 
-MapInput Opened(FileTable& files, FileReader& reader, int number, const std::string& name,
-                const std::string& path) {
+MapInput Opened(FileTable& files, FileReader& reader, Environment* environment, int number,
+                const std::string& name, const std::string& path) {
   if (name == kStandardInputName) return ReadWholeStandardInput(files, number);
   const std::string& opened = path.empty() ? name : path;
   try {
+    if (environment != nullptr) return MapInput::OpenSearching(files, *environment, number, name);
     return MapInput::Open(files, number, name, path);
   } catch (const RunFailure& failure) {
+    const bool searched = environment != nullptr && name.find_first_of("/\\") == std::string::npos;
+    if (failure.number == FailureNumber::kFileNotFound && searched) {
+      // Where it was looked for.
+      Refuse(failure.detail.explanation);
+    }
     if (failure.number == FailureNumber::kFileNotFound && !failure.detail.explanation.empty()) {
       Refuse("cannot open " + Quoted(name) + ": " +
              std::string(FailureMessage(FailureNumber::kFileNotFound)));
@@ -68,9 +76,9 @@ MapInput ReadWholeStandardInput(FileTable& files, int number) {
   }
 }
 
-PreviewInput::PreviewInput(FileTable& files, FileReader& reader, int number, std::string name,
-                           std::string path)
-    : input_(Opened(files, reader, number, name, path)) {
+PreviewInput::PreviewInput(FileTable& files, FileReader& reader, Environment* environment,
+                           int number, std::string name, std::string path)
+    : input_(Opened(files, reader, environment, number, name, path)) {
   if (input_.size() < 0) Refuse("cannot read " + Quoted(name) + ": not a regular file");
   ReadDirectory();
 }
@@ -95,12 +103,28 @@ void PreviewInput::ReadDirectory() {
 
 bool PreviewInput::HasLump(std::string_view lump) const { return file_->HasLump(lump); }
 
-Colormap PreviewInput::ReadColormap() {
-  return Checked(name(), [&] { return file_->ReadColormap(); });
+ColormapFile::Choice PreviewInput::ChooseColormaps(const std::optional<std::string>& lump) const {
+  return file_->ChooseColormaps(lump);
 }
 
-TranslucencyTable PreviewInput::ReadTranslucencyTable() {
-  return Checked(name(), [&] { return file_->ReadTranslucencyTable("TRANMAP"); });
+Colormap PreviewInput::ReadColormap(const std::string& lump) {
+  return Checked(name(), [&] { return file_->ReadColormap(lump); });
+}
+
+std::unique_ptr<const TranslucencyTable> PreviewInput::ReadTranslucencyTable(
+    const std::optional<std::string>& lump) {
+  const std::string wanted = lump ? LumpNameInCapitals(*lump) : std::string("TRANMAP");
+  return std::make_unique<const TranslucencyTable>(
+      Checked(name(), [&] { return file_->ReadTranslucencyTable(wanted); }));
+}
+
+bool PreviewInput::LumpIsTable(const std::string& lump) const {
+  if (is_bare_table()) return true;
+  const std::string wanted = LumpNameInCapitals(lump);
+  for (const LumpEntry& entry : file_->entries()) {
+    if (entry.HasName(wanted)) return entry.lump_size >= kTranslucencySize;
+  }
+  return false;
 }
 
 Flat PreviewInput::ReadFlat(std::string_view flat) {

@@ -8,6 +8,7 @@
 // a pipe can be read at any position.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +27,13 @@ MapInput ReadWholeStandardInput(FileTable& files, int number);
 class PreviewInput {
  public:
   // Opens the file `name`, as the user wrote it (or `path`, where it was found, when given),
-  // under file `number` of `files`, and reads its directory; "-" reads standard input. Refuses
-  // (naming `name`) a file that cannot be opened or read, one that is neither a WAD archive
-  // nor a bare colour map or table, and a directory that lies outside the file.
-  PreviewInput(FileTable& files, FileReader& reader, int number, std::string name,
-               std::string path = "");
+  // under file `number` of `files`, and reads its directory; "-" reads standard input. With
+  // an `environment`, a name without a folder that is not here is looked for where Doom
+  // engines look for their IWADs (MapInput::OpenSearching). Refuses (naming `name`) a file
+  // that cannot be opened or read, one that is neither a WAD archive nor a bare colour map or
+  // table, and a directory that lies outside the file.
+  PreviewInput(FileTable& files, FileReader& reader, Environment* environment, int number,
+               std::string name, std::string path = "");
   // The same over standard input, read already.
   explicit PreviewInput(MapInput input);
   // Its reader reads through the input this object holds, which therefore stays where it was
@@ -50,9 +53,18 @@ class PreviewInput {
   bool holds_table() const { return file_->HoldsTranslucencyTable(); }
 
   bool HasLump(std::string_view lump) const;
-  Colormap ReadColormap();
-  // The bare table or the archive's TRANMAP; refuses one that is not 65,536 bytes.
-  TranslucencyTable ReadTranslucencyTable();
+  // The colour maps it offers (ColormapFile::ChooseColormaps).
+  ColormapFile::Choice ChooseColormaps(const std::optional<std::string>& lump) const;
+  // The lump `lump` (a bare lump whatever it is called); refuses where it cannot be read.
+  Colormap ReadColormap(const std::string& lump);
+  // The table of `lump` (TRANMAP where none is named; a bare table whatever it is called);
+  // refuses one that is not 65,536 bytes. On the heap, and read out of line, so that a
+  // colour map's run keeps a small stack in little memory.
+  std::unique_ptr<const TranslucencyTable> ReadTranslucencyTable(
+      const std::optional<std::string>& lump);
+  // Whether the archive's lump `lump` (in capitals) has at least a table's 65,536 bytes, so
+  // that it is drawn as a translucency table; a bare table is one.
+  bool LumpIsTable(const std::string& lump) const;
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
   // or when it is not exactly kFlatSize bytes.
   Flat ReadFlat(std::string_view flat);

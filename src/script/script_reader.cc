@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -94,7 +95,8 @@ std::optional<char> SettledFirstCharacter(std::string_view all) {
 
 }  // namespace
 
-ScriptReader::ScriptReader(ByteSource& source) : source_(&source), buffer_(kBlockSize + 1) {}
+ScriptReader::ScriptReader(ByteSource& source)
+    : source_(&source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize + 1)) {}
 
 int ScriptReader::Peek() {
   if (ended_) return kEndOfData;
@@ -104,11 +106,11 @@ int ScriptReader::Peek() {
     CountLinesBefore(filled_);
     // A short block is no end: only a block of no bytes is.
     consumed_before_ += filled_;
-    filled_ = std::min(source_->ReadBlock(std::span(buffer_).first(kBlockSize)), kBlockSize);
+    filled_ = std::min(source_->ReadBlock(std::span(buffer_.get(), kBlockSize)), kBlockSize);
     buffer_[filled_] = 0;
     position_ = 0;
     counted_ = 0;
-    const auto block = std::span(buffer_).first(filled_);
+    const auto block = std::span(buffer_.get(), filled_);
     saw_line_feed_ = saw_line_feed_ || std::ranges::find(block, '\n') != block.end();
     saw_carriage_return_ = saw_carriage_return_ || std::ranges::find(block, '\r') != block.end();
     if (filled_ == 0) {
@@ -132,11 +134,21 @@ int ScriptReader::Get() {
 }
 
 void ScriptReader::CountLinesBefore(std::size_t end) const {
-  // A pinned line is numbered on the way, before the count passes its start.
-  if (pin_pending_ && end > pin_start_) {
-    CountLineEnds(pin_start_);
-    pin_number_ = line_ends_ + 1;
-    pin_pending_ = false;
+  // A pinned line and marked lines are numbered on the way, each before the count passes its
+  // start: the marks follow one another through the block, and the pin falls among them.
+  for (;;) {
+    const bool mark_waits = marks_numbered_ < marks_.size() && end > marks_[marks_numbered_];
+    const bool pin_waits = pin_pending_ && end > pin_start_;
+    if (mark_waits && (!pin_waits || marks_[marks_numbered_] <= pin_start_)) {
+      CountLineEnds(static_cast<std::size_t>(marks_[marks_numbered_]));
+      marks_[marks_numbered_++] = line_ends_ + 1;
+    } else if (pin_waits) {
+      CountLineEnds(pin_start_);
+      pin_number_ = line_ends_ + 1;
+      pin_pending_ = false;
+    } else {
+      break;
+    }
   }
   CountLineEnds(end);
 }
@@ -145,15 +157,21 @@ void ScriptReader::CountLineEnds(std::size_t end) const {
   if (end <= counted_) return;
   // A line ends with CR LF, with LF or with CR alone, as editors take them: every CR counts,
   // and every LF that does not follow a CR, also across the pieces counted. One branchless
-  // pass, which the compiler turns into vector code.
-  const std::uint8_t* bytes = buffer_.data();
+  // pass, which the compiler turns into vector code: in pieces of 240 bytes (15 blocks of 16),
+  // whose count fits in a byte, so that the vector lanes are bytes too.
+  const std::uint8_t* bytes = buffer_.get();
   std::uint64_t ends = 0;
   std::size_t at = counted_;
   if (bytes[at] == '\r' || (bytes[at] == '\n' && !after_carriage_return_)) ++ends;
-  for (++at; at < end; ++at) {
-    const unsigned carriage_return = bytes[at] == '\r';
-    const unsigned lone_line_feed = (bytes[at] == '\n') & (bytes[at - 1] != '\r');
-    ends += carriage_return | lone_line_feed;
+  for (++at; at < end;) {
+    const std::size_t piece_end = std::min(end, at + 240);
+    std::uint8_t piece = 0;
+    for (; at < piece_end; ++at) {
+      const std::uint8_t carriage_return = bytes[at] == '\r';
+      const std::uint8_t lone_line_feed = (bytes[at] == '\n') & (bytes[at - 1] != '\r');
+      piece = static_cast<std::uint8_t>(piece + (carriage_return | lone_line_feed));
+    }
+    ends += piece;
   }
   line_ends_ += ends;
   after_carriage_return_ = bytes[end - 1] == '\r';
@@ -162,7 +180,7 @@ void ScriptReader::CountLineEnds(std::size_t end) const {
 
 std::size_t ScriptReader::RunEnd(std::size_t from, const RunStops& stops) const {
   // The NUL after the data ends the run there at the latest.
-  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.data() + from));
+  return from + stops.RunLength(reinterpret_cast<const char*>(buffer_.get() + from));
 }
 
 void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
@@ -170,7 +188,7 @@ void ScriptReader::CollectRun(const RunStops& stops, const CallSite& where) {
   if (collected_.size() + (end - position_) > kLongestLine) {
     Fail(FailureNumber::kIllegalFunctionCall, where);
   }
-  collected_.append(reinterpret_cast<const char*>(buffer_.data() + position_), end - position_);
+  collected_.append(reinterpret_cast<const char*>(buffer_.get() + position_), end - position_);
   position_ = end;
 }
 
@@ -189,7 +207,7 @@ std::optional<std::string_view> ScriptReader::TakePlainLineInBuffer() {
     return std::nullopt;
   }
   position_ = next;
-  return std::string_view(reinterpret_cast<const char*>(buffer_.data() + start), end - start);
+  return std::string_view(reinterpret_cast<const char*>(buffer_.get() + start), end - start);
 }
 
 void ScriptReader::MarkLineStart() {
@@ -284,6 +302,26 @@ void ScriptReader::PinLatestLine() {
   }
 }
 
+std::size_t ScriptReader::MarkLatestLine() {
+  if (line_number_known_) {
+    // Known already, which its block's end or a question has made it: any marks waiting lie
+    // before it, and are numbered first.
+    if (marks_numbered_ < marks_.size()) {
+      CountLinesBefore(static_cast<std::size_t>(marks_.back()) + 1);
+    }
+    marks_.push_back(line_number_);
+    marks_numbered_ = marks_.size();
+  } else {
+    marks_.push_back(line_start_);
+  }
+  return marks_.size() - 1;
+}
+
+std::uint64_t ScriptReader::MarkedLineNumber(std::size_t mark) const {
+  if (mark >= marks_numbered_) CountLinesBefore(static_cast<std::size_t>(marks_[mark]) + 1);
+  return marks_[mark];
+}
+
 std::uint64_t ScriptReader::PinnedLineNumber() const {
   if (pin_pending_) CountLinesBefore(pin_start_ + 1);
   return pin_number_;
@@ -349,6 +387,10 @@ std::string_view ScriptReader::CollectLine(const CallSite& where) {
 }
 
 std::string ScriptReader::ReadScriptLine(CallSite where) {
+  return std::string(ReadScriptLineText(where));
+}
+
+std::string_view ScriptReader::ReadScriptLineText(CallSite where) {
   latest_text_ = {};
   for (;;) {
     std::string_view line = CollectLine(where);
@@ -357,7 +399,7 @@ std::string ScriptReader::ReadScriptLine(CallSite where) {
     if (!IsCommentLine(line)) {
       ++lines_returned_;
       latest_text_ = line;
-      return std::string(line);
+      return line;
     }
   }
 }

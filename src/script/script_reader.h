@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,9 @@ class ScriptReader {
   // only blanks or comment lines remain, with kIllegalFunctionCall for a line longer than
   // 32767 characters.
   std::string ReadScriptLine(CallSite where = {});
+  // The same line as a view, valid until the next read: for a line that is only looked at,
+  // such as a number, so that it is not copied.
+  std::string_view ReadScriptLineText(CallSite where = {});
   // Where the latest script line began (the one ReadScriptLine returned last, or the one it
   // failed on): the line of the text file, from 1, where CR LF, LF and CR alone each end a
   // line as text editors take them, that holds the first character of the line's text (the
@@ -51,6 +55,12 @@ class ScriptReader {
   // later, after further lines have been read; a new pin replaces the old one.
   void PinLatestLine();
   std::uint64_t PinnedLineNumber() const;
+  // Marks the latest script line so that its number can be told later, as a pin can, for
+  // lines whose number is seldom wanted (a source's name, told only when a failure names the
+  // source). Marks are numbered as the line ends are counted anyway: a mark costs no count of
+  // its own. Returns the mark, for MarkedLineNumber().
+  std::size_t MarkLatestLine();
+  std::uint64_t MarkedLineNumber(std::size_t mark) const;
   // The text of the latest script line, as ReadScriptLine returned it; valid until the next
   // read.
   std::string_view LatestText() const { return latest_text_; }
@@ -113,11 +123,13 @@ class ScriptReader {
   void ResolveLineNumber() const;
 
   ByteSource* source_;
-  std::vector<std::uint8_t> buffer_;  // read-ahead: kBlockSize bytes, and a NUL after the data
-  std::size_t filled_ = 0;            // how many bytes of buffer_ hold data
-  std::size_t position_ = 0;          // the next byte to read in buffer_
-  bool ended_ = false;                // the end of data has been met; never cleared
-  std::string collected_;             // the line being collected, kept for its capacity
+  // Read-ahead: kBlockSize bytes, and a NUL after the data; only what a read filled is looked
+  // at, so it is not zero-filled first.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t filled_ = 0;    // how many bytes of buffer_ hold data
+  std::size_t position_ = 0;  // the next byte to read in buffer_
+  bool ended_ = false;        // the end of data has been met; never cleared
+  std::string collected_;     // the line being collected, kept for its capacity
   // Line numbers are counted lazily: every line notes where it starts, and the line feeds
   // before that are counted when its number is asked for or its block is about to go.
   std::size_t line_start_ = 0;  // in buffer_
@@ -129,6 +141,10 @@ class ScriptReader {
   std::size_t pin_start_ = 0;                   // in buffer_, while pin_pending_
   mutable bool pin_pending_ = false;
   mutable std::uint64_t pin_number_ = 0;
+  // Marks: a number once known, else the line's start in buffer_; those from
+  // marks_numbered_ on wait for their number, in the order of their starts.
+  mutable std::vector<std::uint64_t> marks_;
+  mutable std::size_t marks_numbered_ = 0;
   mutable std::uint64_t line_number_ = 1;
   bool collecting_ = false;       // a line is being collected
   bool text_pending_ = false;     // its start is numbered, but its text begins in a later block

@@ -49,7 +49,32 @@ int ColormapFile::CountLumps(std::string_view lump) const {
                     [lump](const LumpEntry& entry) { return entry.HasName(lump); }));
 }
 
-Colormap ColormapFile::ReadColormap() const {
+std::vector<std::string> ColormapFile::MarkedColormaps() const {
+  std::vector<std::string> names;
+  bool in_set = false;
+  for (const LumpEntry& entry : entries_) {
+    if (entry.HasName(kColormapSetStart)) {
+      in_set = true;
+    } else if (entry.HasName(kColormapSetEnd)) {
+      in_set = false;
+    } else if (in_set) {
+      names.push_back(LumpNameText(entry.name));
+    }
+  }
+  return names;
+}
+
+ColormapFile::Choice ColormapFile::ChooseColormaps(const std::optional<std::string>& lump) const {
+  if (lump) {
+    const std::string wanted = LumpNameInCapitals(*lump);
+    if (form_ != Form::kArchive || !HasLump(wanted)) return {};
+    return {{wanted}, false};
+  }
+  if (HasLump(kColormapLumpName)) return {{kColormapLumpName}, false};
+  return {MarkedColormaps(), true};
+}
+
+Colormap ColormapFile::ReadColormap(std::string_view lump) const {
   if (form_ == Form::kBareTable) {
     FailOn(FailureNumber::kBadFileMode, name(),
            Quoted(name()) + " is a bare translucency table (" + std::to_string(kTranslucencySize) +
@@ -58,8 +83,8 @@ Colormap ColormapFile::ReadColormap() const {
   Colormap map{};
   std::int64_t offset = 0;
   if (form_ != Form::kBareColormap) {
-    const LumpEntry& found = FindLump(entries_, "COLORMAP", name());
-    CheckLumpExtent(found, size(), kColormapSize, "the COLORMAP lump", name());
+    const LumpEntry& found = FindLump(entries_, lump, name());
+    CheckLumpExtent(found, size(), kColormapSize, "the " + std::string(lump) + " lump", name());
     offset = found.data_offset;
   }
   input_->Read(offset, map);

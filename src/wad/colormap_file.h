@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,24 @@ class ColormapFile {
   // How many lumps of an archive are called `lump`.
   int CountLumps(std::string_view lump) const;
 
-  // The bare lump, or an archive's first COLORMAP lump. Fails with kFileNotFound for an
-  // archive without one and as CheckLumpExtent does for one outside the file or too short, and
-  // with kBadFileMode, naming it so, for a bare translucency table.
-  Colormap ReadColormap() const;
+  // The names of an archive's lumps between C_START and C_END (Boom's colour maps, each a
+  // lump of its own name), in the directory's order; none for a bare lump.
+  std::vector<std::string> MarkedColormaps() const;
+
+  // The colour maps that a reader of any colour map takes from the file, in order, and whether
+  // they are the lumps between C_START and C_END: the lump `lump` (in capitals) where one is
+  // named, if the archive holds it; else COLORMAP where the file holds one (a bare lump is
+  // one); else every lump between C_START and C_END. No lumps where the file holds none of
+  // them, and for a lump named in a bare lump, which has no names; each program words that.
+  struct Choice {
+    std::vector<std::string> lumps;
+    bool marked = false;
+  };
+  Choice ChooseColormaps(const std::optional<std::string>& lump) const;
+
+  // The bare lump, or an archive's first lump called `lump`. Fails with kFileNotFound for an
+  // archive without one and as CheckLumpExtent does for one outside the file or too short.
+  Colormap ReadColormap(std::string_view lump = kColormapLumpName) const;
 
   // Whether the file is read as a translucency table where no lump is named: a bare table, or
   // an archive with a TRANMAP lump and no COLORMAP (an archive with both is its colour map).

@@ -62,7 +62,11 @@ MapInput MapInput::OpenSearching(FileTable& files, Environment& environment, int
   for (const std::string& folder : PaletteSearchFolders(environment)) {
     const std::string there = folder + "/" + name;
     try {
-      if (files.OpenReadOnlyFile(there, number)) return OpenedAs(files, number, std::move(name));
+      if (files.OpenReadOnlyFile(there, number)) {
+        MapInput input = OpenedAs(files, number, std::move(name));
+        input.found_in_ = folder;
+        return input;
+      }
     } catch (const RunFailure& failure) {
       // A folder that does not exist, or whose name the name rules refuse, holds nothing;
       // one that cannot be read is a failure, never a missing file.

@@ -60,6 +60,8 @@ class MapInput {
   const std::string& name() const { return name_; }
   // The file opened, as resolved; empty for standard input.
   const std::string& path() const { return path_; }
+  // The folder that OpenSearching found it in; empty where the name as written named it.
+  const std::string& found_in() const { return found_in_; }
   // Which file it is, so that an output can be kept from replacing it; for standard input that
   // of the file behind it, where there is one.
   FileIdentity identity() const { return identity_; }
@@ -88,6 +90,7 @@ class MapInput {
   Kind kind_;
   std::string name_;
   std::string path_;
+  std::string found_in_;
   FileIdentity identity_{};
   std::int64_t size_ = -1;
   FileTable* files_ = nullptr;  // kFileTable

@@ -17,6 +17,14 @@ std::string PaletteCount(std::int64_t count) {
   return Plural(static_cast<long>(count), "palette", "palettes");
 }
 
+// Whether every byte is a printable character of ASCII, a tab or a line end. A palette's colours
+// hardly ever all fall there: the game's first colour is black.
+bool IsPrintableText(const std::vector<std::uint8_t>& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+  });
+}
+
 }  // namespace
 
 std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, PaletteRule rule) {
@@ -54,7 +62,14 @@ std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, Pale
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
   file.input().Read(start, bytes);
+  if (!result.from_archive && IsPrintableText(bytes)) {
+    // A text file of a fitting size (notes, a script) is no palette, though its size says so.
+    FailOn(FailureNumber::kBadFileMode, name,
+           Quoted(name) + " is neither a WAD archive nor a palette file: its " +
+               std::to_string(size) + " bytes are all printable text");
+  }
   result.palette_count = static_cast<int>(length / static_cast<std::int64_t>(kPaletteSize));
+  result.bytes = length;
   if (index < 0 || index >= result.palette_count) {
     FailOn(FailureNumber::kSubscriptOutOfRange, name,
            Quoted(name) + " holds " + PaletteCount(result.palette_count) +

@@ -26,6 +26,7 @@ struct PaletteFile {
   Palette palette{};          // the palette asked for
   int palette_count = 0;      // kPaletteFile: how many whole palettes the file or lump holds
   bool from_archive = false;  // a WAD archive's PLAYPAL, or else a raw palette file
+  std::int64_t bytes = 0;     // the bytes read as those palettes
 };
 
 // Palette `index` (0 for the first) of `file`, by `rule`; nothing only by kArchivesOwn. Fails
@@ -33,8 +34,9 @@ struct PaletteFile {
 // kFileNotFound for an archive without PLAYPAL (kPaletteFile), kInputPastEndOfFile for a PLAYPAL
 // shorter than one palette and kBadRecordNumber for one outside the file; and, by
 // kPaletteFile, with kBadFileMode for a file that is neither a WAD archive nor a whole number
-// of palettes, kBadRecordNumber for a PLAYPAL of no whole number of palettes, and
-// kSubscriptOutOfRange for an index past the palettes there are.
+// of palettes, or a raw file all of whose bytes are printable text, kBadRecordNumber for a PLAYPAL
+// of no whole number of palettes, and kSubscriptOutOfRange for an index past the palettes there
+// are.
 std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, PaletteRule rule);
 
 // Palette `index` of `input`, a palette file the user names, its directory read first: fails

@@ -1,9 +1,11 @@
 #include "wad/wad_directory.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "files/file_table.h"
+#include "wad/colormap_format.h"
 #include "wad/wad_failure.h"
 
 namespace radeziz {
@@ -114,7 +116,8 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
 }
 
 std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
-                                           std::int32_t directory_position) {
+                                           std::int32_t directory_position,
+                                           std::vector<std::string>* marked_maps) {
   constexpr auto kEntry = static_cast<std::int64_t>(kLumpEntrySize);
   // The size the file had when it was opened sets the block size, so that a small archive
   // costs no large buffer, and ends the scan there without a read that would find nothing.
@@ -137,29 +140,54 @@ std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
     Fail(FailureNumber::kBadRecordNumber, std::move(detail));
   }
   const LumpName colormap("COLORMAP");
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(block_size));
+  const LumpName set_start(kColormapSetStart);
+  const LumpName set_end(kColormapSetEnd);
+  std::vector<std::string> marked;
+  bool in_set = false;
+  // Not zero-filled first: each read fills what it gives, and zeros only what the file lacks.
+  const auto block =
+      std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(block_size));
   std::int64_t position = directory_position;
   for (;;) {
     // Never ask for bytes beyond the largest position; entry reads would stop there too.
     std::int64_t room = std::int64_t{kHighestPosition} - (position - 1);
     std::int64_t wanted =
         room >= block_size ? block_size : std::max(kEntry, room / kEntry * kEntry);
-    std::span<std::uint8_t> piece(block.data(), static_cast<std::size_t>(wanted));
+    if (known_size >= 0) {
+      // No more than the file held when it was opened, to its last entry whole or in part:
+      // a last block asked for in full would have its unread rest zero-filled for nothing.
+      const std::int64_t rest = known_size - (position - 1);
+      wanted = std::clamp<std::int64_t>((rest + kEntry - 1) / kEntry * kEntry, kEntry, wanted);
+    }
+    std::span<std::uint8_t> piece(block.get(), static_cast<std::size_t>(wanted));
     auto got = static_cast<std::int64_t>(
         files.ReadRecord(file_number, piece, static_cast<std::int32_t>(position)));
     // An entry that reaches past the end of the file is still compared (its missing bytes
     // are zero, so it never matches); after it, the scan ends.
     for (std::int64_t offset = 0; offset < got; offset += kEntry) {
       const std::uint8_t* bytes = piece.data() + offset;
-      if (!colormap.Matches(std::span<const std::uint8_t, kLumpNameSize>(bytes + kLumpNameOffset,
-                                                                         kLumpNameSize))) {
-        continue;
+      const std::span<const std::uint8_t, kLumpNameSize> name(bytes + kLumpNameOffset,
+                                                              kLumpNameSize);
+      if (colormap.Matches(name)) {
+        return LumpEntry::Decode(
+            std::span<const std::uint8_t, kLumpEntrySize>(bytes, kLumpEntrySize));
       }
-      return LumpEntry::Decode(
-          std::span<const std::uint8_t, kLumpEntrySize>(bytes, kLumpEntrySize));
+      // The names of a Boom set cost nothing to keep on the walk, and say, where COLORMAP is
+      // missing, what the archive holds instead.
+      if (marked_maps == nullptr) continue;
+      if (set_start.Matches(name)) {
+        in_set = true;
+      } else if (set_end.Matches(name)) {
+        in_set = false;
+      } else if (in_set && offset + kEntry <= got) {
+        marked.push_back(LumpNameText(name));
+      }
     }
     std::int64_t next = position + got;
-    if (got < wanted || next - 1 == known_size) return std::nullopt;
+    if (got < wanted || next - 1 == known_size) {
+      if (marked_maps != nullptr) *marked_maps = std::move(marked);
+      return std::nullopt;
+    }
     if (next > kHighestPosition) {
       FailureDetail detail =
           FailureDetail::Explaining("its directory runs past the largest file position");

@@ -67,8 +67,11 @@ void CheckLumpExtent(const LumpEntry& entry, std::int64_t file_size, std::size_t
 // `directory_position` on, 16 bytes per entry, and returns the first entry named COLORMAP, or
 // nothing when the file ends first. The lump count plays no part. Fails with
 // kBadRecordNumber (naming the file number) for a directory before the start of the file or
-// one that runs past the largest position.
+// one that runs past the largest position. When it finds none and `marked_maps` is given, that
+// receives the names of the lumps between C_START and C_END (Boom's colour maps), which
+// the walk passed on its way.
 std::optional<LumpEntry> FindColormapEntry(FileTable& files, int file_number,
-                                           std::int32_t directory_position);
+                                           std::int32_t directory_position,
+                                           std::vector<std::string>* marked_maps = nullptr);
 
 }  // namespace radeziz

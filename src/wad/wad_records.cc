@@ -68,6 +68,11 @@ bool LumpName::MatchesIgnoringCase(std::span<const std::uint8_t, kLumpNameSize> 
   });
 }
 
+std::string LumpNameText(std::span<const std::uint8_t, kLumpNameSize> field) {
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return std::string(field.begin(), end);
+}
+
 std::string LumpNameInCapitals(std::string_view name) {
   std::string capitals(name);
   for (char& c : capitals) c = static_cast<char>(UpperCaseLetter(static_cast<std::uint8_t>(c)));

@@ -98,6 +98,9 @@ inline bool LumpNameMatches(std::span<const std::uint8_t, kLumpNameSize> field,
   return LumpName(name).Matches(field, letter_case);
 }
 
+// The name a lump-name field holds: its bytes up to the first zero byte.
+std::string LumpNameText(std::span<const std::uint8_t, kLumpNameSize> field);
+
 // `name` with its letters a..z made capitals, as lump names are written.
 std::string LumpNameInCapitals(std::string_view name);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/sha256.h"
 #include "check/check.h"
 #include "check/text_report.h"
 #include "support/fake_platform.h"
@@ -29,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct CheckCase {
   std::string name;
   std::string script;
-  std::vector<std::pair<std::string, Bytes>> files;  // names in /work
+  std::vector<std::pair<std::string, Bytes>> files;  // names in /work, or from the root
   int exit_status;
 };
 
@@ -50,6 +51,20 @@ Bytes PaletteWad(int differs_from) {
   return WadBuilder().Lump("PLAYPAL", palette).Lump("COLORMAP", PatternColormap(3)).Build();
 }
 Bytes NightWad() { return WadBuilder().Lump("COLORMAP", PatternColormap(2)).Build(); }
+
+// An archive as radeziz-gen writes it: a COLORMAP and the record of the palette it was made
+// for, no PLAYPAL unless `own` is given (a mod it was put into).
+Bytes GeneratedWad(const Bytes& palette, const Bytes& own = {}) {
+  const std::string record =
+      "# radeziz-gen: the palette (SHA-256) each colour map of this "
+      "archive was made for\nCOLORMAP " +
+      Sha256Hex(palette) + " radeziz-gen palette.lmp\n";
+  WadBuilder builder;
+  if (!own.empty()) builder.Lump("PLAYPAL", own);
+  return builder.Lump("COLORMAP", PatternColormap(5))
+      .Lump("MAPMADE", Bytes(record.begin(), record.end()))
+      .Build();
+}
 
 const std::pair<std::string, Bytes> kBase{"base.wad", BaseWad()};
 const std::pair<std::string, Bytes> kNight{"night.wad", NightWad()};
@@ -128,6 +143,13 @@ std::vector<CheckCase> Cases() {
        kTwoSources + "0, 15, 0, 255, 2\r\n" + kRule + "16, 33, 0, 255, 2\r\n",
        {kBase, kNight},
        kCheckWarnings},
+      // Tables 32-33 (or 33 alone) left to the identity.
+      {"SpecialTablesLeft", "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"BlackTableLeft", "1\r\nbase.wad\r\n0, 32, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"IdentityAskedFor",
+       "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n32, 33, 0, 255, 0\r\n",
+       {kBase},
+       kCheckClean},
       // Findings about the sources.
       {"ShortColormap", "1\r\nshort.wad\r\n" + kRule, {{"short.wad", short_lump}}, kCheckWarnings},
       {"FileEndsInColormap",
@@ -140,6 +162,13 @@ std::vector<CheckCase> Cases() {
       {"MissingScript", "", {}, kCheckRunEnds},
       {"EmptyScript", "", {}, kCheckRunEnds},
       {"MissingSource", kTwoSources + kRule, {kBase}, kCheckRunEnds},
+      // A missing source's nearest names, as radeziz offers them: in its folder, and for a
+      // name without a folder in the folders where Doom engines look for their IWADs.
+      {"MisspelledSource", "1\r\nbsae.wad\r\n" + kRule, {kBase}, kCheckRunEnds},
+      {"SourceInTheIwadFolder",
+       "1\r\ndoom2.wad\r\n" + kRule,
+       {kBase, {"/usr/share/games/doom/doom2.wad", BaseWad()}},
+       kCheckRunEnds},
       {"NotAWadFile",
        "1\r\nbase.wad\r\n" + kRule,
        {{"base.wad", Bytes{'P', 'W', 'A'}}},
@@ -147,6 +176,17 @@ std::vector<CheckCase> Cases() {
       {"NoColormap",
        "1\r\nbase.wad\r\n" + kRule,
        {{"base.wad", WadBuilder().Lump("PLAYPAL", Bytes(768, 1)).Build()}},
+       kCheckRunEnds},
+      // Boom's colour maps, which radeziz does not read as a source's.
+      {"BoomColormapsOnly",
+       "1\r\nfog.wad\r\n" + kRule,
+       {{"fog.wad", WadBuilder()
+                        .Lump("PLAYPAL", Bytes(768, 1))
+                        .Lump("C_START", {})
+                        .Lump("FOGMAP", PatternColormap(2))
+                        .Lump("WATERMAP", PatternColormap(3))
+                        .Lump("C_END", {})
+                        .Build()}},
        kCheckRunEnds},
       {"SourceUnopenable", "1\r\nbase*.wad\r\n" + kRule, {kBase}, kCheckRunEnds},
       {"BadDirectory",
@@ -194,6 +234,16 @@ std::vector<CheckCase> Cases() {
        "16, 31, 0, 255, 3\r\n",
        {kBase, {"also.wad", BaseWad()}, {"other.wad", PaletteWad(5)}},
        kCheckWarnings},
+      // Colour maps of radeziz-gen, known by the palette their record names: one made for the
+      // base's palette, one for another, and one for another than the PLAYPAL beside it.
+      {"GeneratedForAnotherPalette",
+       "4\r\nbase.wad\r\nsame.wad\r\nother.wad\r\nmod.wad\r\n0, 33, 0, 255, 1\r\n"
+       "0, 15, 0, 255, 2\r\n16, 31, 0, 255, 3\r\n0, 31, 0, 15, 4\r\n",
+       {kBase,
+        {"same.wad", GeneratedWad(Bytes(768, 1))},
+        {"other.wad", GeneratedWad(Bytes(768, 2))},
+        {"mod.wad", GeneratedWad(Bytes(768, 2), Bytes(768, 1))}},
+       kCheckWarnings},
       {"TwoColormaps",
        kTwoSources + kRule + "0, 15, 0, 255, 2\r\n",
        {kBase,
@@ -222,7 +272,9 @@ TEST_P(CheckCaseTest, ReportsTheWholeExpectedText) {
   const CheckCase& c = GetParam();
   FakeFileSystem files;
   if (c.name != "MissingScript") files.AddFile("/work/job.hb", c.script);
-  for (const auto& [name, bytes] : c.files) files.AddFile("/work/" + name, bytes);
+  for (const auto& [name, bytes] : c.files) {
+    files.AddFile(name.front() == '/' ? name : "/work/" + name, bytes);
+  }
   CheckReport report = CheckScript(files, "job.hb");
   std::string text = TextReport(report);
   if (std::getenv("RADEZIZ_WRITE_EXPECTED") != nullptr) {

@@ -7,12 +7,12 @@
 #include <set>
 #include <sstream>
 
+#include "base/sha256.h"
 #include "check/check.h"
 #include "check/diagnostic_codes.h"
 #include "check/json_report.h"
 #include "check/json_value.h"
 #include "check/predicted_run.h"
-#include "check/sha256.h"
 #include "check/text_positions.h"
 #include "driver/run.h"
 #include "support/fake_platform.h"

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/sha256.h"
 #include "check/job_generator.h"
 #include "check/json_value.h"
 #include "check/program_run.h"
-#include "check/sha256.h"
 #include "check/text_positions.h"
 #include "support/child_process.h"
 #include "support/scratch_directory.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "check/json_value.h"
 #include "check/program_run.h"
 #include "support/child_process.h"
@@ -172,6 +173,45 @@ TEST(MapCheckTest, EveryRuleOfRadezizGenIsRecognisedInItsOutput) {
   }
 }
 
+// The lines of a text report that hold `code`.
+std::string LinesWith(const std::string& text, const std::string& code) {
+  std::istringstream in(text);
+  std::string lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(code) != std::string::npos) lines += line + "\n";
+  }
+  return lines;
+}
+
+// radeziz-gen's map carries no palette, but its record names the one it was made for.
+TEST(MapCheckTest, AGeneratedMapIsHeldAgainstThePaletteItWasMadeFor) {
+  ScratchDirectory dir;
+  Bytes made_for(768);
+  Bytes other(768);
+  for (std::size_t i = 0; i < made_for.size(); ++i) {
+    made_for[i] = static_cast<std::uint8_t>(i / 3);
+    other[i] = static_cast<std::uint8_t>(255 - i / 3);
+  }
+  dir.Write("a.pal", made_for);
+  dir.Write("b.pal", other);
+  const ProgramResult made =
+      testing::RunProgram(RADEZIZ_GEN_EXECUTABLE, dir.path(), {"a.pal", "-o", "made.wad"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const ProgramResult same = RunCheckTool(dir.path(), {"--map", "made.wad", "--palette", "a.pal"});
+  EXPECT_EQ(LinesWith(same.out, "RZ203"), "") << same.err;
+  const ProgramResult differs =
+      RunCheckTool(dir.path(), {"--map", "made.wad", "--palette", "b.pal"});
+  EXPECT_EQ(LinesWith(differs.out, "RZ203"),
+            "made.wad: warning: radeziz-gen made this colour map for another palette than that "
+            "of \"" +
+                (dir.path() / "b.pal").string() + "\" (SHA-256 " +
+                Sha256Hex(made_for).substr(0, 12) + "... against SHA-256 " +
+                Sha256Hex(other).substr(0, 12) +
+                "...): the map is explained against the latter [RZ203]\n")
+      << differs.out << differs.err;
+  EXPECT_EQ(differs.status, 1);
+}
+
 TEST(MapCheckTest, ARunMixingFreedoomAndTheIdentityNamesTheIdentityTables) {
   SKIP_WITHOUT("freedoom2.wad");
   ScratchDirectory dir;
@@ -294,6 +334,105 @@ TEST(MapCheckTest, ValuesAfterAnEqualsSignAndStandardInput) {
   }
 }
 
+// `from` replaced by `to` throughout `text`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Boom's colour maps, each a lump of its own name between C_START and C_END: without COLORMAP
+// each is explained in a section of its own, as --lump explains it, and --lump explains the
+// lump as the bare lump of the same bytes is explained; radeziz-gen's --boom output is read.
+TEST(MapCheckTest, BoomsColourMapsAreExplainedEachByName) {
+  SKIP_WITHOUT("freedoom2.wad");
+  ScratchDirectory dir;
+  const std::string palette = kGameData + "freedoom2.wad";
+  const std::vector<std::vector<std::string>> made = {
+      {"--fade", "203040", palette, "-o", "fog.lmp"},
+      {"--fade", "800000", palette, "-o", "lava.lmp"},
+      {"--fade", "203040", "--boom", "--lump", "FOGMAP", palette, "-o", "fog.wad"},
+  };
+  for (const std::vector<std::string>& options : made) {
+    const ProgramResult result = testing::RunProgram(RADEZIZ_GEN_EXECUTABLE, dir.path(), options);
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  dir.Write("set.wad", WadBuilder()
+                           .Lump("C_START", {})
+                           .Lump("FOGMAP", dir.Read("fog.lmp"))
+                           .Lump("LAVAMAP", dir.Read("lava.lmp"))
+                           .Lump("C_END", {})
+                           .Build());
+  const auto check = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"--palette", palette});
+    return RunCheckTool(dir.path(), arguments);
+  };
+  const std::string set_path = "\"" + (dir.path() / "set.wad").string() + "\"";
+  std::string sections;
+  for (const char* lump : {"FOGMAP", "LAVAMAP"}) {
+    const ProgramResult named = check({"--map", "set.wad", "--lump", lump});
+    EXPECT_EQ(named.err, "") << lump;
+    // The lump named is read as the bare lump of its bytes is.
+    const std::string bare_name = lump == std::string("FOGMAP") ? "fog.lmp" : "lava.lmp";
+    const ProgramResult bare = check({"--map", bare_name});
+    EXPECT_EQ(named.status, bare.status) << lump;
+    EXPECT_EQ(
+        named.out,
+        Replaced(Replaced(Replaced(bare.out, "\n" + bare_name + ":",
+                                   "\nset.wad(" + std::string(lump) + "):"),
+                          "\"" + (dir.path() / bare_name).string() + "\"", set_path),
+                 "a bare COLORMAP lump", "the lump " + std::string(lump) + " of a WAD archive"))
+        << lump;
+    sections += "\n" + Replaced(named.out, " of a WAD archive)",
+                                " between C_START and C_END of a WAD archive)");
+  }
+  const ProgramResult set = check({"--map", "set.wad"});
+  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(set.status, 1);
+  EXPECT_EQ(set.out,
+            "\"set.wad\" holds no COLORMAP lump; its 2 colour maps between C_START and C_END are "
+            "FOGMAP and LAVAMAP, each explained below\n" +
+                sections);
+
+  // In JSON, one document per map in "maps", each with its lump's name.
+  const JsonValue doc = ParsedJson(check({"--json", "--map", "set.wad"}));
+  EXPECT_EQ(doc["format"].String(), "radeziz-map/1");
+  ASSERT_EQ(doc["maps"].Array().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const JsonValue& map = doc["maps"].Array()[i];
+    const std::string lump = i == 0 ? "FOGMAP" : "LAVAMAP";
+    EXPECT_EQ(map["lump"].String(), lump);
+    const JsonValue alone = ParsedJson(check({"--json", "--map", "set.wad", "--lump", lump}));
+    EXPECT_EQ(alone["lump"].String(), lump);
+    EXPECT_EQ(map["summary"].String(), alone["summary"].String());
+    EXPECT_EQ(TableLines(map), TableLines(alone));
+    EXPECT_EQ(map["diagnostics"].Array().size(), alone["diagnostics"].Array().size());
+  }
+  EXPECT_EQ(doc["file"].String(), "set.wad");
+  EXPECT_EQ(doc["exit_status"].Number(), 1);
+
+  // radeziz-gen's own --boom output, a set of one.
+  const JsonValue made_doc = ParsedJson(check({"--json", "--map", "fog.wad"}));
+  ASSERT_EQ(made_doc["maps"].Array().size(), 1u);
+  EXPECT_EQ(made_doc["maps"].Array()[0]["lump"].String(), "FOGMAP");
+  EXPECT_EQ(made_doc["maps"].Array()[0]["summary"].String(),
+            "the map fading to 203040 for this palette");
+}
+
+// A name without a folder is looked for where Doom engines look for their IWADs, as
+// radeziz-gen's palette is; its report names the file found.
+TEST(MapCheckTest, ABareIwadNameIsFoundInTheGameDataFolder) {
+  SKIP_WITHOUT("freedoom2.wad");
+  ScratchDirectory dir;
+  const ProgramResult bare = RunCheckTool(dir.path(), {"--map", "freedoom2.wad"});
+  const ProgramResult whole = RunCheckTool(dir.path(), {"--map", kGameData + "freedoom2.wad"});
+  EXPECT_EQ(bare.err, "");
+  EXPECT_EQ(bare.status, whole.status);
+  EXPECT_EQ(bare.out, Replaced(whole.out, "\n" + kGameData + "freedoom2.wad:", "\nfreedoom2.wad:"));
+}
+
 struct RefusedCase {
   std::vector<std::string> arguments;
   std::string err;
@@ -314,12 +453,16 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
       {{"--fix", "--map", "a.wad"},
        "radeziz-check: --fix mends a script, not a colour map\n" + usage},
       {{"--palette", "p.wad", "mix.hb"}, "radeziz-check: --palette goes with --map FILE\n" + usage},
-      {{"--map", "missing.wad"}, "radeziz-check: cannot open 'missing.wad': no such file\n"},
+      {{"--map", "missing.wad"},
+       "radeziz-check: cannot open 'missing.wad': no such file here, in $DOOMWADDIR, "
+       "$DOOMWADPATH or /usr/share/games/doom\n"},
+      {{"--map", "./missing.wad"}, "radeziz-check: cannot open './missing.wad': no such file\n"},
       {{"--map", "short.lmp"},
        "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: it has 100 "
        "bytes, not 8704\n"},
       {{"--map", "nomap.wad"},
-       "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump\n"},
+       "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump, nor colour maps "
+       "between C_START and C_END\n"},
       {{"--map", "bare.lmp"},
        "radeziz-check: \"bare.lmp\" is a bare lump: radeziz-check needs its palette; give one "
        "with --palette PALETTE\n"},
@@ -327,6 +470,13 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
        "radeziz-check: 'short.lmp' is neither a WAD archive nor a palette file: its 100 bytes "
        "are not a whole number of 768-byte palettes\n"},
       {{"--map="}, "radeziz-check: --map needs a FILE after it\n" + usage},
+      {{"--lump", "FOGMAP", "mix.hb"}, "radeziz-check: --lump goes with --map FILE\n" + usage},
+      {{"--map", "nomap.wad", "--lump"}, "radeziz-check: --lump needs a NAME after it\n" + usage},
+      {{"--map", "nomap.wad", "--lump", "FOGMAP"},
+       "radeziz-check: the WAD archive 'nomap.wad' holds no lump FOGMAP\n"},
+      {{"--map", "bare.lmp", "--lump", "fogmap"},
+       "radeziz-check: 'bare.lmp' is a bare lump, which has no lump names: --lump FOGMAP picks "
+       "a lump of a WAD archive\n"},
       {{"--brief", "--map", "bare.lmp"},
        "radeziz-check: --brief shortens the report on a SCRIPT\n" + usage},
       {{"--map", "-", "--palette=-"},

@@ -177,18 +177,19 @@ TEST(TranmapCheckTest, RefusalsAreOneLineNamingTheFile) {
   Generate(dir, {"--tranmap", "66"});
   Generate(dir, {"-o", "c.lmp"});
   dir.Write("short.wad", WadBuilder().Lump("TRANMAP", FileBytes(dir.path() / "c.lmp")).Build());
+  dir.Write("long.wad", WadBuilder().Lump("RZGLASS", std::vector<std::uint8_t>(65537)).Build());
   const RefusalCase cases[] = {
       {{"--map", "t.lmp"},
        "radeziz-check: \"t.lmp\" is a bare lump: radeziz-check needs its palette; give one with "
        "--palette PALETTE\n"},
       {{"--map", "TRANMAP.wad", "--lump", "xlatab", "--palette", kFreedoom},
-       "radeziz-check: 'TRANMAP.wad' has no XLATAB lump\n"},
+       "radeziz-check: the WAD archive 'TRANMAP.wad' holds no lump XLATAB\n"},
       {{"--map", "c.lmp", "--lump", "TRANMAP"},
-       "radeziz-check: 'c.lmp' is no WAD archive, so it holds no lump TRANMAP: it is a bare "
-       "colour map lump\n"},
-      {{"--map", kFreedoom, "--lump", "PLAYPAL"},
-       "radeziz-check: the PLAYPAL lump of '" + kFreedoom +
-           "' has 10752 bytes, not the 65536 of a translucency table\n"},
+       "radeziz-check: 'c.lmp' is a bare lump, which has no lump names: --lump TRANMAP picks a "
+       "lump of a WAD archive\n"},
+      {{"--map", "long.wad", "--lump", "rzglass", "--palette", kFreedoom},
+       "radeziz-check: the RZGLASS lump of 'long.wad' has 65537 bytes, not the 65536 of a "
+       "translucency table\n"},
       {{"--map", "short.wad", "--palette", kFreedoom},
        "radeziz-check: the TRANMAP lump of 'short.wad' has 8704 bytes, not the 65536 of a "
        "translucency table (it is a colour map's size)\n"},

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "colour/map_generator.h"
 #include "support/direct_rendering.h"
-#include "wad/wad_directory.h"
+#include "support/game_lumps.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::colour {
@@ -28,20 +27,14 @@ struct Game {
 
 // The palette and the colour map of the game archive `iwad`; nothing when it is not installed.
 std::optional<Game> ReadGame(const std::string& iwad) {
-  std::ifstream in(kGameData + iwad, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  const WadHeader header = WadHeader::Decode(
-      std::span<const std::uint8_t, kWadHeaderSize>(bytes.data(), kWadHeaderSize));
-  const DirectoryPlace place = LocateDirectory(header, std::ssize(bytes), iwad);
-  const std::vector<LumpEntry> entries = DecodeDirectory(
-      std::span(bytes).subspan(static_cast<std::size_t>(place.offset), place.bytes()));
+  const auto palette = ReadGameLump(kGameData + iwad, "PLAYPAL", kPaletteSize);
+  const auto map = ReadGameLump(kGameData + iwad, "COLORMAP", kColormapSize);
+  if (!palette || !map) return std::nullopt;
+  EXPECT_FALSE(palette->empty() || map->empty()) << iwad << " lacks its PLAYPAL or COLORMAP";
+  if (palette->empty() || map->empty()) return std::nullopt;
   Game game;
-  const LumpEntry& palette = FindLump(entries, "PLAYPAL", iwad);
-  std::copy_n(bytes.begin() + palette.data_offset, kPaletteSize, game.palette.begin());
-  const LumpEntry& map = FindLump(entries, "COLORMAP", iwad);
-  std::copy_n(bytes.begin() + map.data_offset, kColormapSize, game.map.begin());
+  std::copy(palette->begin(), palette->end(), game.palette.begin());
+  std::copy(map->begin(), map->end(), game.map.begin());
   return game;
 }
 

@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "colour/map_generator.h"
 #include "colour/map_quality.h"
 #include "support/direct_rendering.h"
+#include "support/game_lumps.h"
 #include "wad/wad_records.h"
 
 namespace radeziz::colour {
@@ -24,23 +23,12 @@ constexpr char kGameData[] = "/usr/share/games/doom/";
 // missing.
 std::optional<std::vector<std::uint8_t>> ReadLump(const std::string& path, std::string_view name,
                                                   std::size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  const WadHeader header = WadHeader::Decode(
-      std::span<const std::uint8_t, kWadHeaderSize>(bytes.data(), kWadHeaderSize));
-  for (std::int32_t i = 0; i < header.lump_count; ++i) {
-    const std::size_t at = static_cast<std::size_t>(header.directory_offset) + 16 * i;
-    const LumpEntry entry =
-        LumpEntry::Decode(std::span<const std::uint8_t, kLumpEntrySize>(bytes.data() + at, 16));
-    if (entry.name == FieldOf<kLumpNameSize>(name)) {
-      const auto start = bytes.begin() + entry.data_offset;
-      return std::vector<std::uint8_t>(start, start + static_cast<std::ptrdiff_t>(size));
-    }
+  std::optional<std::vector<std::uint8_t>> lump = ReadGameLump(path, name, size);
+  if (lump && lump->empty()) {
+    ADD_FAILURE() << path << " has no " << name;
+    return std::nullopt;
   }
-  ADD_FAILURE() << path << " has no " << name;
-  return std::nullopt;
+  return lump;
 }
 
 struct GameMaps {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/map_quality.h"
+#include "colour/monotone_search.h"
 #include "support/direct_rendering.h"
 
 namespace radeziz::colour {
@@ -83,6 +84,22 @@ TEST(MapGeneratorTest, MonotoneColumnsNeverBrightenAndReachTheLeastTotal) {
     EXPECT_EQ(MeasureLightTables(palette, map, rule).rises, 0) << MetricName(metric);
 
     const MatchSpace space(palette, metric, rule.candidates);
+    // Every column is the one the search over all candidates' distances finds, ties included.
+    std::vector<double> lightness;
+    for (int index : space.candidates()) lightness.push_back(space.Lightness(index));
+    for (int c = 0; c < kColourCount; ++c) {
+      if (c == 100) continue;
+      std::vector<double> distances;
+      for (int table = 0; table < kLightTableCount; ++table) {
+        const MatchPoint target = space.PointOf(LightTarget(PaletteRgb(palette, c), rule, table));
+        for (int index : space.candidates()) distances.push_back(space.Distance(target, index));
+      }
+      const std::vector<int> column = BestMonotoneColumn(distances, kLightTableCount, lightness);
+      for (int table = 0; table < kLightTableCount; ++table) {
+        ASSERT_EQ(map[table * 256 + c], space.candidates()[column[table]])
+            << MetricName(metric) << " colour " << c << " table " << table;
+      }
+    }
     for (int c : {0, 9, 57, 100, 201, 255}) {
       if (c == 100) {
         for (int table = 0; table < kLightTableCount; ++table) EXPECT_EQ(map[table * 256 + c], c);

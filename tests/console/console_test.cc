@@ -41,6 +41,24 @@ void Print(Console& console, const std::vector<Piece>& pieces) {
   }
 }
 
+// The same pieces through PrintPieces: each run of pieces up to one that ends a line as one call.
+void PrintAsPieces(Console& console, const std::vector<Piece>& pieces) {
+  std::vector<NumberChars> numbers;
+  numbers.reserve(pieces.size());
+  std::vector<ConsolePiece> line;
+  for (const Piece& piece : pieces) {
+    if (piece.number) {
+      line.push_back({numbers.emplace_back(*piece.number).view()});
+    } else {
+      line.push_back({piece.text, piece.more ? std::string_view(*piece.more) : ""});
+    }
+    if (!piece.line_end) continue;
+    console.PrintPieces(line, true);
+    line.clear();
+  }
+  if (!line.empty()) console.PrintPieces(line, false);
+}
+
 std::string Chars(std::size_t count, char c = 'x') { return std::string(count, c); }
 
 TEST(NumberTextTest, SignOrBlankThenDigitsThenOneBlank) {
@@ -206,12 +224,18 @@ TEST(ConsoleFitTest, TranscriptsFollowTheFitRule) {
        Chars(70) + Chars(10, 'y') + "\r\nz\r\n"},
   };
   for (const FitCase& c : kCases) {
-    FakeTerminal terminal;
-    {
-      Console console(terminal, c.target, c.width);
-      Print(console, c.pieces);
+    for (bool as_pieces : {false, true}) {
+      FakeTerminal terminal;
+      {
+        Console console(terminal, c.target, c.width);
+        if (as_pieces) {
+          PrintAsPieces(console, c.pieces);
+        } else {
+          Print(console, c.pieces);
+        }
+      }
+      EXPECT_EQ(terminal.output, c.transcript) << c.name << (as_pieces ? ", as pieces" : "");
     }
-    EXPECT_EQ(terminal.output, c.transcript) << c.name;
   }
 }
 
@@ -299,6 +323,28 @@ TEST(ConsoleOutputTest, LongByteStreamRunTakesFewWrites) {
   }
   EXPECT_EQ(terminal.output, expected);
   EXPECT_LE(terminal.write_calls, expected.size() / (32 * 1024) + 2);
+}
+
+TEST(ConsoleOutputTest, PiecesPastTheBlockSizeAreWrittenAsSeparatePrintsAre) {
+  // 40,000 echo lines are about 2 MB: the held-back block fills up within a line, once.
+  std::vector<std::vector<Piece>> lines;
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back({Text("Mapping colours"), Number(i % 256), Text("-"), Number(255),
+                     TwoParts("to COLORMAP in ", "night.wad", true)});
+  }
+  FakeTerminal separate;
+  FakeTerminal as_pieces;
+  {
+    Console console(separate, OutputTarget::kByteStream, 80);
+    for (const auto& line : lines) Print(console, line);
+  }
+  {
+    Console console(as_pieces, OutputTarget::kByteStream, 80);
+    for (const auto& line : lines) PrintAsPieces(console, line);
+  }
+  EXPECT_EQ(as_pieces.output, separate.output);
+  EXPECT_EQ(as_pieces.write_calls, separate.write_calls);
+  EXPECT_EQ(separate.write_calls, 2u);
 }
 
 TEST(ConsoleOutputTest, FlushWithNothingHeldBackWritesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace radeziz {
 namespace {
 
 using testing::FakeBreakKey;
+using testing::FakeEnvironment;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::Fault;
@@ -21,6 +23,7 @@ using testing::FileCall;
 using testing::MaskLocations;
 using testing::PatternColormap;
 using testing::WadBuilder;
+using Bytes = std::vector<std::uint8_t>;
 
 const std::string kBannerLine = "Zidiradoduderizodiz COLORMAP editor 1.0\r\n";
 const std::string kUsage = kBannerLine + "Syntax: Radeziz myfile.hb\r\n";
@@ -125,6 +128,78 @@ TEST(RunTest, CompleteRunTakesTheArgumentsAsOneNameAsWritten) {
   EXPECT_EQ(fake.terminal.keys_waited, 0u);
 }
 
+// The line on standard error after a refusal says what the source holds instead: the nearest
+// names in its folder or, for a name without a folder, in the folders where Doom engines look
+// for their IWADs (which radeziz never searches: the script names its sources exactly), and
+// Boom's colour maps where COLORMAP is missing. Standard output is the original's.
+TEST(RunTest, ARefusedSourceIsToldWithWhatItsFoldersAndItsDirectoryHold) {
+  const Bytes boom_set = WadBuilder()
+                             .Lump("C_START", {})
+                             .Lump("FOGMAP", PatternColormap(2))
+                             .Lump("WATERMAP", PatternColormap(3))
+                             .Lump("C_END", {})
+                             .Build();
+  struct Case {
+    std::string name;
+    std::string source;
+    std::map<std::string, std::string> variables;
+    std::string refusal;  // the program's line on standard output
+    std::string error;    // on standard error
+  };
+  const Case cases[] = {
+      {"an IWAD in $DOOMWADDIR",
+       "doom2.wad",
+       {{"DOOMWADDIR", "/games"}},
+       "File doom2.wad is not a WAD file.",
+       "radeziz: mix.hb:2: source 1 'doom2.wad' (/work/doom2.wad) does not exist, not even in "
+       "another letter case (did you mean '/games/doom2.wad'?); nothing was written\n"},
+      {"a near name in Debian's folder",
+       "freedom2.wad",
+       {},
+       "File freedom2.wad is not a WAD file.",
+       "radeziz: mix.hb:2: source 1 'freedom2.wad' (/work/freedom2.wad) does not exist, not "
+       "even in another letter case (did you mean '/usr/share/games/doom/freedoom2.wad'?); "
+       "nothing was written\n"},
+      {"its own folder first, on a tie",
+       "nigt.wad",
+       {{"DOOMWADDIR", "/games"}},
+       "File nigt.wad is not a WAD file.",
+       "radeziz: mix.hb:2: source 1 'nigt.wad' (/work/nigt.wad) does not exist, not even in "
+       "another letter case (did you mean 'night.wad'?); nothing was written\n"},
+      {"a name with a folder, looked for there only",
+       "./doom2.wad",
+       {{"DOOMWADDIR", "/games"}},
+       "File ./doom2.wad is not a WAD file.",
+       "radeziz: mix.hb:2: source 1 './doom2.wad' (/work/doom2.wad) does not exist, not even "
+       "in another letter case; nothing was written\n"},
+      {"Boom's colour maps only",
+       "fogs.wad",
+       {},
+       "COLORMAP not found in fogs.wad",
+       "radeziz: mix.hb:2: source 1 'fogs.wad' (/work/fogs.wad) has no lump named COLORMAP in "
+       "its directory, only the colour maps FOGMAP and WATERMAP between C_START and C_END, "
+       "which radeziz does not read (its sources give their COLORMAP); nothing was written\n"},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform fake;
+    fake.environment.variables = c.variables;
+    fake.files.AddFile("/work/mix.hb", "1\r\n" + c.source + "\r\n0, 33, 0, 255, 1\r\n");
+    AddNightWad(fake.files);
+    fake.files.AddFile("/work/fogs.wad", boom_set);
+    fake.files.AddFile("/games/doom2.wad",
+                       WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    fake.files.AddFile("/games/night.wad",
+                       WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    fake.files.AddFile("/usr/share/games/doom/freedoom2.wad",
+                       WadBuilder().Lump("COLORMAP", PatternColormap(1)).Build());
+    Platform platform = fake.platform();
+    EXPECT_EQ(radeziz::Run(platform, {"mix.hb"}), 1) << c.name;
+    EXPECT_EQ(fake.terminal.output, kBannerLine + "WADs to open:  1 \r\n" + c.refusal + "\r\n")
+        << c.name;
+    EXPECT_EQ(fake.terminal.error_output, c.error) << c.name;
+  }
+}
+
 TEST(RunTest, FailureReportsAfterTheOpenLineAndClosesEverything) {
   struct Case {
     const char* name;
@@ -191,7 +266,8 @@ TEST(RunTest, BreakKeyIsOffForTheWholeRunAndRestoredAfterIt) {
     BreakWatchingTerminal terminal(break_key);
     terminal.stdin_is_terminal = true;
     terminal.stdout_is_terminal = true;
-    Platform platform{files, terminal, break_key};
+    FakeEnvironment environment;
+    Platform platform{files, terminal, break_key, environment};
     EXPECT_EQ(radeziz::Run(platform, c.arguments), c.status) << c.name;
     EXPECT_EQ(MaskLocations(terminal.output), c.transcript) << c.name;
     ASSERT_FALSE(terminal.off_at_output.empty()) << c.name;

@@ -15,6 +15,7 @@ palette[map[table][texel]], and each frame must match that prediction in every p
 Skips (status 77) where dsda-doom or the Freedoom IWADs are not installed, or dsda-doom cannot
 start; anything after the engine has started is checked.
 """
+import hashlib
 import os
 import shutil
 import subprocess
@@ -210,6 +211,11 @@ class EngineFramesTest(unittest.TestCase):
         fog_archive = (fog_folder / "fog.wad").read_bytes()
         palette, _ = wad_jobs.read_lump(FREEDOOM2, "PLAYPAL")
         cls.jobs["gen_fog"] = (fog_archive, reference_map(palette[:768], FOG))
+        # The record of what the map was made for, which the engine must ignore.
+        cls.fog_record = ("# radeziz-gen: the palette (SHA-256) each colour map of this archive "
+                          "was made for\nCOLORMAP " + hashlib.sha256(palette[:768]).hexdigest() +
+                          " radeziz-gen --fade %02x%02x%02x " % FOG + str(FREEDOOM2) +
+                          " -o fog.wad\n").encode("ascii")
 
         pwads = {"probe_tables": wad_jobs.pwad([("COLORMAP", PROBE_TABLES)]),
                  "probe_texels": wad_jobs.pwad([("COLORMAP", PROBE_TEXELS)])}
@@ -296,7 +302,8 @@ class EngineFramesTest(unittest.TestCase):
 
     def test_generated_fog_map(self):
         _, rendered = self.jobs["gen_fog"]
-        self.check_job("gen_fog", wad_jobs.pwad([("COLORMAP", rendered)]))
+        self.check_job("gen_fog", wad_jobs.pwad([("COLORMAP", rendered),
+                                                 ("MAPMADE", self.fog_record)]))
 
     def test_light_table_replaced_by_the_identity(self):
         changed = self.check_job("identity_light")

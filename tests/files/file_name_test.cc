@@ -67,6 +67,31 @@ TEST(ResolveFileName, NamesAndWhatTheyResolveTo) {
   }
 }
 
+TEST(ResolveFileName, CurrentDirectoryIsTakenPartByPart) {
+  struct Case {
+    std::string current_directory;
+    std::string name;
+    std::string expected;
+  };
+  const Case kCases[] = {
+      {"/", "x.wad", "/x.wad"},
+      {"/", "../x.wad", "fail"},
+      {"//work//dir/", "x.wad", "/work/dir/x.wad"},
+      {"/work/dir/", "../x.wad", "/work/x.wad"},
+      {"/work/./dir", "../../x.wad", "/work/x.wad"},
+      {"/work/dir", "../../../x.wad", "fail"},
+  };
+  for (const Case& c : kCases) {
+    std::string got;
+    try {
+      got = ResolveFileName(c.name, c.current_directory);
+    } catch (const RunFailure&) {
+      got = "fail";
+    }
+    EXPECT_EQ(got, c.expected) << c.current_directory << " " << c.name;
+  }
+}
+
 TEST(ResolveFileName, DeepCurrentDirectoryIsNoFailure) {
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += "/directory_of_some_length";

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "colour/translucency_table.h"
 #include "platform/posix_platform.h"
 #include "support/direct_rendering.h"
@@ -17,6 +19,7 @@
 #include "support/in_process_run.h"
 #include "support/scratch_directory.h"
 #include "support/wad_builder.h"
+#include "wad/map_record.h"
 
 namespace radeziz::gen {
 namespace {
@@ -64,12 +67,25 @@ Bytes GameWad() {
   return WadBuilder("IWAD").Lump("DEMO1", Bytes(100, 7)).Lump("PLAYPAL", GamePlaypal()).Build();
 }
 
-Bytes Archive(const Colormap& map, const std::string& lump = "COLORMAP", bool boom = false) {
+// The record's line of a map made by `args` from `palette`.
+MapRecordLine RecordOf(const std::vector<std::string>& args, const std::string& lump = "COLORMAP",
+                       const Palette& palette = TestPalette()) {
+  return {lump, PaletteDigest(palette), CommandLine("radeziz-gen", args)};
+}
+
+// The archive radeziz-gen writes: the map (between markers with --boom), then the record.
+Bytes Archive(const Colormap& map, const MapRecordLine& record, bool boom = false) {
   WadBuilder builder;
   if (boom) builder.Lump("C_START", {});
-  builder.Lump(lump, Bytes(map.begin(), map.end()));
+  builder.Lump(record.lump, Bytes(map.begin(), map.end()));
   if (boom) builder.Lump("C_END", {});
+  builder.Lump("MAPMADE", MapRecordText({record}));
   return builder.Build();
+}
+
+// The map lump of an archive that radeziz-gen wrote without markers: it comes first.
+Bytes FirstLump(const Bytes& archive) {
+  return Bytes(archive.begin() + 12, archive.begin() + 12 + kColormapSize);
 }
 
 struct OptionCase {
@@ -166,7 +182,8 @@ TEST(GenCliTest, EachOptionGivesTheMapOfTheRuleRenderedDirectly) {
     if (c.lmp) {
       EXPECT_EQ(written->bytes, Bytes(expected.begin(), expected.end())) << c.name;
     } else {
-      EXPECT_EQ(written->bytes, Archive(expected, c.lump, c.boom)) << c.name;
+      EXPECT_EQ(written->bytes, Archive(expected, RecordOf(c.args, c.lump, palette), c.boom))
+          << c.name;
     }
     EXPECT_EQ(Files(files).size(), 2u) << c.name;
   }
@@ -241,7 +258,13 @@ TEST(GenCliTest, TranmapWritesTheTableOfTheRecipe) {
     const FakeFileSystem::File* written = files.Find(c.output);
     ASSERT_NE(written, nullptr) << c.name;
     const Bytes lump(expected.begin(), expected.end());
-    EXPECT_EQ(written->bytes, c.lmp ? lump : WadBuilder().Lump(c.lump, lump).Build()) << c.name;
+    // An archive holds the record after the table, as it does after a colour map.
+    const Bytes archive =
+        WadBuilder()
+            .Lump(c.lump, lump)
+            .Lump("MAPMADE", MapRecordText({RecordOf(c.args, c.lump, TestPalette())}))
+            .Build();
+    EXPECT_EQ(written->bytes, c.lmp ? lump : archive) << c.name;
     EXPECT_EQ(Files(files).size(), 2u) << c.name;
   }
 }
@@ -273,13 +296,18 @@ TEST(GenCliTest, StandardInputServesAsThePalette) {
   FakeFileSystem by_name;
   by_name.AddFile("/work/game.wad", GameWad());
   ASSERT_EQ(RunOn(by_name, environment, {"game.wad", "--palette-index=1"}).status, kExitSuccess);
-  for (const Bytes& input : {GameWad(), GamePlaypal()}) {
+  // A raw palette is taken by its size: the line says what it was taken as.
+  const std::pair<Bytes, std::string> inputs[] = {
+      {GameWad(), ""}, {GamePlaypal(), ", read 1536 bytes as 2 palettes"}};
+  for (const auto& [input, taken] : inputs) {
     FakeFileSystem files;
     files.AddFile(kStandardInputPath, input);
     const GenRun run = RunOn(files, environment, {"-", "--palette-index=1"});
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 1 of '-')\n");
-    EXPECT_EQ(Files(files).at("/work/COLORMAP.wad"), Files(by_name).at("/work/COLORMAP.wad"));
+    EXPECT_EQ(run.out,
+              "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 1 of '-'" + taken + ")\n");
+    EXPECT_EQ(FirstLump(files.Find("/work/COLORMAP.wad")->bytes),
+              FirstLump(by_name.Find("/work/COLORMAP.wad")->bytes));
     EXPECT_EQ(files.OpenHandleCount(), 0u);
   }
 }
@@ -288,13 +316,23 @@ TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
   struct Case {
     std::string name;
     std::map<std::string, std::string> environment;
-    std::string path;  // where the one copy of the palette lies
+    std::string path;   // where the one copy of the palette lies
+    std::string found;  // what the result line says of it
   };
   const Case cases[] = {
-      {"current folder, other letter case", {{"DOOMWADDIR", "/games"}}, "/work/PLAYPAL.LMP"},
-      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}, {"DOOMWADPATH", "/else"}}, "/games/playpal.lmp"},
-      {"DOOMWADPATH's second folder", {{"DOOMWADPATH", "/a::/b/c"}}, "/b/c/playpal.lmp"},
-      {"Debian's game data", {{"DOOMWADDIR", ""}}, "/usr/share/games/doom/playpal.lmp"},
+      {"current folder, other letter case", {{"DOOMWADDIR", "/games"}}, "/work/PLAYPAL.LMP", ""},
+      {"DOOMWADDIR",
+       {{"DOOMWADDIR", "/games"}, {"DOOMWADPATH", "/else"}},
+       "/games/playpal.lmp",
+       ", found in /games"},
+      {"DOOMWADPATH's second folder",
+       {{"DOOMWADPATH", "/a::/b/c"}},
+       "/b/c/playpal.lmp",
+       ", found in /b/c"},
+      {"Debian's game data",
+       {{"DOOMWADDIR", ""}},
+       "/usr/share/games/doom/playpal.lmp",
+       ", found in /usr/share/games/doom"},
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
@@ -304,9 +342,12 @@ TEST(GenCliTest, FindsThePaletteWhereDoomEnginesFindTheirIwads) {
     files.AddFile(c.path, PaletteBytes(TestPalette(), 3));
     const GenRun run = RunOn(files, environment, {"playpal.lmp"});
     EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'playpal.lmp'" +
+                           c.found + ", read 2304 bytes as 3 palettes)\n")
+        << c.name;
     ASSERT_NE(files.Find("/work/COLORMAP.wad"), nullptr) << c.name;
     EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
-              Archive(RenderDirectly(TestPalette(), MapRule{})))
+              Archive(RenderDirectly(TestPalette(), MapRule{}), RecordOf({"playpal.lmp"})))
         << c.name;
   }
   // A name with a folder is only ever looked for there.
@@ -429,6 +470,11 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: 'short.lmp' is neither a WAD archive nor a palette file: its 700 bytes are "
        "not a whole number of 768-byte palettes\n",
        kExitFailure},
+      {"1536 bytes of text",
+       {"notes.lmp"},
+       "radeziz-gen: 'notes.lmp' is neither a WAD archive nor a palette file: its 1536 bytes "
+       "are all printable text\n",
+       kExitFailure},
       {"short PLAYPAL",
        {"shortpal.wad"},
        "radeziz-gen: the PLAYPAL lump of 'shortpal.wad' has 700 bytes, 768 are needed\n",
@@ -521,6 +567,10 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
     files.AddFile("/work/notes.txt", text);
     files.AddFile("/work/colormap.lmp", Bytes(kColormapSize, 0));
     files.AddFile("/work/tranmap.lmp", Bytes(kTranslucencySize, 0));
+    std::string notes;
+    while (notes.size() < 1536) notes += "Notes on my colour maps,\tline by line.\r\n";
+    notes.resize(1536);
+    files.AddFile("/work/notes.lmp", Bytes(notes.begin(), notes.end()));
     files.AddDirectory("/work/out");
     const Snapshot before = Files(files);
     const GenRun run = RunOn(files, environment, c.args);
@@ -539,7 +589,8 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
   EXPECT_EQ(RunOn(files, environment, {"game.wad", "-o", "notes.txt", "--force"}).status,
             kExitSuccess);
   EXPECT_EQ(files.Find("/work/notes.txt")->bytes,
-            Archive(RenderDirectly(TestPalette(), MapRule{})));
+            Archive(RenderDirectly(TestPalette(), MapRule{}),
+                    RecordOf({"game.wad", "-o", "notes.txt", "--force"})));
   const GenRun run = RunOn(files, environment, {"game.wad", "-o", "game.wad", "--force"});
   EXPECT_EQ(run.err,
             "radeziz-gen: will not write over 'game.wad': it is the palette file 'game.wad', "
@@ -599,7 +650,7 @@ TEST(GenCliTest, ATemporaryNameThatStaysIsAWarning) {
             "radeziz-gen: warning: the temporary file '/work/COLORMAP.wad.tmp4242-0' stays as a "
             "second name of '/work/COLORMAP.wad': it could not be removed (Permission denied)\n");
   EXPECT_EQ(files.Find("/work/COLORMAP.wad")->bytes,
-            Archive(RenderDirectly(TestPalette(), MapRule{})));
+            Archive(RenderDirectly(TestPalette(), MapRule{}), RecordOf({"game.wad"})));
   EXPECT_TRUE(files.Exists("/work/COLORMAP.wad.tmp4242-0"));
 }
 
@@ -628,7 +679,8 @@ TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
     FakeFileSystem files;
     FakeEnvironment environment;
     files.AddFile("/work/game.wad", GameWad());
-    files.AddFile("/work/COLORMAP.wad", Archive(colour::RenderDirectly(TestPalette(), MapRule{})));
+    files.AddFile("/work/COLORMAP.wad", Archive(colour::RenderDirectly(TestPalette(), MapRule{}),
+                                                RecordOf({"game.wad"})));
     const Snapshot before = Files(files);
     files.Plan(c.fault);
     const GenRun run = RunOn(files, environment, {"--fade", "203040", "game.wad"});
@@ -638,6 +690,261 @@ TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
     EXPECT_EQ(Files(files), before) << c.err;
     EXPECT_EQ(files.OpenHandleCount(), 0u) << c.err;
   }
+}
+
+// The record names the palette by its SHA-256 and the command as a shell would take it again.
+TEST(GenCliTest, TheArchiveRecordsWhatTheMapWasMadeFor) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/my maps/game.wad", GameWad());
+  const GenRun run = RunOn(files, environment, {"--fade", "203040", "my maps/game.wad", "--boom"});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  const Bytes& written = files.Find("/work/COLORMAP.wad")->bytes;
+  const std::string record =
+      "# radeziz-gen: the palette (SHA-256) each colour map of this "
+      "archive was made for\nCOLORMAP " +
+      Sha256Hex(TestPalette()) + " radeziz-gen --fade 203040 'my maps/game.wad' --boom\n";
+  MapRule fog;
+  fog.fade = Hex(0x203040);
+  const Colormap map = RenderDirectly(TestPalette(), fog);
+  EXPECT_EQ(written, WadBuilder()
+                         .Lump("C_START", {})
+                         .Lump("COLORMAP", Bytes(map.begin(), map.end()))
+                         .Lump("C_END", {})
+                         .Lump("MAPMADE", Bytes(record.begin(), record.end()))
+                         .Build());
+  EXPECT_EQ(ParseMapRecord(Bytes(record.begin(), record.end())),
+            (std::vector<MapRecordLine>{{"COLORMAP", Sha256Hex(TestPalette()),
+                                         "radeziz-gen --fade 203040 'my maps/game.wad' --boom"}}));
+}
+
+// A mod's lumps: what radeziz-gen refuses to replace, and where --into puts the map.
+Bytes ModWad(const std::string& identification,
+             const std::vector<std::pair<std::string, Bytes>>& lumps) {
+  WadBuilder builder(identification);
+  for (const auto& [name, data] : lumps) builder.Lump(name, data);
+  return builder.Build();
+}
+Bytes ModWad(const std::vector<std::pair<std::string, Bytes>>& lumps) {
+  return ModWad("PWAD", lumps);
+}
+
+const std::pair<std::string, Bytes> kEndoom{"ENDOOM", Bytes(4000, 7)};
+const std::pair<std::string, Bytes> kOldMap{"COLORMAP", Bytes(kColormapSize, 9)};
+
+TEST(GenCliTest, AWadOfOtherLumpsIsReplacedOnlyWhenForced) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  const Bytes mod = ModWad({{"PLAYPAL", GamePlaypal()},
+                            kOldMap,
+                            kEndoom,
+                            {"F_START", {}},
+                            {"FLOOR0_1", Bytes(4096, 3)},
+                            {"F_END", {}}});
+  files.AddFile("/work/mylevels.wad", mod);
+  const Snapshot before = Files(files);
+  const GenRun run = RunOn(files, environment, {"game.wad", "-o", "mylevels.wad"});
+  EXPECT_EQ(run.err,
+            "radeziz-gen: will not replace 'mylevels.wad': it is a WAD archive of 6 lumps, with "
+            "PLAYPAL, ENDOOM, F_START, FLOOR0_1 and 1 more, which radeziz-gen does not write "
+            "(--into mylevels.wad puts the map into it and keeps the rest); use --force to "
+            "replace it\n");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(Files(files), before);
+  EXPECT_EQ(files.OpenHandleCount(), 0u);
+  // What radeziz-gen writes itself is replaced unforced: its own earlier archives.
+  const Colormap map = RenderDirectly(TestPalette(), MapRule{});
+  for (const std::vector<std::string>& earlier :
+       {std::vector<std::string>{"game.wad", "-o", "mylevels.wad", "--force"},
+        std::vector<std::string>{"game.wad", "-o", "mylevels.wad", "--boom", "--lump", "fogmap"},
+        std::vector<std::string>{"game.wad", "-o", "mylevels.wad", "--lump=FOGMAP"}}) {
+    EXPECT_EQ(RunOn(files, environment, earlier).status, kExitSuccess) << earlier.back();
+  }
+  EXPECT_EQ(files.Find("/work/mylevels.wad")->bytes,
+            Archive(map, RecordOf({"game.wad", "-o", "mylevels.wad", "--lump=FOGMAP"}, "FOGMAP")));
+}
+
+TEST(GenCliTest, IntoPutsTheMapIntoAWadAndKeepsEveryOtherLump) {
+  const Colormap map = RenderDirectly(TestPalette(), MapRule{});
+  const Bytes new_map(map.begin(), map.end());
+  const Bytes other_record = MapRecordText({{"FOGMAP", std::string(64, 'a'), "radeziz-gen x"}});
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;  // after the palette
+    std::vector<std::pair<std::string, Bytes>> before;
+    std::vector<std::pair<std::string, Bytes>> after;  // the record's lump left out
+    std::string out;
+    std::string lump = "COLORMAP";
+    std::vector<MapRecordLine> earlier_record;  // the lines before ours
+    bool record_at_end = true;
+  };
+  const std::pair<std::string, Bytes> kMarkerStart{"C_START", {}};
+  const std::pair<std::string, Bytes> kMarkerEnd{"C_END", {}};
+  const std::vector<Case> cases = {
+      {"replaced in its place",
+       {"--into", "mod.wad"},
+       {{"PLAYPAL", GamePlaypal()}, kOldMap, kEndoom},
+       {{"PLAYPAL", GamePlaypal()}, {"COLORMAP", new_map}, kEndoom},
+       "put lump COLORMAP into 'mod.wad' (replaced, rgb, palette 0 of 'game.wad')\n",
+       "COLORMAP",
+       {},
+       true},
+      {"added at the end",
+       {"--into=mod.wad"},
+       {kEndoom},
+       {kEndoom, {"COLORMAP", new_map}},
+       "put lump COLORMAP into 'mod.wad' (added at the end, rgb, palette 0 of 'game.wad')\n",
+       "COLORMAP",
+       {},
+       true},
+      {"boom: replaced between the markers",
+       {"--into", "mod.wad", "--boom", "--lump", "fogmap"},
+       {kEndoom, kMarkerStart, {"FOGMAP", Bytes(kColormapSize, 1)}, kMarkerEnd},
+       {kEndoom, kMarkerStart, {"FOGMAP", new_map}, kMarkerEnd},
+       "put lump FOGMAP into 'mod.wad' between C_START and C_END (replaced, rgb, palette 0 of "
+       "'game.wad')\n",
+       "FOGMAP",
+       {},
+       true},
+      {"boom: one outside the markers is kept, the set added",
+       {"--into", "mod.wad", "--boom"},
+       {kOldMap, kEndoom},
+       {kOldMap, kEndoom, kMarkerStart, {"COLORMAP", new_map}, kMarkerEnd},
+       "put lump COLORMAP into 'mod.wad' between C_START and C_END (added with its markers at "
+       "the end, rgb, palette 0 of 'game.wad')\n",
+       "COLORMAP",
+       {},
+       true},
+      {"the record keeps the lines of other maps, in its place",
+       {"--into", "mod.wad"},
+       {kOldMap, {"MAPMADE", other_record}, kEndoom},
+       {{"COLORMAP", new_map}, {"MAPMADE", {}}, kEndoom},
+       "put lump COLORMAP into 'mod.wad' (replaced, rgb, palette 0 of 'game.wad')\n",
+       "COLORMAP",
+       {{"FOGMAP", std::string(64, 'a'), "radeziz-gen x"}},
+       false},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/mod.wad", ModWad(c.before));
+    std::vector<std::string> args = {"game.wad"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const GenRun run = RunOn(files, environment, args);
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    std::vector<MapRecordLine> lines = c.earlier_record;
+    lines.push_back(RecordOf(args, c.lump));
+    const Bytes record = MapRecordText(lines);
+    std::vector<std::pair<std::string, Bytes>> after = c.after;
+    for (auto& [name, data] : after) {
+      if (name == "MAPMADE") data = record;
+    }
+    if (c.record_at_end) after.push_back({"MAPMADE", record});
+    EXPECT_EQ(files.Find("/work/mod.wad")->bytes, ModWad(after)) << c.name;
+    EXPECT_EQ(Files(files).size(), 2u) << c.name;
+  }
+}
+
+// The mod's own PLAYPAL may serve: the palette is read whole before the archive is. Here the
+// archive is a game's IWAD, and stays one.
+TEST(GenCliTest, IntoTheWadThePaletteComesFrom) {
+  FakeFileSystem files;
+  FakeEnvironment environment;
+  files.AddFile("/work/game.wad", GameWad());
+  const GenRun run = RunOn(files, environment, {"game.wad", "--into", "game.wad"});
+  EXPECT_EQ(run.out,
+            "put lump COLORMAP into 'game.wad' (added at the end, rgb, palette 0 of "
+            "'game.wad')\n");
+  // An IWAD stays one.
+  const Colormap map = RenderDirectly(TestPalette(), MapRule{});
+  EXPECT_EQ(
+      files.Find("/work/game.wad")->bytes,
+      ModWad("IWAD", {{"DEMO1", Bytes(100, 7)},
+                      {"PLAYPAL", GamePlaypal()},
+                      {"COLORMAP", Bytes(map.begin(), map.end())},
+                      {"MAPMADE", MapRecordText({RecordOf({"game.wad", "--into", "game.wad"})})}}));
+}
+
+TEST(GenCliTest, IntoRefusesWhatIsNoWadAndWritesNothing) {
+  const RefusalCase cases[] = {
+      {"not a WAD",
+       {"game.wad", "--into", "notes.txt"},
+       "radeziz-gen: 'notes.txt' is not a WAD archive: it has 6 bytes, a header needs 12\n",
+       kExitFailure},
+      {"a bare lump",
+       {"game.wad", "--into", "c.lmp"},
+       "radeziz-gen: 'c.lmp' is not a WAD archive: it does not start with PWAD or IWAD\n",
+       kExitFailure},
+      {"missing",
+       {"game.wad", "--into", "none.wad"},
+       "radeziz-gen: cannot open 'none.wad': no such file\n",
+       kExitFailure},
+      {"folder",
+       {"game.wad", "--into", "out"},
+       "radeziz-gen: cannot put the map into 'out': it is a folder\n",
+       kExitFailure},
+      {"broken directory",
+       {"game.wad", "--into", "broken.wad"},
+       "radeziz-gen: lump 0 (ENDOOM) of 'broken.wad' (offset 12, size 99999) points outside the "
+       "file (4028 bytes)\n",
+       kExitFailure},
+      {"with --output",
+       {"game.wad", "--into", "a.wad", "-o", "b.wad"},
+       "radeziz-gen: --into and --output name two places for the map; give one (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+  };
+  for (const RefusalCase& c : cases) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddFile("/work/notes.txt", "hello\n");
+    files.AddFile("/work/c.lmp", Bytes(kColormapSize, 4));
+    Bytes broken = ModWad({kEndoom});
+    broken[12 + 4000 + 4] = 0x9F;  // the lump's size: 99999
+    broken[12 + 4000 + 5] = 0x86;
+    broken[12 + 4000 + 6] = 0x01;
+    files.AddFile("/work/broken.wad", broken);
+    files.AddDirectory("/work/out");
+    const Snapshot before = Files(files);
+    const GenRun run = RunOn(files, environment, c.args);
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(Files(files), before) << c.name;
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << c.name;
+  }
+}
+
+// The archive is saved as every output is: its permission bits kept, and a file of further
+// names rewritten in place so that each name sees the map. On the real system.
+TEST(GenCliTest, IntoKeepsTheModeAndTheHardLinksOfTheWad) {
+  namespace fs = std::filesystem;
+  radeziz::testing::ScratchDirectory scratch;
+  scratch.Write("game.wad", GameWad());
+  scratch.Write("mod.wad", ModWad({kEndoom}));
+  fs::permissions(scratch.path() / "mod.wad",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_hard_link(scratch.path() / "mod.wad", scratch.path() / "also.wad");
+  PosixFileSystem files;
+  FakeEnvironment environment;
+  const std::vector<std::string> args = {(scratch.path() / "game.wad").string(), "--into",
+                                         (scratch.path() / "mod.wad").string()};
+  const GenRun run = radeziz::testing::RunInProcess(RunGen, files, args, &environment);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, kExitSuccess);
+  const Colormap map = RenderDirectly(TestPalette(), MapRule{});
+  const Bytes expected = ModWad({kEndoom,
+                                 {"COLORMAP", Bytes(map.begin(), map.end())},
+                                 {"MAPMADE", MapRecordText({RecordOf(args)})}});
+  EXPECT_EQ(scratch.Read("mod.wad"), expected);
+  EXPECT_EQ(scratch.Read("also.wad"), expected);
+  EXPECT_EQ(fs::hard_link_count(scratch.path() / "mod.wad"), 2u);
+  EXPECT_EQ(fs::status(scratch.path() / "mod.wad").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(GenCliTest, HelpAndVersion) {

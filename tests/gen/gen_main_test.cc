@@ -17,7 +17,7 @@ using radeziz::testing::Stream;
 
 TEST(GenMainTest, AMessageOnAFullDiskIsAFailureSaidOnStandardError) {
   ScratchDirectory dir;
-  dir.Write("PLAYPAL.lmp", std::string(768, '\x40'));
+  dir.Write("PLAYPAL.lmp", std::string(768, '\x01'));
   Child child({.directory = dir.path(),
                .program = RADEZIZ_GEN_EXECUTABLE,
                .arguments = {"PLAYPAL.lmp", "-o", "out.lmp"},

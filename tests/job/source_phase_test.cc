@@ -396,8 +396,9 @@ TEST(SourcePhaseTest, FileNumbersEndAt255) {
   EXPECT_EQ(result.output, expected);
 }
 
-// The directory scan reads blocks of up to 1 MiB, one call each, from the directory on,
-// no larger than what the file holds, and stops at the end of the file without a further read.
+// The directory scan reads blocks of up to 1 MiB, one call each, from the directory on, each
+// no larger than what the file holds from there, and stops at the end of the file without a
+// further read.
 struct ScanCase {
   std::string name;
   int entries_before;  // filler entries before COLORMAP
@@ -455,13 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
          kEntriesPerBlock,
          true,
          0,
-         {{12, kBlock}, {12 + kBlock, kBlock}}},
+         {{12, kBlock}, {12 + kBlock, 16}}},
         {"NotFoundInSmallDirectory", 3, false, 0, {{12, 3 * 16}}},
         {"NotFoundEndingInsideTheSecondBlock",
          kEntriesPerBlock + 100,
          false,
          0,
-         {{12, kBlock}, {12 + kBlock, kBlock}}},
+         {{12, kBlock}, {12 + kBlock, 100 * 16}}},
         {"NotFoundEndingAtABlockEnd",
          2 * kEntriesPerBlock,
          false,
@@ -483,6 +484,67 @@ TEST(DirectoryScanTest, FindColormapEntryGivesTheWholeEntry) {
   EXPECT_TRUE(entry->HasName("COLORMAP"));
   // Started after the COLORMAP entry, the scan finds nothing.
   EXPECT_FALSE(FindColormapEntry(files, 2, 18 + 32).has_value());
+}
+
+// Where no COLORMAP is found, the walk has passed every entry: it keeps the names between
+// C_START and C_END, and only those.
+TEST(DirectoryScanTest, WithoutColormapTheScanKeepsTheNamesOfABoomSet) {
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> archive;
+    std::vector<std::string> marked;
+  };
+  const Case cases[] = {
+      {"a set",
+       WadBuilder()
+           .Lump("PLAYPAL", {1})
+           .Lump("C_START", {})
+           .Lump("FOGMAP", {2})
+           .Lump("WATERMAP", {3})
+           .Lump("C_END", {})
+           .Lump("ENDOOM", {4})
+           .Build(),
+       {"FOGMAP", "WATERMAP"}},
+      {"two sets",
+       WadBuilder()
+           .Lump("C_START", {})
+           .Lump("A", {})
+           .Lump("C_END", {})
+           .Lump("B", {})
+           .Lump("C_START", {})
+           .Lump("C", {})
+           .Lump("C_END", {})
+           .Build(),
+       {"A", "C"}},
+      {"markers in other letter case",
+       WadBuilder().Lump("c_start", {}).Lump("FOGMAP", {2}).Lump("c_end", {}).Build(),
+       {}},
+      {"no set", WadBuilder().Lump("PLAYPAL", {1}).Build(), {}},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fake;
+    fake.AddFile("/work/A.WAD", c.archive);
+    FileTable files(fake);
+    ASSERT_TRUE(files.OpenReadOnlyFile("A.WAD", 2));
+    const std::int32_t directory =
+        static_cast<std::int32_t>(c.archive[8] | c.archive[9] << 8 | c.archive[10] << 16) + 1;
+    std::vector<std::string> marked = {"left over"};
+    EXPECT_FALSE(FindColormapEntry(files, 2, directory, &marked).has_value()) << c.name;
+    EXPECT_EQ(marked, c.marked) << c.name;
+  }
+  // Where COLORMAP is found, nothing is said of a set.
+  FakeFileSystem fake;
+  fake.AddFile("/work/A.WAD", WadBuilder()
+                                  .Lump("C_START", {})
+                                  .Lump("FOGMAP", {2})
+                                  .Lump("C_END", {})
+                                  .Lump("COLORMAP", {4, 5})
+                                  .Build());
+  FileTable files(fake);
+  ASSERT_TRUE(files.OpenReadOnlyFile("A.WAD", 2));
+  std::vector<std::string> marked;
+  EXPECT_TRUE(FindColormapEntry(files, 2, 12 + 3 + 1, &marked).has_value());
+  EXPECT_TRUE(marked.empty());
 }
 
 }  // namespace

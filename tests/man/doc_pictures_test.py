@@ -5,8 +5,9 @@ the files in docs/ hold the same pixels; with --update it writes them there inst
   doc_pictures_test.py --source SOURCE_DIR --bin DIR [--bin DIR...] [--update]
 
 The bundled example's three pictures are drawn from the RadEZIz.WAD that radeziz makes of it;
-the perceptual map's floor needs Debian's freedoom (/usr/share/games/doom/freedoom2.wad) and is
-left out where it is not installed. The pixels are compared, not the bytes, which another libpng
+the perceptual map's floor and the guide's fog map, drawn alone and mixed into Freedoom's on a
+flat, need Debian's freedoom (/usr/share/games/doom/freedoom2.wad) and are left out where it is
+not installed. The pixels are compared, not the bytes, which another libpng
 may compress otherwise.
 """
 import argparse
@@ -41,6 +42,18 @@ PICTURES = (
       ['radeziz-preview', 'perceptual.wad', '--palette', 'freedoom2.wad', '--compare', 'reference.wad',
        '--flat', 'FLAT5_3']),
      'perceptual-FLAT5_3-compare.png', True),
+    ('guide-fog-map.png',
+     (['radeziz-gen', '--fade', '203040', 'freedoom2.wad', '-o', 'fog.wad'],
+      ['radeziz-preview', 'fog.wad', '--palette', 'freedoom2.wad']),
+     'fog.png', True),
+    ('guide-fog-flat.png',
+     (['radeziz-gen', '--fade', '203040', 'freedoom2.wad', '-o', 'fog.wad'],
+      ['sh', '-c', "printf '%s\\r\\n' 2 " + FREEDOOM2 + " fog.wad '0, 33, 0, 255, 1' "
+       "'0, 31, 0, 255, 2' > fog.hb"],
+      ['radeziz', 'fog.hb'],
+      ['radeziz-preview', 'RadEZIz.WAD', '--palette', 'freedoom2.wad', '--flat', 'FLOOR0_1',
+       '--compare', FREEDOOM2]),
+     'RadEZIz-FLOOR0_1-compare.png', True),
 )
 
 

@@ -15,7 +15,13 @@ its page states, on Freedoom's palette). Blocks on Freedoom's IWADs are skipped 
 freedoom is not installed; when nothing could run the test exits 77 (skipped). Every line-end
 command shown must be safe to run twice, and the name of the file written must be told where a
 Linux user looks first.
+
+The README's guide runs the same way: its sh blocks one after another in an empty folder, the
+set-up lines (cmake, the PATH, mkdir) and the engine left out, a copy of the bundled example
+made where it says so; a plain block right after an sh block is what that block prints, and the
+maps it writes must be the ones its text describes.
 """
+import hashlib
 import argparse
 import os
 import re
@@ -184,9 +190,10 @@ def lump_names(path):
             for i in range(count)]
 
 
-def check_gen(name, rule, lumps=(b'COLORMAP',)):
+def check_gen(name, rule, lumps=(b'COLORMAP', b'MAPMADE'), map_lump=None):
     """The map radeziz-gen wrote is the reference rule's on Freedoom's palette; rule None: the
-    bare lump of Freedoom's own map, which the reference rule gives byte for byte."""
+    bare lump of Freedoom's own map, which the reference rule gives byte for byte. The map checked
+    is `map_lump`, by default the one lump of the archive that is no marker and no record."""
     def check(folder, examples):
         path = os.path.join(folder, name)
         if rule is None:
@@ -195,8 +202,8 @@ def check_gen(name, rule, lumps=(b'COLORMAP',)):
             assert written == lump(FREEDOOM2, b'COLORMAP'), f'{name} is not Freedoom\'s own map'
             return
         assert lump_names(path) == list(lumps), f'{name} holds {lump_names(path)}'
-        map_lump = [n for n in lumps if n not in (b'C_START', b'C_END')][0]
-        assert lump(path, map_lump) == reference_map(freedoom_palette(), **rule), \
+        checked = map_lump or [n for n in lumps if n not in (b'C_START', b'C_END', b'MAPMADE')][0]
+        assert lump(path, checked) == reference_map(freedoom_palette(), **rule), \
             f'{name} is not the map of its rule'
     return check
 
@@ -251,18 +258,27 @@ EXPECTED = {
          both(check_png('freedoom2.png'), check_png('freedoom2-FLOOR0_1.png')), True),
     ],
     'radeziz-gen.1': [
-        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.lmp' (the bare lump, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.lmp', None), True),
-        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad')\n",
-         check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END']), True),
-        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'fog.wad' (lump FOGMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
+         check_gen('fog.wad', {'fade': 0x203040}, lumps=[b'C_START', b'FOGMAP', b'C_END', b'MAPMADE']), True),
+        ("wrote 'water.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('water.wad', {'tint': (0x004060, 40), 'fade': 0x001020}), True),
-        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad')\n",
+        ("wrote 'COLORMAP.wad' (lump COLORMAP, rgb, palette 0 of 'freedoom2.wad', found in "
+         "/usr/share/games/doom)\n",
          check_gen('COLORMAP.wad', {'keep': [range(176, 192), range(208, 224)],
                                     'candidates': [range(0, 176), range(192, 208),
                                                    range(224, 256)]}), True),
         ("wrote 'perceptual.wad' (lump COLORMAP, ciede2000, monotone, palette 0 of "
-         "'freedoom2.wad')\n", check_monotone('perceptual.wad'), True),
+         "'freedoom2.wad', found in /usr/share/games/doom)\n", check_monotone('perceptual.wad'), True),
+        ("put lump FOGMAP into 'water.wad' between C_START and C_END (added with its markers at "
+         "the end, rgb, palette 0 of 'freedoom2.wad', found in /usr/share/games/doom)\n",
+         check_gen('water.wad', {'fade': 0x203040},
+                   lumps=[b'COLORMAP', b'MAPMADE', b'C_START', b'FOGMAP', b'C_END'],
+                   map_lump=b'FOGMAP'), True),
     ],
 }
 
@@ -294,6 +310,98 @@ def readme_transcript(readme):
         text = source.read()
     after = text[text.index('The example run works in'):]
     return re.search(r'```\n(.*?)```', after, re.S).group(1)
+
+
+def guide_steps(readme):
+    """The sh blocks of the README's guide, each with the plain block shown after it (None when
+    there is none), in order."""
+    with open(readme, encoding='utf-8') as source:
+        text = source.read()
+    guide = text[text.index("\n## A modder's path"):]
+    guide = guide[:guide.index('\n## ', 1)]
+    blocks = re.findall(r'\n```(\w*)\n(.*?)```', guide, re.S)
+    steps = []
+    for (kind, body), (next_kind, next_body) in zip(blocks, blocks[1:] + [('sh', '')]):
+        if kind == 'sh':
+            steps.append((body, next_body if next_kind == '' else None))
+    return steps
+
+
+def palette_of(path):
+    playpal = lump(path, b'PLAYPAL')
+    return [tuple(playpal[3 * i:3 * i + 3]) for i in range(256)]
+
+
+def check_guide_fog(folder, iwad, check_output):
+    """What the guide's five steps leave: the fog map of the IWAD's palette, the mix of the IWAD's
+    tables with the fog's light levels, and the checker's SHA-256 that of the archive."""
+    fog = reference_map(palette_of(iwad), fade=0x203040)
+    assert lump(os.path.join(folder, 'fog.wad'), b'COLORMAP') == fog, 'fog.wad is not the fog map'
+    with open(os.path.join(folder, 'RadEZIz.WAD'), 'rb') as archive:
+        written = archive.read()
+    assert lump(os.path.join(folder, 'RadEZIz.WAD'), b'COLORMAP')[:8704] == \
+        mix((0, 33, lump(iwad, b'COLORMAP')), (0, 31, fog)), 'RadEZIz.WAD is not the fog mix'
+    if check_output is not None:
+        digest = hashlib.sha256(written).hexdigest()
+        assert f'SHA-256 {digest};' in check_output, \
+            f'the check does not foresee the SHA-256 of RadEZIz.WAD, {digest}'
+
+
+def run_guide(source, examples, scratch, environment):
+    """Runs the README's guide; returns the failures and the number of blocks run."""
+    failures, ran = [], 0
+    folder = os.path.join(scratch, 'guide')
+    os.mkdir(folder)
+    iwad, check_output, needs_freedoom = FREEDOOM2, None, True
+    steps = guide_steps(os.path.join(source, 'README.md'))
+    if len(steps) != 7:
+        return [f'the README\'s guide has {len(steps)} sh blocks, 7 expected'], 0
+    ran_here = 0
+
+    def check_path():
+        if ran_here:
+            try:
+                check_guide_fog(folder, iwad, check_output)
+            except AssertionError as error:
+                failures.append(f'README guide in {os.path.basename(folder)}: {error}')
+
+    for number, (block, output) in enumerate(steps, 1):
+        name = f'README guide block {number}'
+        lines = []
+        for line in block.replace('\\\n', ' ').splitlines():
+            if line.startswith('cp -r "$src/examples" '):
+                # The bundled example's path, in a copy of the example of its own.
+                check_path()
+                ran_here = 0
+                folder = os.path.join(scratch, 'guide-bundled')
+                shutil.copytree(examples, folder)
+                iwad, check_output, needs_freedoom = os.path.join(examples, 'base.wad'), None, False
+            elif not line.startswith(('cmake ', 'src=', 'mkdir ') + ENGINES):
+                lines.append(line)
+        if not lines:
+            continue
+        if needs_freedoom and not os.path.exists(FREEDOOM2):
+            print(f'skipped: {name} (install freedoom)')
+            continue
+        script = '\n'.join(lines)
+        result = subprocess.run(['bash', '-e', '-c', script], cwd=folder, env=environment,
+                                capture_output=True)
+        ran += 1
+        ran_here += 1
+        printed = result.stdout.decode().replace('\r\n', '\n')
+        if result.returncode != 0:
+            failures.append(f'{name} ended with status {result.returncode}:\n{script}\n'
+                            f'{printed}{result.stderr.decode()}')
+            return failures, ran
+        # Trailing blanks are part of the transcript; a Markdown editor may drop them.
+        if output is not None and [line.rstrip() for line in printed.splitlines()] != \
+                [line.rstrip() for line in output.splitlines()]:
+            failures.append(f'{name} printed:\n{printed}\nnot what the README shows:\n{output}')
+        if 'radeziz-check' in script:
+            check_output = printed
+        print(f'ok: {name}')
+    check_path()
+    return failures, ran
 
 
 def check_line_end_commands(source, scratch):
@@ -382,6 +490,9 @@ def main():
             failures.append(f'radeziz-check -q mix.hb ended with status {checked.returncode}, '
                             f'printing:\n{checked.stdout.decode()}{checked.stderr.decode()}')
 
+        guide_failures, guide_ran = run_guide(args.source, examples, scratch, environment)
+        failures += guide_failures
+        ran += guide_ran
         failures += check_line_end_commands(args.source, scratch)
         failures += check_file_name_told(args.source)
         for page, expected in EXPECTED.items():

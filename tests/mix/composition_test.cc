@@ -241,6 +241,30 @@ TEST(CompositionTest, PositionsWrappingPastTheLargestFail) {
   }
 }
 
+TEST(CompositionTest, ACellOutsideTheFileFailsAfterTheReadsOfTheCellsBeforeIt) {
+  // A's cells from k = 648 on wrap below position 1; B is read only when its first cell in
+  // table order comes before A's cell at k = 768.
+  std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
+  struct Case {
+    const char* name;
+    int b_table;
+    std::vector<std::pair<std::int64_t, std::size_t>> reads;
+  };
+  const Case kCases[] = {
+      {"B's first cell before the failing one", 2, {{2147482999, 648}, {12, 8704}}},
+      {"B's first cell after the failing one", 4, {{2147482999, 648}}},
+  };
+  for (const Case& c : kCases) {
+    Composer composer({{"A.WAD", wad, 2147483000}, {"B.WAD", wad, 13}});
+    EXPECT_EQ(composer.Compose({Rule(0, 1, 0, 255, 1), Rule(3, 3, 0, 0, 1),
+                                Rule(static_cast<std::int16_t>(c.b_table),
+                                     static_cast<std::int16_t>(c.b_table), 0, 255, 2)}),
+              FailureNumber::kBadRecordNumber)
+        << c.name;
+    EXPECT_EQ(composer.Reads(), c.reads) << c.name;
+  }
+}
+
 TEST(CompositionTest, ReadErrorFails) {
   std::vector<std::uint8_t> wad = WadBuilder().Lump("COLORMAP", PatternColormap(9)).Build();
   Composer composer({{"A.WAD", wad, 13}});

@@ -32,6 +32,11 @@ set(expected
     share/doc/radeziz/docs/example-flat.png
     share/doc/radeziz/docs/example-preview.png
     share/doc/radeziz/docs/gen-perceptual-flat.png
+    share/doc/radeziz/docs/guide-fog-flat.png
+    share/doc/radeziz/docs/guide-fog-map.png
+    share/doc/radeziz/docs/performance.md
+    share/doc/radeziz/docs/reliability.md
+    share/doc/radeziz/docs/testing.md
     share/doc/radeziz/examples/base.wad
     share/doc/radeziz/examples/mix.hb
     share/doc/radeziz/examples/night.wad)
@@ -95,8 +100,10 @@ if(GEN)
   # The installed generator on the palette of the installed example.
   execute_process(COMMAND ${prefix}/bin/radeziz-gen base.wad --fade 203040 -o ${run}/fog.wad
                   WORKING_DIRECTORY ${run} RESULT_VARIABLE status OUTPUT_QUIET)
+  # A PWAD of the map and then its record: more than the map's 8732 bytes alone.
   file(SIZE ${run}/fog.wad size)
-  if(NOT status EQUAL 0 OR NOT size EQUAL 8732)
+  file(READ ${run}/fog.wad identification LIMIT 4 HEX)
+  if(NOT status EQUAL 0 OR NOT identification STREQUAL "50574144" OR size LESS_EQUAL 8732)
     message(FATAL_ERROR "the installed radeziz-gen ended with status ${status}")
   endif()
 endif()

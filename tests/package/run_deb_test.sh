@@ -60,6 +60,11 @@ expected=(
   ./usr/share/doc/radeziz/docs/example-flat.png
   ./usr/share/doc/radeziz/docs/example-preview.png
   ./usr/share/doc/radeziz/docs/gen-perceptual-flat.png
+  ./usr/share/doc/radeziz/docs/guide-fog-flat.png
+  ./usr/share/doc/radeziz/docs/guide-fog-map.png
+  ./usr/share/doc/radeziz/docs/performance.md
+  ./usr/share/doc/radeziz/docs/reliability.md
+  ./usr/share/doc/radeziz/docs/testing.md
   ./usr/share/doc/radeziz/examples/base.wad
   ./usr/share/doc/radeziz/examples/mix.hb
   ./usr/share/doc/radeziz/examples/night.wad

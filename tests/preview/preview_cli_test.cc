@@ -2,6 +2,7 @@
 // files it leaves behind.
 #include "preview/preview_cli.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -78,7 +79,9 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
   const auto nothing = [](FakeFileSystem&) {};
   const BadInput cases[] = {
       // The archives.
-      {"missing archive", nothing, {"absent.wad"}, "cannot open 'absent.wad': File not found"},
+      {"missing archive", nothing, {"absent.wad"},
+       "cannot open 'absent.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH or "
+       "/usr/share/games/doom"},
       {"archive in a missing folder", nothing, {"nowhere/a.wad"},
        "cannot open 'nowhere/a.wad': Path not found"},
       {"archive is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/folder.wad"); },
@@ -104,7 +107,7 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        "the directory of 'a.wad' (offset 2147483647, 1 entries) points outside the file (8732 "
        "bytes)"},
       {"no COLORMAP", add("/work/p.wad", WadBuilder().Lump("PLAYPAL", Bytes(SyntheticPalette())).Build()),
-       {"p.wad"}, "'p.wad' has no COLORMAP lump"},
+       {"p.wad"}, "'p.wad' has no COLORMAP lump, nor colour maps between C_START and C_END"},
       {"COLORMAP too short",
        add("/work/short.wad", WadBuilder().Lump("COLORMAP", std::vector<std::uint8_t>(100)).Build()),
        {"short.wad", "--palette", "game.wad"},
@@ -128,10 +131,11 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        "cannot open 'absent.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH or "
        "/usr/share/games/doom"},
       {"missing --compare archive", nothing, {"game.wad", "--compare", "absent.wad"},
-       "cannot open 'absent.wad': File not found"},
+       "cannot open 'absent.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH or "
+       "/usr/share/games/doom"},
       {"--compare archive without COLORMAP",
        add("/work/p.wad", WadBuilder().Lump("PLAYPAL", Bytes(SyntheticPalette())).Build()),
-       {"game.wad", "--compare", "p.wad"}, "'p.wad' has no COLORMAP lump"},
+       {"game.wad", "--compare", "p.wad"}, "'p.wad' has no COLORMAP lump, nor colour maps between C_START and C_END"},
       // The flat.
       {"--flat not in the palette archive", nothing,
        {"RadEZIz.WAD", "--palette", "game.wad", "--flat", "NUKAGE1"},
@@ -311,6 +315,76 @@ TEST_F(PreviewCliTest, NamesAreFoundWhateverTheirLetterCase) {
   const RgbImage image = DecodePng(files_.Find("/work/radeziz.png")->bytes);
   const ChartLayout layout(2, false, 1);
   EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(Mixed(), 12, 40));
+}
+
+// Any colour-map lump is drawn by name, of ARCHIVE (--lump) and of the compared archive
+// (--compare-lump); without COLORMAP, the first map between C_START and C_END is drawn, and
+// the result line says which and names the others.
+TEST_F(PreviewCliTest, ColourMapsByNameAndBoomsSets) {
+  files_.AddFile("/work/set.wad", WadBuilder()
+                                      .Lump("C_START", {})
+                                      .Lump("FOGMAP", Bytes(Mixed()))
+                                      .Lump("LAVAMAP", Bytes(SyntheticMap()))
+                                      .Lump("WATERMAP", Bytes(SyntheticMap()))
+                                      .Lump("C_END", {})
+                                      .Build());
+  files_.AddFile(
+      "/work/one.wad",
+      WadBuilder().Lump("C_START", {}).Lump("FOGMAP", Bytes(Mixed())).Lump("C_END", {}).Build());
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    Colormap drawn;  // the map of the chart's upper rows
+  };
+  const Case cases[] = {
+      {{"set.wad", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels), the colour map FOGMAP between C_START and C_END of "
+       "'set.wad', the first of 3 (also LAVAMAP and WATERMAP)\n",
+       Mixed()},
+      {{"one.wad", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels), the colour map FOGMAP between C_START and C_END of "
+       "'one.wad'\n",
+       Mixed()},
+      {{"set.wad", "--lump", "lavamap", "--palette", "game.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x335 pixels)\n",
+       SyntheticMap()},
+      {{"game.wad", "--compare", "set.wad", "-o", "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 2 of 8704 cells differ from FOGMAP of 'set.wad'\n",
+       SyntheticMap()},
+      {{"game.wad", "--compare", "set.wad", "--compare-lump", "WATERMAP", "-o", "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 0 of 8704 cells differ from WATERMAP of 'set.wad'\n",
+       SyntheticMap()},
+      {{"set.wad", "--lump", "FOGMAP", "--palette", "game.wad", "--compare", "game.wad", "-o",
+        "a.png"},
+       "wrote 'a.png' (2085x695 pixels), 2 of 8704 cells differ from 'game.wad'\n",
+       Mixed()},
+  };
+  for (const Case& c : cases) {
+    const PreviewRun run = RunInProcess(files_, c.args);
+    EXPECT_EQ(run.err, "") << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.out, c.out);
+    const RgbImage image = DecodePng(files_.Find("/work/a.png")->bytes);
+    const bool compare = std::find(c.args.begin(), c.args.end(), "--compare") != c.args.end();
+    const ChartLayout layout(8, compare, compare ? 3 : 1);
+    EXPECT_EQ(image.At(layout.CellLeft(40), layout.TableTop(12)), MapColour(c.drawn, 12, 40))
+        << c.out;
+  }
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"set.wad", "--lump", "COLORMAP", "--palette", "game.wad"},
+       "'set.wad' has no COLORMAP lump"},
+      {{"game.wad", "--compare", "set.wad", "--compare-lump", "GREYMAP"},
+       "'set.wad' has no GREYMAP lump"},
+      {{"game.wad", "--compare-lump", "FOGMAP"},
+       "--compare-lump goes with --compare ARCHIVE (see radeziz-preview --help)"},
+      {{"game.wad", "--lump", "TOOLONGNAME"},
+       "--lump takes a lump name of 1 to 8 characters, not 'TOOLONGNAME' (see radeziz-preview "
+       "--help)"},
+  };
+  for (const auto& [args, message] : refused) {
+    const PreviewRun run = RunInProcess(files_, args);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.err, "radeziz-preview: " + message + "\n");
+  }
 }
 
 TEST_F(PreviewCliTest, CompareCountsTheDifferingCellsAndDrawsBothMaps) {
@@ -619,36 +693,57 @@ TEST_F(PreviewCliTest, BareLumpsAreReadLikeArchives) {
   }
 }
 
-// A palette named without a folder is looked for as Doom engines look for IWADs; the flat
-// comes from the file found.
-TEST_F(PreviewCliTest, APaletteWithoutAFolderIsSearchedForLikeAnIwad) {
+// Every file named without a folder (ARCHIVE, --palette, --compare) is looked for as Doom
+// engines look for IWADs, and the result line says where it was found; the flat comes from
+// the file found.
+TEST_F(PreviewCliTest, AFileWithoutAFolderIsSearchedForLikeAnIwad) {
   struct Case {
     const char* name;
     std::map<std::string, std::string> variables;
-    const char* place;  // where doom2.wad is
+    std::string folder;  // where doom2.wad is
   };
   const Case cases[] = {
-      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}}, "/games/doom2.wad"},
-      {"a folder of DOOMWADPATH", {{"DOOMWADPATH", "/none::/iwads"}}, "/iwads/doom2.wad"},
-      {"Debian's folder", {}, "/usr/share/games/doom/doom2.wad"},
+      {"DOOMWADDIR", {{"DOOMWADDIR", "/games"}}, "/games"},
+      {"a folder of DOOMWADPATH", {{"DOOMWADPATH", "/none::/iwads"}}, "/iwads"},
+      {"Debian's folder", {}, "/usr/share/games/doom"},
+  };
+  struct Role {
+    std::vector<std::string> args;
+    std::string out;  // before ", 'doom2.wad' found in FOLDER\n"
+  };
+  const Role roles[] = {
+      {{"RadEZIz.WAD", "--palette", "doom2.wad", "--flat", "FLOOR0_1"},
+       "wrote 'RadEZIz-FLOOR0_1.png' (2332x102 pixels)"},
+      {{"doom2.wad"}, "wrote 'doom2.png' (2085x335 pixels)"},
+      {{"RadEZIz.WAD", "--palette", "doom2.wad", "--compare", "doom2.wad", "-o", "c.png"},
+       "wrote 'c.png' (2085x695 pixels), 2 of 8704 cells differ from 'doom2.wad'"},
   };
   for (const Case& c : cases) {
-    FakeFileSystem files;
-    files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
-    files.AddFile(c.place, GameWad());
-    radeziz::testing::FakeEnvironment environment;
-    environment.variables = c.variables;
-    const PreviewRun run = RunInProcess(
-        files, {"RadEZIz.WAD", "--palette", "doom2.wad", "--flat", "FLOOR0_1"}, &environment);
-    EXPECT_EQ(run.err, "") << c.name;
-    EXPECT_EQ(run.out, "wrote 'RadEZIz-FLOOR0_1.png' (2332x102 pixels)\n") << c.name;
+    for (const Role& role : roles) {
+      FakeFileSystem files;
+      files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
+      files.AddFile(c.folder + "/doom2.wad", GameWad());
+      radeziz::testing::FakeEnvironment environment;
+      environment.variables = c.variables;
+      const PreviewRun run = RunInProcess(files, role.args, &environment);
+      EXPECT_EQ(run.err, "") << c.name << " " << role.args.size();
+      EXPECT_EQ(run.out, role.out + ", 'doom2.wad' found in " + c.folder + "\n") << c.name;
+    }
   }
   // Only a name without a folder is searched for.
   FakeFileSystem files;
   files.AddFile("/work/RadEZIz.WAD", MapOnlyWad(Mixed()));
   files.AddFile("/usr/share/games/doom/doom2.wad", GameWad());
-  EXPECT_EQ(RunInProcess(files, {"RadEZIz.WAD", "--palette", "./doom2.wad"}).err,
-            "radeziz-preview: cannot open './doom2.wad': no such file\n");
+  const std::pair<std::vector<std::string>, std::string> unsearched[] = {
+      {{"RadEZIz.WAD", "--palette", "./doom2.wad"}, "no such file"},
+      {{"./doom2.wad"}, "File not found"},
+      {{"RadEZIz.WAD", "--palette", "/usr/share/games/doom/doom2.wad", "--compare", "./doom2.wad"},
+       "File not found"},
+  };
+  for (const auto& [args, words] : unsearched) {
+    EXPECT_EQ(RunInProcess(files, args).err,
+              "radeziz-preview: cannot open './doom2.wad': " + words + "\n");
+  }
 }
 
 }  // namespace

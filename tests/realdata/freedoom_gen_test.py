@@ -55,15 +55,15 @@ class FreedoomGenTest(unittest.TestCase):
             lump = iwad.stem + ".lmp"
             self.assertEqual(generate(self.gen, folder, iwad.name, "-o", lump),
                              (0, f"wrote '{lump}' (the bare lump, rgb, palette 0 of "
-                                 f"'{iwad.name}')\n", ""))
+                                 f"'{iwad.name}', found in {iwad.parent})\n", ""))
             self.assertEqual((folder / lump).read_bytes(), shipped[:wad_jobs.MAP_SIZE], iwad)
             # The same from the palette as a raw file, all 14 palettes of it.
             playpal, _ = wad_jobs.read_lump(iwad, "PLAYPAL")
             (folder / "PLAYPAL.lmp").write_bytes(playpal)
             status, _, err = generate(self.gen, folder, "playpal.lmp", "-o", "raw.wad")
             self.assertEqual((status, err), (0, ""))
-            self.assertEqual((folder / "raw.wad").read_bytes(),
-                             wad_jobs.pwad([("COLORMAP", shipped[:wad_jobs.MAP_SIZE])]))
+            made, _ = wad_jobs.read_lump(folder / "raw.wad", "COLORMAP")
+            self.assertEqual(made, shipped[:wad_jobs.MAP_SIZE])
 
     def test_a_generated_fog_map_mixed_with_the_iwad(self):
         folder = self.folder("mix")
@@ -100,6 +100,27 @@ class FreedoomGenTest(unittest.TestCase):
             self.assertTrue(out.endswith(f" pixels), {differing} of 8704 cells differ from "
                                          f"'{FREEDOOM2}'\n"), out)
             self.assertEqual((folder / picture).read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+
+    def test_the_preview_draws_a_generated_boom_map(self):
+        if self.preview is None:
+            self.skipTest("radeziz-preview was not built")
+        folder = self.folder("boom")
+        status, _, err = generate(self.gen, folder, "--fade", FOG, "--boom", "--lump", "FOGMAP",
+                                  str(FREEDOOM2), "-o", "fog.wad")
+        self.assertEqual((status, err), (0, ""))
+        fog, _ = wad_jobs.read_lump(folder / "fog.wad", "FOGMAP")
+        iwad, _ = wad_jobs.read_lump(FREEDOOM2, "COLORMAP")
+        differing = sum(a != b for a, b in zip(fog, iwad))
+        for args in ([], ["--lump", "fogmap"]):
+            finished = subprocess.run(
+                [str(self.preview), "fog.wad", *args, "--palette", str(FREEDOOM2), "--compare",
+                 str(FREEDOOM2), "-o", "fog.png"],
+                cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            self.assertEqual((finished.returncode, finished.stderr.decode()), (0, ""))
+            which = "" if args else ", the colour map FOGMAP between C_START and C_END of 'fog.wad'"
+            self.assertEqual(finished.stdout.decode(),
+                             f"wrote 'fog.png' (2085x695 pixels){which}, {differing} of 8704 "
+                             f"cells differ from '{FREEDOOM2}'\n")
 
 
 def main():

@@ -224,6 +224,53 @@ TEST(ScriptReaderTest, LineIsNumberedWhereItsTextBegins) {
   }
 }
 
+// Marked lines are told later the numbers LineNumber() gave as they were read, with pins
+// among them, across blocks and whatever pieces the bytes come in.
+TEST(ScriptReaderTest, MarkedLinesKeepTheirNumbers) {
+  std::string long_script;
+  for (int i = 0; i < 30000; ++i) {
+    long_script += (i % 7 == 0 ? "  \n\t" : "") + std::to_string(i) + (i % 3 ? "\r\n" : ",");
+  }
+  const std::string kScripts[] = {
+      "2\r\n# a comment\r\n  base.wad\r\n\r\nnight.wad\r\n0, 33,\r\n\"a\r\nb\"\r\n7\r8\n9",
+      std::string("1\r\n  \n\n\r \r\n0,33,0,255,0\r\n"),
+      std::string("1\r\n\n\n\t base.wad\r\n\"  x\"\r\n  \"\n x\"\r\n"),
+      long_script,
+  };
+  for (const std::string& script : kScripts) {
+    std::vector<std::uint64_t> numbers;
+    {
+      MemorySource source(script, kWhole);
+      ScriptReader reader(source);
+      while (!reader.AtEnd()) {
+        reader.ReadScriptLine();
+        numbers.push_back(reader.LineNumber());
+      }
+    }
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, kWhole}) {
+      if (chunk == 1 && script.size() > 1000) continue;
+      MemorySource source(script, chunk);
+      ScriptReader reader(source);
+      std::vector<std::size_t> marks;
+      std::vector<std::uint64_t> pinned;
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        reader.ReadScriptLine();
+        marks.push_back(reader.MarkLatestLine());
+        if (i % 2 == 1) reader.PinLatestLine();
+        if (i % 2 == 0 && i > 0) pinned.push_back(reader.PinnedLineNumber());
+      }
+      EXPECT_TRUE(reader.AtEnd());
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        ASSERT_EQ(reader.MarkedLineNumber(marks[i]), numbers[i])
+            << "chunk " << chunk << " line " << i;
+      }
+      for (std::size_t k = 0; k < pinned.size(); ++k) {
+        ASSERT_EQ(pinned[k], numbers[2 * k + 1]) << "chunk " << chunk << " pin " << k;
+      }
+    }
+  }
+}
+
 TEST(ScriptReaderTest, EndOfDataIsOnTheLastLineAndUnixLineEndsAreSeen) {
   for (std::size_t chunk : {std::size_t{1}, kWhole}) {
     MemorySource source("1\nx.wad\n", chunk);

@@ -211,12 +211,13 @@ class FakeEnvironment : public Environment {
   }
 };
 
-// The three fakes together, as one run uses them.
+// The four fakes together, as one run uses them.
 struct FakePlatform {
   FakeFileSystem files;
   FakeTerminal terminal;
   FakeBreakKey break_key;
-  Platform platform() { return Platform{files, terminal, break_key}; }
+  FakeEnvironment environment;
+  Platform platform() { return Platform{files, terminal, break_key, environment}; }
 };
 
 }  // namespace radeziz::testing

@@ -609,6 +609,44 @@ def check_left_behind(outcome: Outcome, lines: list[str], program: str, temporar
     return ""
 
 
+def check_saved_failure(outcome: Outcome, expect, program: str, status: int,
+                        temporary: re.Pattern, cause_words, output: str, before: dict,
+                        new: tuple, what: str, describe) -> str:
+    """A failure of a program that saves one file (`output`, `what` in the messages) through
+    the atomic file: the failure lines (status `status`, the message or the cause's words that
+    `expect` asks for, a temporary file named where one was left), then the folder: the earlier
+    output or the whole new one `new` (part new only where the line says so), the other files
+    as `before` had them. `describe` words a folder for a message."""
+    lines, wrong = failure_lines(outcome, program, status)
+    if wrong:
+        return wrong
+    if expect.kind == "out-of-memory":
+        if lines != [program + ": out of memory"]:
+            return f"standard error {outcome.stderr!r}"
+    elif expect.message and expect.message not in lines[0]:
+        return f"the line does not say {expect.message!r}: {lines[0]!r}"
+    elif expect.cause and not expect.message and not any(
+            w in lines[0] for w in cause_words(expect.cause)):
+        return f"the line does not say {cause_words(expect.cause)}: {lines[0]!r}"
+    wrong = check_left_behind(outcome, lines, program, temporary, expect)
+    if wrong:
+        return wrong
+    files = dict(outcome.files)
+    left = [n for n in files if temporary.fullmatch(n)]
+    if left and (expect.left_behind is not None or expect.may_leave) and len(left) == 1:
+        del files[left[0]]
+    earlier = before.get(output)
+    allowed = [earlier, (new, (earlier or (b"", 0o644))[1])]
+    written = files.pop(output, None)
+    part_new = expect.part_new and "part new and part old" in lines[0]
+    if written not in allowed and not part_new:
+        return f"the {what} is neither the earlier one nor the new one: " + describe(outcome.files)
+    rest = {n: v for n, v in before.items() if n != output}
+    if files != rest:
+        return "the folder differs: " + describe(outcome.files)
+    return ""
+
+
 def loader_failed(outcome: Outcome) -> bool:
     """Under too little memory, the loader that cannot even start the program: it cannot map a
     shared library, or cannot allocate the first thread's thread-local storage (where the

@@ -32,7 +32,7 @@ import re
 import struct
 import sys
 
-from fault_sweep import (ERRORS, ERRORS_WITH_MAPPING, Case, Outcome, Point, Roles, Sweep,
+from fault_sweep import (check_saved_failure, ERRORS, ERRORS_WITH_MAPPING, Case, Outcome, Point, Roles, Sweep,
                          address_space, check_left_behind, check_output_lost, describe_files,
                          failure_lines, file_size_limit, first_pass_cases, folder_before, main,
                          message_for, roles, run, run_passes, short_count, text_for,
@@ -40,9 +40,11 @@ from fault_sweep import (ERRORS, ERRORS_WITH_MAPPING, Case, Outcome, Point, Role
 
 PROGRAM = "radeziz-gen"
 TEMPORARY = re.compile(r"out\.(?:wad|lmp)\.tmp\d+-\d+")
-# A WAD-like earlier output, longer than the new one, so that a rewrite in place cut short at
-# its end shows.
-EARLIER = b"PWAD" + bytes((3 * k + 2) % 256 for k in range(20000))
+# An earlier output of radeziz-gen's kind (a PWAD of one COLORMAP lump), longer than the new
+# one, so that a rewrite in place cut short at its end shows.
+_EARLIER_LUMP = bytes((3 * k + 2) % 256 for k in range(20000))
+EARLIER = (b"PWAD" + struct.pack("<ii", 1, 12 + len(_EARLIER_LUMP)) + _EARLIER_LUMP +
+           struct.pack("<ii", 12, len(_EARLIER_LUMP)) + b"COLORMAP")
 # The calls of the threads that work out the map's columns: their start and their end.
 THREAD_CALLS = ("clone", "clone3", "rt_sigprocmask", "mprotect", "rseq", "set_robust_list",
                 "exit", "madvise", "sched_getaffinity")
@@ -211,8 +213,9 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
         # failure of the program's own is taken.
         return [Expect("failure")]
     if role == "access-target":
-        if point.occurrence == 1 and scenario.earlier_mode is not None:
-            # The look before the earlier output is read: only its kind counts there.
+        if point.occurrence <= 2 and scenario.earlier_mode is not None:
+            # The looks before the earlier output is read, for its kind and then for the lumps
+            # of the archive it is: only what it holds counts there.
             return same + [Expect("failure")]
         if fault in ("EACCES", "EPERM", "EROFS", "ETXTBSY"):
             return [Expect("failure", message="you may not write it")]
@@ -251,11 +254,11 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     clean = ref.clean
     output = ref.scenario.output
     if expect.kind in ("same", "output-short"):
-        stdout = clean.stdout
+        stdout = clean.masked_stdout  # the result line may name the case's folder
         if expect.kind == "output-short":
             offset, count = expect.short
             stdout = stdout[:offset] + stdout[offset + count:]
-        if (outcome.status, outcome.stdout) != (clean.status, stdout):
+        if (outcome.status, outcome.masked_stdout) != (clean.status, stdout):
             return f"status {outcome.status}, output {outcome.stdout!r} {outcome.stderr!r}"
         if normalized(outcome.stderr) != normalized(clean.stderr):
             return f"standard error {outcome.stderr!r}"
@@ -268,7 +271,7 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
         warning = (f"{PROGRAM}: warning: the temporary file '<work>/{left[0] if left else ''}' "
                    f"stays as a second name of '<work>/{output}': it could not be removed "
                    f"({expect.left_behind})\n")
-        if (outcome.status, outcome.stdout) != (clean.status, clean.stdout):
+        if (outcome.status, outcome.masked_stdout) != (clean.status, clean.masked_stdout):
             return f"status {outcome.status}, output {outcome.stdout!r} {outcome.stderr!r}"
         if len(left) != 1 or outcome.stderr.decode(errors="replace") != warning:
             return f"standard error {outcome.stderr!r}"
@@ -279,35 +282,9 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     if expect.kind == "output-lost":
         return check_output_lost(outcome, clean, PROGRAM, 1, expect.cause,
                                  lambda files: describe(files, ref))
-    lines, wrong = failure_lines(outcome, PROGRAM, 1)
-    if wrong:
-        return wrong
-    if expect.kind == "out-of-memory":
-        if lines != [PROGRAM + ": out of memory"]:
-            return f"standard error {outcome.stderr!r}"
-    elif expect.message and expect.message not in lines[0]:
-        return f"the line does not say {expect.message!r}: {lines[0]!r}"
-    elif expect.cause and not expect.message and not any(
-            w in lines[0] for w in cause_words(expect.cause)):
-        return f"the line does not say {cause_words(expect.cause)}: {lines[0]!r}"
-    wrong = check_left_behind(outcome, lines, PROGRAM, TEMPORARY, expect)
-    if wrong:
-        return wrong
-    files = dict(outcome.files)
-    left = [n for n in files if TEMPORARY.fullmatch(n)]
-    if left and (expect.left_behind is not None or expect.may_leave) and len(left) == 1:
-        del files[left[0]]
-    earlier = ref.before.get(output)
-    allowed = [earlier, (ref.new_output, (earlier or (b"", 0o644))[1])]
-    written = files.pop(output, None)
-    part_new = expect.part_new and "part new and part old" in lines[0]
-    if written not in allowed and not part_new:
-        return "the output is neither the earlier one nor the new one: " + describe(
-            outcome.files, ref)
-    rest = {n: v for n, v in ref.before.items() if n != output}
-    if files != rest:
-        return "the folder differs: " + describe(outcome.files, ref)
-    return ""
+    return check_saved_failure(outcome, expect, PROGRAM, 1, TEMPORARY, cause_words,
+                               output, ref.before, ref.new_output, "output",
+                               lambda files: describe(files, ref))
 
 
 def describe(files: dict, ref: Reference) -> str:

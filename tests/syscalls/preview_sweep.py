@@ -29,7 +29,7 @@ import os
 import re
 import sys
 
-from fault_sweep import (ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
+from fault_sweep import (check_saved_failure, ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
                          check_left_behind, check_output_lost, describe_files, failure_lines,
                          file_size_limit, first_pass_cases, folder_before, main, message_for,
                          roles, run, run_passes, short_count, text_for, unlink_cases)
@@ -193,35 +193,9 @@ def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
     if expect.kind == "output-lost":
         return check_output_lost(outcome, clean, PROGRAM, 2, expect.cause,
                                  lambda files: describe(files, ref))
-    lines, wrong = failure_lines(outcome, PROGRAM, 2)
-    if wrong:
-        return wrong
-    if expect.kind == "out-of-memory":
-        if lines != [PROGRAM + ": out of memory"]:
-            return f"standard error {outcome.stderr!r}"
-    elif expect.message and expect.message not in lines[0]:
-        return f"the line does not say {expect.message!r}: {lines[0]!r}"
-    elif expect.cause and not expect.message and not any(
-            w in lines[0] for w in cause_words(expect.cause)):
-        return f"the line does not say {cause_words(expect.cause)}: {lines[0]!r}"
-    wrong = check_left_behind(outcome, lines, PROGRAM, TEMPORARY, expect)
-    if wrong:
-        return wrong
-    files = dict(outcome.files)
-    left = [n for n in files if TEMPORARY.fullmatch(n)]
-    if left and (expect.left_behind is not None or expect.may_leave) and len(left) == 1:
-        del files[left[0]]
-    earlier = ref.before.get(OUTPUT)
-    allowed = [earlier, (ref.new_picture, (earlier or (b"", 0o644))[1])]
-    picture = files.pop(OUTPUT, None)
-    part_new = expect.part_new and "part new and part old" in lines[0]
-    if picture not in allowed and not part_new:
-        return "the picture is neither the earlier one nor the new one: " + describe(
-            outcome.files, ref)
-    rest = {n: v for n, v in ref.before.items() if n != OUTPUT}
-    if files != rest:
-        return "the folder differs: " + describe(outcome.files, ref)
-    return ""
+    return check_saved_failure(outcome, expect, PROGRAM, 2, TEMPORARY, cause_words,
+                               OUTPUT, ref.before, ref.new_picture, "picture",
+                               lambda files: describe(files, ref))
 
 
 def describe(files: dict, ref: Reference) -> str:

@@ -212,5 +212,56 @@ TEST(MapInputTest, ATranslucencyTableIsABareFileOrANamedLumpOfItsSize) {
             "map");
 }
 
+// Which colour maps a reader of any colour map takes: the lump named, else COLORMAP, else
+// every lump between C_START and C_END; and the lump read by its name.
+TEST(MapInputTest, TheColourMapsChosenByNameOrByTheirPlaceBetweenMarkers) {
+  Bytes fog(kColormapSize, 2);
+  Bytes water(kColormapSize, 3);
+  const Bytes set = WadBuilder()
+                        .Lump("PLAYPAL", Bytes(768, 1))
+                        .Lump("C_START", {})
+                        .Lump("FOGMAP", fog)
+                        .Lump("WATERMAP", water)
+                        .Lump("C_END", {})
+                        .Build();
+  const Bytes both = WadBuilder()
+                         .Lump("C_START", {})
+                         .Lump("FOGMAP", fog)
+                         .Lump("C_END", {})
+                         .Lump("COLORMAP", Bytes(kColormapSize, 4))
+                         .Build();
+  struct Case {
+    std::string name;
+    Bytes file;
+    std::optional<std::string> lump;
+    std::vector<std::string> lumps;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"a set without COLORMAP", set, std::nullopt, {"FOGMAP", "WATERMAP"}, true},
+      {"a lump of the set by name", set, "watermap", {"WATERMAP"}, false},
+      {"a name it does not hold", set, "LAVAMAP", {}, false},
+      {"COLORMAP before the set", both, std::nullopt, {"COLORMAP"}, false},
+      {"a set's lump beside COLORMAP", both, "FOGMAP", {"FOGMAP"}, false},
+      {"a bare lump", Bytes(kColormapSize, 5), std::nullopt, {"COLORMAP"}, false},
+      {"a name in a bare lump", Bytes(kColormapSize, 5), "COLORMAP", {}, false},
+      {"neither", WadBuilder().Lump("PLAYPAL", Bytes(768, 1)).Build(), std::nullopt, {}, true},
+  };
+  for (const Case& c : cases) {
+    MapInput input = MapInput::InMemory(c.file, "m.wad");
+    const ColormapFile file(input);
+    const ColormapFile::Choice choice = file.ChooseColormaps(c.lump);
+    EXPECT_EQ(choice.lumps, c.lumps) << c.name;
+    EXPECT_EQ(choice.marked, c.marked) << c.name;
+  }
+  MapInput input = MapInput::InMemory(set, "set.wad");
+  const ColormapFile file(input);
+  EXPECT_EQ(file.MarkedColormaps(), (std::vector<std::string>{"FOGMAP", "WATERMAP"}));
+  const Colormap read = file.ReadColormap("WATERMAP");
+  EXPECT_EQ(Bytes(read.begin(), read.end()), water);
+  EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
+            "File not found [] 'set.wad' has no COLORMAP lump");
+}
+
 }  // namespace
 }  // namespace radeziz

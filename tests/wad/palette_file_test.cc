@@ -134,6 +134,9 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
       {"empty.lmp", 0, FailureNumber::kBadFileMode,
        "'empty.lmp' is neither a WAD archive nor a palette file: its 0 bytes are not a whole "
        "number of 768-byte palettes"},
+      {"notes.txt", 0, FailureNumber::kBadFileMode,
+       "'notes.txt' is neither a WAD archive nor a palette file: its 1536 bytes are all "
+       "printable text"},
       {"maps.wad", 0, FailureNumber::kFileNotFound, "'maps.wad' has no PLAYPAL lump"},
       {"odd.wad", 0, FailureNumber::kBadRecordNumber,
        "the PLAYPAL lump of 'odd.wad' has 800 bytes, not a whole number of 768-byte palettes"},
@@ -153,6 +156,10 @@ TEST(PaletteFileTest, EachFailureHasItsNumberAndAWholeExplanation) {
     FakeEnvironment environment;
     files.AddFile("/work/short.lmp", Bytes(700, 1));
     files.AddFile("/work/empty.lmp", Bytes());
+    std::string notes;
+    while (notes.size() < 1536) notes += "A palette of my own.\n";
+    notes.resize(1536);
+    files.AddFile("/work/notes.txt", Bytes(notes.begin(), notes.end()));
     files.AddFile("/work/raw.lmp", Palettes(3));
     files.AddFile("/work/maps.wad", WadBuilder().Lump("MAP01", Bytes(4, 0)).Build());
     files.AddFile("/work/odd.wad", WadBuilder().Lump("PLAYPAL", Bytes(800, 2)).Build());

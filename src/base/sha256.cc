@@ -1,10 +1,10 @@
-#include "check/sha256.h"
+#include "base/sha256.h"
 
 #include <array>
 #include <cstdio>
 #include <vector>
 
-namespace radeziz::check {
+namespace radeziz {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
   return hex;
 }
 
-}  // namespace radeziz::check
+}  // namespace radeziz

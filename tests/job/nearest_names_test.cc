@@ -1,4 +1,4 @@
-#include "driver/nearest_names.h"
+#include "job/nearest_names.h"
 
 #include <gtest/gtest.h>
 
