@@ -7,13 +7,15 @@ It builds radeziz, radeziz-check and radeziz-gen with the `bench` preset (Releas
 build/bench/), runs radeziz on bench/run.py's scenario 1 (the two Freedoom IWADs, 12 rules), and
 times, over alternating runs after warm-up runs (medians of the wall time), that run against
 radeziz-check --map explaining each of: the RadEZIz.WAD it wrote, freedoom2.wad's own map, and
-a fog map made by radeziz-gen --fade 203040, for which the fade is searched and regenerated.
-Each explanation (all 34 tables) must take under 10 times radeziz's run. Needs the freedoom
+maps that radeziz-gen makes by other rules (fogs, a tint, a reversed order, rounded targets, a
+ramp), for which the rule is searched and confirmed, and a random map, which no rule made.
+Each explanation (all 34 tables) should take under 3 times radeziz's run. Needs the freedoom
 package and the Python standard library only.
 """
 import argparse
 import os
 import platform
+import random
 import statistics
 import subprocess
 import sys
@@ -25,7 +27,7 @@ from run import timed_run  # noqa: E402
 
 REPO = Path(__file__).resolve().parent.parent
 PALETTE = Path("/usr/share/games/doom/freedoom2.wad")
-LIMIT = 10.0
+LIMIT = 3.0
 
 
 def fail(message):
@@ -62,10 +64,25 @@ def main():
     os.chdir(folder)
     radeziz_argv = [str(radeziz), "script.txt"]
     timed_run(radeziz_argv, folder)
-    timed_run([str(gen), "--fade", "203040", str(PALETTE), "-o", "fog.wad", "--force"], folder)
+    made = [("fog.wad", ["--fade", "203040"]), ("green.wad", ["--fade", "00FF00"]),
+            ("tint.wad", ["--tint", "004060:40", "--fade", "001020"]),
+            ("reversed.wad", ["--reversed", "--fade", "203040"]),
+            ("rounded.wad", ["--targets", "round", "--fade", "203040"]),
+            ("gold.wad", ["--invuln", "000000-FFD700"])]
+    for name, options in made:
+        timed_run([str(gen), *options, str(PALETTE), "-o", name, "--force"], folder)
+    # A map of no rule: every search runs to its end.
+    noise = random.Random(1)
+    (folder / "random.lmp").write_bytes(bytes(noise.randrange(256) for _ in range(8704)))
     maps = [("RadEZIz.WAD of the run", "RadEZIz.WAD"),
             ("freedoom2.wad's own map", str(PALETTE)),
-            ("a fog map (radeziz-gen --fade 203040): the fade searched", "fog.wad")]
+            ("a fog map (radeziz-gen --fade 203040): the fade searched", "fog.wad"),
+            ("a green fog (--fade 00FF00): the fade found exactly", "green.wad"),
+            ("a tint (--tint 004060:40 --fade 001020)", "tint.wad"),
+            ("a reversed fog (--reversed --fade 203040)", "reversed.wad"),
+            ("rounded targets (--targets round --fade 203040)", "rounded.wad"),
+            ("a ramp (--invuln 000000-FFD700)", "gold.wad"),
+            ("a random map", "random.lmp")]
     print("Machine: nproc %d, %s, %s" % (os.cpu_count(), platform.machine(), platform.release()))
     print()
     print("| map explained | radeziz-check --map ms | radeziz ms | ratio | limit | met |")

@@ -40,8 +40,11 @@ MapFile ReadMapFile(const ColormapFile& file, const std::optional<std::string>& 
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
-             Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: it has " +
-                 std::to_string(file.size()) + " bytes, not " + std::to_string(kColormapSize));
+             Quoted(name) + " is neither a WAD archive nor a COLORMAP lump: its " +
+                 std::to_string(file.size()) + " bytes hold " +
+                 std::to_string(ColormapTables(file.size())) +
+                 " tables of 256; a colour map has at least " + std::to_string(kFewestTables) +
+                 " (" + std::to_string(kFewestTables * kColourCount) + " bytes)");
   }
   const ColormapFile::Choice choice = file.ChooseColormaps(lump);
   if (choice.lumps.empty()) {
@@ -51,7 +54,10 @@ MapFile ReadMapFile(const ColormapFile& file, const std::optional<std::string>& 
                      : std::string("COLORMAP lump, nor colour maps between C_START and C_END")));
   }
   result.marked = choice.marked;
-  for (const std::string& map : choice.lumps) result.maps.push_back({map, file.ReadColormap(map)});
+  for (const std::string& map : choice.lumps) {
+    const ColormapLump read = file.ReadColormap(map);
+    result.maps.push_back({map, read.map, read.tables, read.extra_bytes(), file.Notes(read)});
+  }
   return result;
 }
 

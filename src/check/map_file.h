@@ -29,6 +29,9 @@ struct ArchivePalette {
 struct MapLump {
   std::string lump;  // its name; COLORMAP for a bare lump
   Colormap map{};
+  int tables = kTableCount;        // the whole tables the lump holds: 32, 33 or 34
+  std::int64_t extra_bytes = 0;    // bytes past them, not read
+  std::vector<std::string> notes;  // what the lump's size tells (ColormapFile::Notes)
 };
 
 struct MapFile {
@@ -41,12 +44,12 @@ struct MapFile {
 
 // Reads the colour maps of `file`, whose directory is read already: the lump `lump` of a WAD
 // archive where one is named, else its first COLORMAP lump or, without one, every lump between
-// C_START and C_END (ColormapFile::ChooseColormaps), or a file of exactly kColormapSize bytes.
-// Fails (Fail, with an explanation that names the file as written) as the input's reads fail,
-// with kBadFileMode for a file that is neither (a bare translucency table named so), or a bare
-// lump with `lump` named, kBadRecordNumber for an archive whose lump lies outside it or that
-// holds none of the maps looked for, and kInputPastEndOfFile for a lump shorter than
-// kColormapSize.
+// C_START and C_END (ColormapFile::ChooseColormaps), or a bare lump, each by the one size rule
+// of colormap_file.h. Fails (Fail, with an explanation that names the file as written) as the
+// input's reads fail, with kBadFileMode for a file that is neither (a bare translucency table
+// named so), or a bare lump with `lump` named, kBadRecordNumber for an archive whose lump lies
+// outside it or that holds none of the maps looked for, and kInputPastEndOfFile for a lump of
+// fewer than 32 tables.
 MapFile ReadMapFile(const ColormapFile& file,
                     const std::optional<std::string>& lump = std::nullopt);
 

@@ -22,9 +22,10 @@ namespace {
 
 // The findings of the files themselves: another palette than the map's own, more than one
 // COLORMAP.
-std::vector<MapFinding> MapFileFindings(const MapFile& file, const PaletteFile* given,
-                                        const std::string& given_path) {
+std::vector<MapFinding> MapFileFindings(const MapFile& file, const MapLump& map,
+                                        const PaletteFile* given, const std::string& given_path) {
   std::vector<MapFinding> findings;
+  for (const std::string& note : map.notes) findings.push_back({Code::kLumpSize, -1, -1, note});
   if (file.own.colormap_count > 1) {
     findings.push_back({Code::kColormapsTwice, -1, -1,
                         "the archive holds " + std::to_string(file.own.colormap_count) +
@@ -111,8 +112,9 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
   const std::string& map_name = request.map;
   const std::string& palette_name = request.palette;
   FileTable files(file_system);
+  const std::string* reading = &map_name;  // the file a failure is about
   try {
-    // Standard input is read whole: a pipe cannot be read at positions.
+    // Standard input is read from where it stands (a pipe whole).
     MapInput map_input = map_name == kStandardInputName
                              ? MapInput::ReadStandardInput(files, 1)
                              : MapInput::OpenSearching(files, environment, 1, map_name);
@@ -129,6 +131,7 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
     std::string given_path;
     std::optional<Colormap> given_colormap;
     if (!palette_name.empty()) {
+      reading = &palette_name;
       MapInput palette_input = palette_name == kStandardInputName
                                    ? MapInput::ReadStandardInput(files, 2)
                                    : MapInput::OpenSearching(files, environment, 2, palette_name);
@@ -136,7 +139,7 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
       given = ReadPalette(palette_file, 0, PaletteRule::kPaletteFile);
       if (table && !table->own_colormap && palette_file.form() == ColormapFile::Form::kArchive &&
           palette_file.HasLump("COLORMAP")) {
-        given_colormap = palette_file.ReadColormap();
+        given_colormap = palette_file.ReadColormap().map;
       }
       palette_input.Close();
       given_path = palette_input.path();
@@ -149,8 +152,9 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
     const Palette& palette = given ? given->palette : *file.own.palette;
     std::vector<MapReport> reports;
     for (const MapLump& map : file.maps) {
-      MapReport report = ReportMap(map_name, colour::ExplainColormap(palette, map.map),
-                                   MapFileFindings(file, given ? &*given : nullptr, given_path));
+      MapReport report =
+          ReportMap(map_name, colour::ExplainColormap(palette, map.map),
+                    MapFileFindings(file, map, given ? &*given : nullptr, given_path));
       // Standard input has no path of its own.
       report.path = file.path.empty() ? "standard input" : file.path;
       report.map_source = MapSource(file, map, request.lump.has_value());
@@ -178,8 +182,7 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
     return status;
   } catch (const RunFailure& failure) {
     files.CloseAllFilesQuietly();
-    Refuse(failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
-                                              : failure.detail.explanation);
+    Refuse(InputFailureText(failure, *reading));
   }
 }
 

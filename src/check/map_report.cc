@@ -37,6 +37,19 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& tables) {
 
 // The kind's parameters as JSON members.
 void AddParameters(const TableForm& form, JsonMembers& members) {
+  // A light rule's targets made whole, and the match (this system's light rules match by RGB,
+  // never monotone).
+  const auto light = [&] {
+    if (form.rounding == colour::LightRounding::kExact) return;
+    members.Text("rounding", colour::LightRoundingName(form.rounding))
+        .Text("match", "rgb")
+        .Add("monotone", "false");
+  };
+  const auto luma = [&] {
+    members.Text("luma", colour::LumaName(form.luma.weights))
+        .Text("rounding", form.luma.rounding == colour::LumaRounding::kRound ? "round" : "trunc");
+    if (form.luma.rounding == colour::LumaRounding::kScale256) members.Add("scale", 256);
+  };
   switch (form.kind) {
     case TableKind::kSolid:
       members.Add("index", form.index);
@@ -44,18 +57,37 @@ void AddParameters(const TableForm& form, JsonMembers& members) {
     case TableKind::kCopy:
       members.Add("copy_of", form.copy_of);
       break;
-    case TableKind::kFade:
-      members.Text("fade", RgbText(form.fade));
+    case TableKind::kStandard:
+      light();
       break;
+    case TableKind::kFade:
+    case TableKind::kReversed:
+      members.Text("fade", RgbText(form.fade));
+      light();
+      break;
+    case TableKind::kTint: {
+      char percent[32];
+      std::snprintf(percent, sizeof percent, "%g", form.tint_percent);
+      members.Text("fade", RgbText(form.fade))
+          .Text("tint", RgbText(form.tint))
+          .Add("tint_percent", percent)
+          .Text("tint_rule", colour::TintRuleName(form.tint_rule));
+      if (form.tint_rule == colour::TintRule::kIntensity) {
+        char bright[32];
+        std::snprintf(bright, sizeof bright, "%g", form.tint_bright);
+        members.Add("tint_bright", bright);
+      }
+      light();
+      break;
+    }
     case TableKind::kInvuln:
-      members.Text("luma", colour::LumaName(form.luma));
+      luma();
       break;
     case TableKind::kRamp:
-      members.Text("ramp", RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to))
-          .Text("luma", colour::LumaName(form.luma));
+      members.Text("ramp", RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to));
+      luma();
       break;
     case TableKind::kIdentity:
-    case TableKind::kStandard:
     case TableKind::kCustom:
       break;
   }
@@ -99,6 +131,15 @@ std::string ColoursText(const std::vector<int>& colours) {
   return (colours.size() == 1 ? "colour " : "colours ") + IndexRunsText(colours);
 }
 
+// The colours the map keeps where its rule would darken them, in order.
+std::vector<int> KeptColours(const ColormapExplanation& explanation) {
+  std::vector<int> kept;
+  for (int i = 0; i < kColourCount; ++i) {
+    if (explanation.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
+  }
+  return kept;
+}
+
 }  // namespace
 
 MapReport ReportMap(std::string file, ColormapExplanation explanation,
@@ -127,18 +168,15 @@ MapReport ReportMap(std::string file, ColormapExplanation explanation,
            "shows the inverse grey instead"});
     }
   }
-  if (!e.fullbright.empty()) {
-    report.findings.push_back(
-        {Code::kFullbright, -1, -1,
-         ColoursText(e.fullbright) +
-             (e.fullbright.size() == 1 ? " maps to itself" : " map to themselves") +
-             " in every light table (fullbright)"});
-  }
-  std::vector<int> kept;
-  for (int i = 0; i < kColourCount; ++i) {
-    if (e.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
-  }
+  // Black, which every rule maps to itself, and a fog's own colour are fullbright by the rule:
+  // only the colours the map keeps where its rule would darken them are said.
+  const std::vector<int> kept = KeptColours(e);
   if (!kept.empty()) {
+    report.findings.push_back({Code::kFullbright, -1, -1,
+                               ColoursText(kept) +
+                                   (kept.size() == 1 ? " maps to itself" : " map to themselves") +
+                                   " in every light table, where the map's rule would darken " +
+                                   (kept.size() == 1 ? "it" : "them") + " (fullbright)"});
     report.findings.push_back({Code::kKeptLost, -1, -1,
                                ColoursText(kept) + (kept.size() == 1 ? " is" : " are") +
                                    " kept fullbright" +
@@ -219,6 +257,7 @@ std::string MapJsonDocument(const MapReport& report, std::string_view indent) {
     text += in + "    " + TableJson(e.tables[i]) + (i + 1 < e.tables.size() ? ",\n" : "\n");
   }
   text += in + "  ],\n" + in + "  \"fullbright\": " + JsonNumberList(e.fullbright) + ",\n";
+  text += in + "  \"kept\": " + JsonNumberList(KeptColours(e)) + ",\n";
   text += in + "  \"duplicates\": [";
   for (std::size_t i = 0; i < e.duplicates.size(); ++i) {
     text += (i > 0 ? ", " : "") + JsonNumberList(e.duplicates[i]);

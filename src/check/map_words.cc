@@ -14,6 +14,42 @@ using colour::TableForm;
 using colour::TableKind;
 using colour::TableRun;
 
+// A number as short as it is exact: "40", "37.5", "0.6".
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// How a light rule's targets are made whole: "" for the reference's unrounded ones.
+std::string LightRoundingWords(colour::LightRounding rounding) {
+  switch (rounding) {
+    case colour::LightRounding::kExact:
+      break;
+    case colour::LightRounding::kRound:
+      return " with rounded targets";
+    case colour::LightRounding::kTrunc:
+      return " with truncated targets";
+  }
+  return "";
+}
+
+// "bt709 luma", "mean luma, truncated", "bt601 luma, each channel over 256, truncated".
+std::string LumaWords(const colour::LumaRule& luma) {
+  std::string text = std::string(colour::LumaName(luma.weights)) + " luma";
+  switch (luma.rounding) {
+    case colour::LumaRounding::kRound:
+      break;
+    case colour::LumaRounding::kTrunc:
+      text += ", truncated";
+      break;
+    case colour::LumaRounding::kScale256:
+      text += ", each channel over 256, truncated";
+      break;
+  }
+  return text;
+}
+
 // A run of tables alike in words, with its least and its most cells off.
 std::string RunPhrase(const TableRun& run) {
   if (run.form.kind == TableKind::kCustom) return "custom";
@@ -40,9 +76,24 @@ std::string MapBase(const ColormapExplanation& explanation) {
     case MapKind::kFade:
       break;
   }
+  const TableForm& light = explanation.light;
+  if (light.kind == TableKind::kTint) {
+    std::string base = "the map of " + DescribeForm(light) + " for this palette";
+    if (explanation.kept.any()) {
+      std::vector<int> kept;
+      for (int i = 0; i < kColourCount; ++i) {
+        if (explanation.kept.test(static_cast<std::size_t>(i))) kept.push_back(i);
+      }
+      base += " with " + std::string(kept.size() == 1 ? "colour " : "colours ") +
+              IndexRunsText(kept) + " kept fullbright";
+    }
+    return base;
+  }
   std::string base = explanation.kind == MapKind::kFade
-                         ? "the map fading to " + RgbText(explanation.fade) + " for this palette"
-                         : "the standard map for this palette";
+                         ? "the map fading to " + RgbText(explanation.fade)
+                         : std::string("the standard map");
+  if (light.kind == TableKind::kReversed) base += " in reversed order";
+  base += LightRoundingWords(light.rounding) + " for this palette";
   if (explanation.kept.any()) {
     std::vector<int> kept;
     for (int i = 0; i < kColourCount; ++i) {
@@ -95,14 +146,23 @@ std::string DescribeForm(const TableForm& form) {
     case TableKind::kCopy:
       return "a copy of table " + std::to_string(form.copy_of);
     case TableKind::kStandard:
-      return "standard";
+      return "standard" + LightRoundingWords(form.rounding);
     case TableKind::kFade:
-      return "a fade to " + RgbText(form.fade);
+      return "a fade to " + RgbText(form.fade) + LightRoundingWords(form.rounding);
+    case TableKind::kReversed:
+      return "a reversed fade to " + RgbText(form.fade) + LightRoundingWords(form.rounding);
+    case TableKind::kTint:
+      return (form.tint_rule == colour::TintRule::kIntensity ? "an intensity tint " : "a tint ") +
+             RgbText(form.tint) + " at " + Number(form.tint_percent) + "%" +
+             (form.tint_rule == colour::TintRule::kIntensity
+                  ? " (brightness " + Number(form.tint_bright) + ")"
+                  : "") +
+             " fading to " + RgbText(form.fade);
     case TableKind::kInvuln:
-      return "the inverse grey by " + std::string(colour::LumaName(form.luma)) + " luma";
+      return "the inverse grey by " + LumaWords(form.luma);
     case TableKind::kRamp:
       return "a ramp " + RgbText(form.ramp_from) + "-" + RgbText(form.ramp_to) + " by " +
-             std::string(colour::LumaName(form.luma)) + " luma";
+             LumaWords(form.luma);
     case TableKind::kCustom:
       break;
   }

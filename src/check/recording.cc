@@ -8,7 +8,10 @@
 namespace radeziz::check {
 
 OpenResult RecordingReader::OpenForReading(const std::string& path) {
-  OpenResult result = reader_->OpenForReading(path);
+  // A script on standard input is read from where it stands, as the job's sequential reads
+  // read on: never opened again by name, which would start a regular file from its first byte.
+  const bool standard_input = keeps_script_ && !script_opened_ && path == kStandardInputPath;
+  OpenResult result = standard_input ? reader_->OpenStandardInput() : reader_->OpenForReading(path);
   if (result.error == IoError::kNone) open_of_handle_[result.handle] = opens_.size();
   opens_.push_back({path, result.error, result.size});
   if (keeps_script_ && !script_opened_ && result.error == IoError::kNone) {

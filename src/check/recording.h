@@ -31,6 +31,10 @@ class ForwardingReader : public FileReader {
   OpenResult OpenForReading(const std::string& path) override {
     return reader_->OpenForReading(path);
   }
+  OpenResult OpenRegularFile(const std::string& path) override {
+    return reader_->OpenRegularFile(path);
+  }
+  OpenResult OpenStandardInput() override { return reader_->OpenStandardInput(); }
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
     return reader_->Read(handle, buffer);
   }

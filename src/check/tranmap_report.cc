@@ -60,7 +60,7 @@ std::optional<TableFile> ReadTableFile(const ColormapFile& file,
   if (const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn)) {
     result.own_palette = own->palette;
   }
-  if (file.HasLump("COLORMAP")) result.own_colormap = file.ReadColormap();
+  if (file.HasLump("COLORMAP")) result.own_colormap = file.ReadColormap().map;
   return result;
 }
 

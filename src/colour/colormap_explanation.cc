@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "colour/map_generator.h"
 #include "colour/map_searches.h"
@@ -22,6 +23,17 @@ int LightCellsOff(const Colormap& map, const Colormap& other) {
   }
   return off;
 }
+
+// The reference's light rule, then other editors' (map_rule.h): whole targets, the order
+// reversed.
+struct LightVariant {
+  LightRounding rounding;
+  bool reversed;
+};
+constexpr LightVariant kLightRules[] = {
+    {LightRounding::kExact, false}, {LightRounding::kRound, false}, {LightRounding::kTrunc, false},
+    {LightRounding::kExact, true},  {LightRounding::kTrunc, true},  {LightRounding::kRound, true},
+};
 
 // The light rules the map is held against, each with the map it makes.
 struct LightRules {
@@ -75,18 +87,43 @@ void FindFade(const Palette& palette, const Colormap& map, const IndexSet& fullb
   rules.unkept = rules.plain;
   MapRule search_rule = rules.plain_rule;
   search_rule.keep = fullbright;
+  // Light tables that fade to black exactly from table 1 on are left out: they follow the
+  // standard rule, and a fade of the rest is looked for in the rest alone.
+  TableSpan span;
   int black_off = 0;
   for (int table = 1; table < kLightTableCount; ++table) {
+    int off = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
       if (fullbright.test(static_cast<std::size_t>(colour))) continue;
-      black_off += map[MapCell(table, colour)] != rules.plain[MapCell(table, colour)];
+      off += map[MapCell(table, colour)] != rules.plain[MapCell(table, colour)];
     }
+    if (off == 0 && black_off == 0) span.first = table + 1;
+    black_off += off;
   }
-  const Rgb estimate = EstimateFade(palette, map, fullbright);
-  if (black_off == 0 || estimate == Rgb{}) return;
+  if (black_off == 0) return;
+  const Rgb estimate = EstimateFade(palette, map, fullbright, span);
   const MatchSpace all_colours(view, kMetric, AllIndices());
+  // The reference's rule, then other editors' light rules, each by the exact search alone: a
+  // map one of them made is found so, and no descent is spent on the reference's rule where
+  // another fits.
+  for (const LightVariant& variant : kLightRules) {
+    MapRule rule = search_rule;
+    rule.light_rounding = variant.rounding;
+    rule.reversed = variant.reversed;
+    const bool reference = variant.rounding == LightRounding::kExact && !variant.reversed;
+    const TableSpan all{variant.reversed ? 0 : 1, kLightTableCount - 1};
+    const ExactFade exact =
+        SearchExactFade(palette, all_colours, rule, map, reference ? span : all, estimate);
+    if (!exact.fade) continue;
+    rules.unkept_rule.light_rounding = variant.rounding;
+    rules.unkept_rule.reversed = variant.reversed;
+    rules.unkept_rule.fade = ValueOf(*exact.fade);
+    rules.unkept = GenerateColormap(view, rules.unkept_rule);
+    return;
+  }
+  if (estimate == Rgb{}) return;
   const std::optional<Rgb> fade =
-      SearchFade(palette, all_colours, search_rule, map, estimate, black_off);
+      SearchFade(palette, all_colours, search_rule, map, estimate, black_off, span, false);
   if (!fade) return;
   rules.unkept_rule.fade = ValueOf(*fade);
   rules.unkept = GenerateColormap(view, rules.unkept_rule);
@@ -123,6 +160,12 @@ void KeepColours(const Palette& palette, const Colormap& map, const IndexSet& ke
   const PaletteView view(palette);
   rules.standard_rule = rules.plain_rule;
   rules.standard = rules.plain;
+  // Black under the map's own light rule, where that is another editor's.
+  rules.standard_rule.light_rounding = rules.unkept_rule.light_rounding;
+  rules.standard_rule.reversed = rules.unkept_rule.reversed;
+  if (rules.standard_rule.light_rounding != LightRounding::kExact || rules.standard_rule.reversed) {
+    rules.standard = GenerateColormap(view, rules.standard_rule);
+  }
   rules.fade_rule = rules.unkept_rule;
   if (rules.fading) rules.faded = rules.unkept;
   if (kept.none()) return;
@@ -149,7 +192,7 @@ std::vector<TableForm> InvulnerabilityForms(const Palette& palette, const MatchS
   TableForm best_invuln;
   best_invuln.kind = TableKind::kInvuln;
   best_invuln.cells_off = kColourCount + 1;
-  for (LumaWeights luma : {LumaWeights::kBt709, LumaWeights::kBt601, LumaWeights::kClassic}) {
+  for (const LumaRule& luma : AllLumaRules()) {
     MapRule rule = standard_rule;
     rule.luma = luma;
     const int off =
@@ -174,6 +217,70 @@ std::vector<TableForm> InvulnerabilityForms(const Palette& palette, const MatchS
   return forms;
 }
 
+// The form that `rule` gives its light tables.
+TableForm LightFormOf(const MapRule& rule) {
+  TableForm form;
+  form.fade = RoundedRgb(rule.fade);
+  form.rounding = rule.light_rounding;
+  if (rule.tint) {
+    form.tint = RoundedRgb(rule.tint->colour);
+    form.tint_percent = rule.tint->percent;
+    form.tint_rule = rule.tint->rule;
+    form.tint_bright = rule.tint->rule == TintRule::kIntensity ? rule.tint->bright : 0;
+  }
+  form.kind = rule.tint            ? TableKind::kTint
+              : rule.reversed      ? TableKind::kReversed
+              : form.fade == Rgb{} ? TableKind::kStandard
+                                   : TableKind::kFade;
+  return form;
+}
+
+// Other editors' light rules, where the reference's does not make the light tables exactly:
+// whole targets, rounded or truncated, and the order reversed, each with a fade (black too)
+// found by the exact search. The first that makes every light table exactly is the map's.
+void FindOtherLightRule(const Palette& palette, const Colormap& map, LightRules& rules) {
+  const PaletteView view(palette);
+  if (LightCellsOff(map, rules.Map()) == 0) return;
+  const MatchSpace space(view, kMetric, rules.Rule().candidates);
+  for (const LightVariant& variant : std::span(kLightRules).subspan(1)) {
+    MapRule rule = rules.Rule();
+    rule.light_rounding = variant.rounding;
+    rule.reversed = variant.reversed;
+    const TableSpan span{variant.reversed ? 0 : 1, kLightTableCount - 1};
+    const ExactFade exact =
+        SearchExactFade(palette, space, rule, map, span, RoundedRgb(rules.Rule().fade));
+    if (!exact.fade) continue;
+    rule.fade = ValueOf(*exact.fade);
+    rules.standard_rule.light_rounding = variant.rounding;
+    rules.standard_rule.reversed = variant.reversed;
+    rules.standard = GenerateColormap(view, rules.standard_rule);
+    rules.fade_rule = rule;
+    rules.fading = !(*exact.fade == Rgb{});
+    rules.faded.reset();
+    if (rules.fading) rules.faded = GenerateColormap(view, rule);
+    return;
+  }
+}
+
+// A tint, where table 0 is far from the palette itself (a tinted map's table 0 is tinted):
+// the tint and fade with which the map's rule makes every light table exactly.
+void FindTint(const Palette& palette, const Colormap& map, LightRules& rules) {
+  if (LightCellsOff(map, rules.Map()) == 0 ||
+      CellsOff(map, 0, TableOf(rules.standard, 0)) <= kMostCellsOff) {
+    return;
+  }
+  const PaletteView view(palette);
+  const MatchSpace space(view, kMetric, rules.Rule().candidates);
+  MapRule rule = rules.Rule();
+  rule.light_rounding = LightRounding::kExact;
+  rule.reversed = false;
+  const std::optional<MapRule> tinted = SearchTint(palette, space, rule, map);
+  if (!tinted) return;
+  rules.fade_rule = *tinted;
+  rules.fading = true;
+  rules.faded = GenerateColormap(view, *tinted);
+}
+
 // The solid table nearest to `map`'s table `table`: its most frequent index, the lowest of
 // equally frequent ones.
 TableForm SolidForm(const Colormap& map, int table) {
@@ -187,10 +294,42 @@ TableForm SolidForm(const Colormap& map, int table) {
   return form;
 }
 
-// Table `table` held against every kind it may be: the nearest, or custom.
+// The copy of an earlier table nearest to `map`'s table `table`: the fewest cells off, the
+// lowest of equally near tables; nothing for table 0.
+std::optional<TableForm> CopyForm(const Colormap& map, int table) {
+  std::optional<TableForm> best;
+  for (int earlier = 0; earlier < table; ++earlier) {
+    TableForm copy;
+    copy.kind = TableKind::kCopy;
+    copy.copy_of = earlier;
+    copy.cells_off = CellsOff(map, table, TableOf(map, earlier));
+    if (!best || copy.cells_off < best->cells_off) best = copy;
+  }
+  return best;
+}
+
+// Table `table` held against every kind it may be: the nearest, or custom. A light table (but
+// table 0, the palette itself) that its map's own light rule makes exactly is of that rule
+// whatever else it also is, so that no table is said to differ from the rule where it does not.
 TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules& rules,
                                const std::vector<TableForm>& invulnerability_forms) {
+  // The light rule's forms, the map's own rule first.
+  std::vector<TableForm> light;
+  // Table 0 is the palette itself in the reference's order, whatever the fade.
+  const bool first_is_rule = table > 0 || rules.Rule().reversed || rules.Rule().tint;
+  if (IsLightTable(table)) {
+    TableForm form = LightFormOf(rules.standard_rule);
+    form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
+    light.push_back(form);
+    if (rules.faded) {
+      form = LightFormOf(rules.fade_rule);
+      form.cells_off = CellsOff(map, table, TableOf(*rules.faded, table));
+      light.insert(rules.fading && first_is_rule ? light.begin() : light.end(), form);
+    }
+  }
   std::vector<TableForm> forms;
+  const bool rule_first = first_is_rule && !light.empty() && light.front().cells_off == 0;
+  if (rule_first) forms = light;
   TableForm identity;
   identity.kind = TableKind::kIdentity;
   for (int colour = 0; colour < kColourCount; ++colour) {
@@ -198,29 +337,9 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   }
   forms.push_back(identity);
   forms.push_back(SolidForm(map, table));
-  for (int earlier = 0; earlier < table; ++earlier) {
-    if (std::equal(map.begin() + static_cast<std::ptrdiff_t>(MapCell(table, 0)),
-                   map.begin() + static_cast<std::ptrdiff_t>(MapCell(table + 1, 0)),
-                   map.begin() + static_cast<std::ptrdiff_t>(MapCell(earlier, 0)))) {
-      TableForm copy;
-      copy.kind = TableKind::kCopy;
-      copy.copy_of = earlier;
-      forms.push_back(copy);
-      break;
-    }
-  }
-  if (IsLightTable(table)) {
-    TableForm form;
-    form.kind = TableKind::kStandard;
-    form.cells_off = CellsOff(map, table, TableOf(rules.standard, table));
-    forms.push_back(form);
-    if (rules.faded) {
-      form.kind = TableKind::kFade;
-      form.fade = RoundedRgb(rules.fade_rule.fade);
-      form.cells_off = CellsOff(map, table, TableOf(*rules.faded, table));
-      forms.push_back(form);
-    }
-  } else if (table == kInvulnerabilityTable) {
+  if (const std::optional<TableForm> copy = CopyForm(map, table)) forms.push_back(*copy);
+  if (!rule_first) forms.insert(forms.end(), light.begin(), light.end());
+  if (table == kInvulnerabilityTable) {
     forms.insert(forms.end(), invulnerability_forms.begin(), invulnerability_forms.end());
   }
   const TableForm nearest = *std::min_element(
@@ -237,6 +356,48 @@ TableExplanation ClassifyTable(const Colormap& map, int table, const LightRules&
   return entry;
 }
 
+// Runs of light tables that neither the map's light rule nor any other kind makes exactly,
+// each held against a fade of its own: a map mixed of two fades (by radeziz, or made so) is
+// explained run by run. A table takes its run's fade where that is nearer than its kind.
+void FindRunFades(const Palette& palette, const Colormap& map, const LightRules& rules,
+                  std::array<TableExplanation, kTableCount>& tables) {
+  const PaletteView view(palette);
+  MapRule rule = rules.Rule();
+  const MatchSpace space(view, kMetric, rule.candidates);
+  for (int first = 1; first < kLightTableCount;) {
+    if (tables[static_cast<std::size_t>(first)].form.cells_off == 0) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last + 1 < kLightTableCount &&
+           tables[static_cast<std::size_t>(last + 1)].form.cells_off > 0) {
+      ++last;
+    }
+    const TableSpan span{first, last};
+    first = last + 1;
+    // All the light tables: the map's own fade search has held them against every fade.
+    if (span.first == 1 && span.last == kLightTableCount - 1) continue;
+    rule.fade = {};
+    const int black_off =
+        FadeCellsOff(palette, space, rule, map, kColourCount * kLightTableCount, span);
+    const Rgb estimate = EstimateFade(palette, map, rule.keep, span);
+    const std::optional<Rgb> fade =
+        SearchFade(palette, space, rule, map, estimate, black_off, span);
+    if (!fade || *fade == RoundedRgb(rules.Rule().fade)) continue;
+    rule.fade = ValueOf(*fade);
+    const Colormap faded = GenerateColormap(view, rule);
+    for (int table = span.first; table <= span.last; ++table) {
+      TableExplanation& entry = tables[static_cast<std::size_t>(table)];
+      const int off = CellsOff(map, table, TableOf(faded, table));
+      if (off >= entry.form.cells_off) continue;
+      entry.form = LightFormOf(rule);
+      entry.form.cells_off = off;
+      entry.nearest.reset();
+    }
+  }
+}
+
 // Distances from the exact targets of the map's light rule, and lightness that rises down a
 // column.
 void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace& space,
@@ -250,6 +411,10 @@ void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace&
   int cells = 0;
   for (int table = 0; table < kLightTableCount; ++table) {
     TableExplanation& entry = explanation.tables[static_cast<std::size_t>(table)];
+    // A standard table is measured against black, a table of a fade against its fade.
+    MapRule table_rule = light_rule;
+    if (entry.form.kind == TableKind::kFade) table_rule.fade = ValueOf(entry.form.fade);
+    if (entry.form.kind == TableKind::kStandard) table_rule.fade = {};
     double table_total = 0;
     int table_cells = 0;
     for (int colour = 0; colour < kColourCount; ++colour) {
@@ -259,7 +424,7 @@ void MeasureLight(const Palette& palette, const Colormap& map, const MatchSpace&
       }
       if (explanation.kept.test(static_cast<std::size_t>(colour))) continue;
       const LabPoint target =
-          LabPointOf(CielabOf(LightTarget(PaletteRgb(view, colour), light_rule, table)));
+          LabPointOf(CielabOf(LightTarget(PaletteRgb(view, colour), table_rule, table)));
       const double distance = Ciede2000(target, lab[static_cast<std::size_t>(chosen)]);
       table_total += distance;
       ++table_cells;
@@ -294,18 +459,35 @@ void FindTrueColourLosses(const Colormap& map, const Colormap& plain,
 
 // The map's kind, from its light tables, and its runs of tables alike, each marked where it
 // departs from what that kind makes of its tables.
-void ReadAsAWhole(const Colormap& light_map, ColormapExplanation& explanation) {
-  TableForm light;
-  light.kind = explanation.fade == Rgb{} ? TableKind::kStandard : TableKind::kFade;
-  light.fade = explanation.fade;
-  // Table 0 is the palette itself whatever the fade: standard, by the order of the kinds.
+void ReadAsAWhole(const Colormap& light_map, const Colormap& standard_map,
+                  ColormapExplanation& explanation) {
+  // A map whose light tables are standard at least as often as they are its fade's is the
+  // standard map with runs of a fade (a mix of the two).
+  int standards = 0;
+  int fades = 0;
+  for (int table = 0; table < kLightTableCount; ++table) {
+    const TableForm& form = explanation.tables[static_cast<std::size_t>(table)].form;
+    standards += form.kind == TableKind::kStandard;
+    fades += form.kind != TableKind::kStandard && SameForm(form, explanation.light);
+  }
+  const bool mixed = explanation.light.kind != TableKind::kStandard && standards >= fades;
+  if (mixed) {
+    explanation.fade = Rgb{};
+    explanation.light = TableForm{};
+    explanation.light.kind = TableKind::kStandard;
+  }
+  TableForm light = explanation.light;
+  // Table 0 is the palette itself whatever the fade: standard, by the order of the kinds; but
+  // the fade colour's where the order is reversed.
   TableForm first_light;
   first_light.kind = TableKind::kStandard;
+  first_light.rounding = light.rounding;
+  if (light.kind == TableKind::kReversed || light.kind == TableKind::kTint) first_light = light;
   TableForm invuln;
   invuln.kind = TableKind::kInvuln;
   TableForm last;
   last.kind = TableKind::kSolid;
-  last.index = light_map[MapCell(kFadeTable, 0)];
+  last.index = (mixed ? standard_map : light_map)[MapCell(kFadeTable, 0)];
 
   int light_like = 0;
   int identities = 0;
@@ -322,7 +504,7 @@ void ReadAsAWhole(const Colormap& light_map, ColormapExplanation& explanation) {
   } else if (light_like * 2 < kLightTableCount) {
     explanation.kind = MapKind::kCustom;
   } else {
-    explanation.kind = light.kind == TableKind::kFade ? MapKind::kFade : MapKind::kStandard;
+    explanation.kind = light.kind == TableKind::kStandard ? MapKind::kStandard : MapKind::kFade;
   }
 
   explanation.runs = RunsOfTables(explanation.tables, true);
@@ -364,6 +546,10 @@ std::string_view TableKindName(TableKind kind) {
       return "ramp";
     case TableKind::kCustom:
       return "custom";
+    case TableKind::kReversed:
+      return "reversed";
+    case TableKind::kTint:
+      return "tint";
   }
   return "custom";
 }
@@ -404,6 +590,10 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
   rules.fading = !(explanation.fade == Rgb{});
   explanation.kept = FindKept(map, explanation.fullbright, fullbright, rules.unkept);
   KeepColours(palette, map, explanation.kept, rules, explanation.kept_not_candidates);
+  FindOtherLightRule(palette, map, rules);
+  FindTint(palette, map, rules);
+  explanation.light = LightFormOf(rules.Rule());
+  explanation.fade = explanation.light.fade;
   const MatchSpace space(view, kMetric, rules.standard_rule.candidates);
 
   const std::vector<TableForm> invulnerability_forms =
@@ -412,9 +602,10 @@ ColormapExplanation ExplainColormap(const Palette& palette, const Colormap& map)
     explanation.tables[static_cast<std::size_t>(table)] =
         ClassifyTable(map, table, rules, invulnerability_forms);
   }
+  FindRunFades(palette, map, rules, explanation.tables);
   MeasureLight(palette, map, space, rules.Rule(), explanation);
   FindTrueColourLosses(map, rules.plain, explanation);
-  ReadAsAWhole(rules.Map(), explanation);
+  ReadAsAWhole(rules.Map(), rules.standard, explanation);
   return explanation;
 }
 

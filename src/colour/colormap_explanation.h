@@ -13,6 +13,10 @@
 //   fade      the same fading to another colour, found from the map and then regenerated
 //   invuln    table 32 of the reference rule, the inverse grey, by one of the luma rules
 //   ramp      table 32 ramping between two other colours, found and regenerated the same way
+//   reversed  the light rule with the order of the tables reversed (table 0 the fade colour)
+//   tint      the light rule with a tint blended in first (plain or by intensity)
+// The light rule may make its targets whole (rounded or truncated, other editors' rules), and
+// table 32 may take its luma by any of the luma rules (map_rule.h).
 // Standard and fade are held against tables 0 to 31, invuln and ramp against table 32. The
 // fullbright colours that the rule itself would not keep are taken as kept (--keep), the
 // rule's candidates as either all colours or all but the kept ones (--from), whichever fits.
@@ -34,7 +38,18 @@ namespace radeziz::colour {
 // A table that differs from its nearest kind in more cells than this, one in eight, is custom.
 inline constexpr int kMostCellsOff = 32;
 
-enum class TableKind { kIdentity, kSolid, kCopy, kStandard, kFade, kInvuln, kRamp, kCustom };
+enum class TableKind {
+  kIdentity,
+  kSolid,
+  kCopy,
+  kStandard,
+  kFade,
+  kInvuln,
+  kRamp,
+  kCustom,
+  kReversed,  // a light table of the reversed order: table i aims at c i / 32 + fade (32 - i) / 32
+  kTint,      // a light table of a tint, then the darkening to the fade colour
+};
 
 // The kind's name, as the JSON document gives it: "identity", "solid", ... "custom".
 std::string_view TableKindName(TableKind kind);
@@ -44,12 +59,19 @@ std::string_view TableKindName(TableKind kind);
 struct TableForm {
   TableKind kind = TableKind::kCustom;
   int cells_off = 0;
-  int index = 0;                           // solid: the index
-  int copy_of = 0;                         // copy: the earlier table
-  Rgb fade;                                // fade (standard: black)
-  LumaWeights luma = LumaWeights::kBt709;  // invuln, ramp
-  Rgb ramp_from;                           // ramp: the colour of luma 0
-  Rgb ramp_to;                             // ramp: the colour of luma 255
+  int index = 0;    // solid: the index
+  int copy_of = 0;  // copy: the earlier table
+  Rgb fade;         // fade, reversed (standard: black)
+  // standard, fade, reversed: how the targets are made whole
+  LightRounding rounding = LightRounding::kExact;
+  LumaRule luma;  // invuln, ramp
+  // tint: the colour, percent, rule and (the intensity rule's) brightness
+  Rgb tint;
+  double tint_percent = 0;
+  TintRule tint_rule = TintRule::kPlain;
+  double tint_bright = 0;
+  Rgb ramp_from;  // ramp: the colour of luma 0
+  Rgb ramp_to;    // ramp: the colour of luma 255
   friend bool operator==(const TableForm&, const TableForm&) = default;
 };
 
@@ -101,6 +123,9 @@ struct TableRun {
 
 struct ColormapExplanation {
   std::array<TableExplanation, kTableCount> tables;
+  // The light rule the map follows best, as the form of its light tables (standard, fade or
+  // reversed, with its rounding).
+  TableForm light;
   // The light rule the map follows best: its fade colour (black for the standard map), the
   // colours it keeps (which a renderer that fades table 0 darkens), and whether those are
   // left out of the candidates.

@@ -176,7 +176,7 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
     map[Cell(kInvulnerabilityTable, colour)] = static_cast<std::uint8_t>(
         rule.invulnerability ? luma_choice[static_cast<std::size_t>(luma_of[colour])] : colour);
   }
-  const std::uint8_t fade = static_cast<std::uint8_t>(space.Nearest(space.PointOf(rule.fade)));
+  const std::uint8_t fade = static_cast<std::uint8_t>(LastTableIndex(space, rule));
   std::fill(map.begin() + static_cast<std::ptrdiff_t>(Cell(kFadeTable, 0)), map.end(), fade);
   return map;
 }

@@ -172,13 +172,16 @@ LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path) {
   return {found, IoError::kNone};
 }
 
-OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path) {
-  OpenResult result = reader.OpenForReading(path);
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path, bool regular_only) {
+  const auto open = [&](const std::string& name) {
+    return regular_only ? reader.OpenRegularFile(name) : reader.OpenForReading(name);
+  };
+  OpenResult result = open(path);
   if (result.error != IoError::kNoEntry && result.error != IoError::kNoDirectory) return result;
   LetterCaseMatch match = FindByLetterCase(reader, path);
   if (match.error != IoError::kNone) return {kNoHandle, match.error};
   if (!match.path || *match.path == path) return result;
-  return reader.OpenForReading(*match.path);
+  return open(*match.path);
 }
 
 }  // namespace radeziz

@@ -32,6 +32,8 @@ LetterCaseMatch FindByLetterCase(FileReader& reader, const std::string& path);
 
 // Opens `path` for reading as written, or, when no file of that exact name exists, the one file
 // that matches it without regard to letter case.
-OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path);
+// `regular_only`: with OpenRegularFile, which never waits and takes only a regular file.
+OpenResult OpenMatchingLetterCase(FileReader& reader, const std::string& path,
+                                  bool regular_only = false);
 
 }  // namespace radeziz

@@ -80,6 +80,63 @@ bool FileTable::OpenReadOnlyFile(std::string_view name, int number, Location whe
   return true;
 }
 
+namespace {
+
+// The words for a file that an open of a regular file refused for its kind; empty for others.
+std::string KindRefusal(IoError error, std::string_view name) {
+  const std::string quoted = "'" + std::string(name) + "'";
+  switch (error) {
+    case IoError::kIsFifo:
+      return quoted + " is a FIFO, not a file";
+    case IoError::kIsDevice:
+      return quoted + " is a device, not a file";
+    case IoError::kIsDirectory:
+      return quoted + " is a folder, not a file";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+bool FileTable::OpenRegularFile(std::string_view name, int number, Location where) {
+  std::string path = PrepareOpen(name, number, where);
+  OpenResult opened = OpenMatchingLetterCase(*reader_, path, /*regular_only=*/true);
+  if (opened.error == IoError::kNoEntry) return false;
+  try {
+    FailOnFileError(opened.error, number, name, path, "open", where);
+  } catch (RunFailure& failure) {
+    failure.detail.explanation = KindRefusal(opened.error, name);
+    throw;
+  }
+  open_[number] = OpenFile{FileMode::kByte, opened.handle,     0,   opened.size,
+                           opened.identity, std::string(name), path};
+  return true;
+}
+
+void FileTable::OpenStandardInput(int number, Location where) {
+  latest_path_.clear();
+  if (!IsValidNumber(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
+  if (IsOpen(number)) Fail(FailureNumber::kFileAlreadyOpen, where);
+  const std::string name = kStandardInputPath;
+  OpenResult opened = reader_->OpenStandardInput();
+  try {
+    FailOnFileError(opened.error, number, name, name, "open", where);
+  } catch (RunFailure& failure) {
+    failure.detail.explanation = KindRefusal(opened.error, "-");
+    throw;
+  }
+  OpenFile file{opened.size >= 0 ? FileMode::kByte : FileMode::kTextInput,
+                opened.handle,
+                0,
+                opened.size,
+                opened.identity,
+                name,
+                name};
+  file.start = opened.start;
+  open_[number] = std::move(file);
+}
+
 OpenFile& FileTable::Lookup(int number, Location where) {
   if (!IsOpen(number)) Fail(FailureNumber::kBadFileNameOrNumber, where);
   return *open_[number];
@@ -103,8 +160,9 @@ std::size_t FileTable::ReadRecord(int number, std::span<std::uint8_t> record,
   // tells its end without a further call that would find nothing.
   std::size_t done = 0;
   while (done < record.size()) {
-    TransferResult read = reader_->ReadAt(file.handle, record.subspan(done),
-                                          file.position + static_cast<std::int64_t>(done));
+    TransferResult read =
+        reader_->ReadAt(file.handle, record.subspan(done),
+                        file.start + file.position + static_cast<std::int64_t>(done));
     FailOnFileError(read.error, number, file.name, file.path, "read", where);
     if (read.count == 0) break;
     done += read.count;

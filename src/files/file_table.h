@@ -35,6 +35,7 @@ struct OpenFile {
   FileIdentity identity{};    // which file it is, to tell two names of one file apart
   std::string name;           // as written, for diagnostics
   std::string path;           // as resolved
+  std::int64_t start = 0;     // where its bytes begin: standard input is read from where it stood
 };
 
 class FileTable {
@@ -52,6 +53,14 @@ class FileTable {
   // Opens an existing file in byte mode for reading only. Returns false, with the number
   // left free, when no file of that name exists; every other refusal fails.
   bool OpenReadOnlyFile(std::string_view name, int number, Location where = {});
+  // The same for a file that must be a regular file (the companions' inputs), opened without
+  // ever waiting on a FIFO or a device: fails with kBadFileMode for a FIFO or a device and with
+  // kPathFileAccessError for a folder, explaining which it is.
+  bool OpenRegularFile(std::string_view name, int number, Location where = {});
+  // Standard input, as it stands, under `number` (named kStandardInputPath): a regular file in
+  // byte mode, its positions counted from where it stood, and anything else (a pipe) in text
+  // input mode, to be read on in blocks. Fails as the opens above do.
+  void OpenStandardInput(int number, Location where = {});
 
   // Fills `record`, from `position` when given, else where the previous transfer ended; a
   // transfer cut short is followed by another until the record is full or the file ends.

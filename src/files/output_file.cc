@@ -30,10 +30,20 @@ void CloseQuietly(FileTable& files, int number) {
 }  // namespace
 
 OutputName ResolveOutputName(FileReader& reader, const std::string& shown) {
+  const std::string current_directory = reader.CurrentDirectory();
+  if (current_directory.empty()) {
+    // Resolving against anything else would write another file, as FileTable knows too.
+    Refuse("cannot write " + Quoted(shown) +
+           ": the current directory cannot be found (it was removed, lies outside the root, or "
+           "below a directory you may not read)");
+  }
   try {
-    return {shown, ResolveFileName(shown, reader.CurrentDirectory())};
+    return {shown, ResolveFileName(shown, current_directory)};
   } catch (const RunFailure& failure) {
-    Refuse("cannot write " + Quoted(shown) + ": " + std::string(FailureMessage(failure.number)));
+    // The name rules say why; the failure table's message alone would not.
+    Refuse("cannot write " + Quoted(shown) + ": " +
+           (failure.detail.explanation.empty() ? std::string(FailureMessage(failure.number))
+                                               : failure.detail.explanation));
   }
 }
 
@@ -44,10 +54,19 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   if (status.kind == FileKind::kDirectory) {
     Refuse("cannot write " + Quoted(output.shown) + ": it is a folder");
   }
-  // A device or a pipe is not opened: that might wait for a writer, or have effects.
-  if (status.kind == FileKind::kOther) {
-    if (force) return;
-    RefuseUnlessForced("will not replace " + Quoted(output.shown) + ": it is not a plain file");
+  // The name cannot be looked at: say why, in the system's words, rather than guess.
+  if (status.kind == FileKind::kUnknown) {
+    Refuse("cannot write " + Quoted(output.shown) + ": " + SystemErrorText(status.error));
+  }
+  // A device or a pipe is never opened (that might wait for a writer, or have effects) and
+  // never replaced, forced or not: the device would be gone, and a pipe's reader left waiting.
+  if (status.kind == FileKind::kFifo || status.kind == FileKind::kDevice ||
+      status.kind == FileKind::kOther) {
+    const std::string what = status.kind == FileKind::kFifo     ? "a FIFO"
+                             : status.kind == FileKind::kDevice ? "a device"
+                                                                : "a socket";
+    Refuse("will not replace " + Quoted(output.shown) + ": it is " + what +
+           ", not a file, and only a regular file is ever replaced (--force or not)");
   }
 
   std::vector<std::uint8_t> start(kind.start_bytes);
@@ -58,7 +77,8 @@ void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputN
   try {
     // The name exists as written, so the letter-case matching of the file table stays out of
     // it; a symbolic link is followed, to the file that a write through it would change.
-    if (!files.OpenReadOnlyFile(output.path, number)) return;  // a link to nothing
+    // Never waiting: a link to a FIFO or a device is refused as no regular file.
+    if (!files.OpenRegularFile(output.path, number)) return;  // a link to nothing
     identity = files.Identity(number);
     size = files.SizeWhenOpened(number);
     count = files.ReadRecord(number, start, 1);

@@ -30,7 +30,8 @@ struct OutputName {
   std::string path;   // resolved against the current directory
 };
 
-// Resolves `shown` by the shared name rules; refuses a name they refuse.
+// Resolves `shown` by the shared name rules; refuses a name they refuse, and any name where the
+// current directory cannot be found.
 OutputName ResolveOutputName(FileReader& reader, const std::string& shown);
 
 // A file the run has read, to be kept from being written over.
@@ -49,9 +50,10 @@ struct OutputKind {
   std::function<bool(std::span<const std::uint8_t> start, std::int64_t size)> accepts;
 };
 
-// Refuses when `output` names one of `inputs` (by the file's identity), names a folder, or
-// names an existing file that is not of `kind` or cannot be read to tell, unless `force` (a
-// forcible refusal); a device or a pipe is never opened, and replaced only with `force`. The
+// Refuses when `output` names one of `inputs` (by the file's identity), names a folder, a name
+// that cannot be looked at (in the system's words: a name too long, a loop of links), or an
+// existing file that is not of `kind` or cannot be read to tell, unless `force` (a forcible
+// refusal); a FIFO, a device or a socket is never opened and never replaced, `force` or not. The
 // existing file is opened under file number `number` of `files` to read its first bytes, and
 // closed again.
 void CheckOutput(FileTable& files, FileReader& reader, int number, const OutputName& output,

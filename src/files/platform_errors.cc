@@ -11,6 +11,7 @@ FailureNumber FailureFor(IoError error) {
     case IoError::kTooManyFiles:
       return FailureNumber::kTooManyFiles;
     case IoError::kLockConflict:
+    case IoError::kWouldBlock:
     case IoError::kReadOnlyFileSystem:
       return FailureNumber::kPermissionDenied;
     case IoError::kNoSpace:
@@ -28,8 +29,19 @@ FailureNumber FailureFor(IoError error) {
     case IoError::kExists:
     case IoError::kIsDirectory:
     case IoError::kNotSeekable:
+    case IoError::kNameTooLong:
+    case IoError::kLinkLoop:
+    case IoError::kNoMemory:
+    case IoError::kBrokenPipe:
+    case IoError::kInvalid:
+    case IoError::kCrossDevice:
+    case IoError::kBadHandle:
+    case IoError::kOverflow:
     case IoError::kOther:
       break;
+    case IoError::kIsFifo:
+    case IoError::kIsDevice:
+      return FailureNumber::kBadFileMode;
   }
   return FailureNumber::kPathFileAccessError;
 }

@@ -46,12 +46,25 @@ constexpr char kHelpText[] =
     "  --tint RRGGBB:P      first blend P percent (0 to 100) of a colour into all\n"
     "  --keep LIST          indices that stay themselves in tables 0-31 (224-239)\n"
     "  --from LIST          the only indices a cell may be given (0-191,208-223)\n"
-    "  --luma WEIGHTS       bt709 (default), bt601 or typo: the luma of table 32\n"
+    "  --luma WEIGHTS       bt709 (default), bt601, typo or mean: the luma of\n"
+    "                       table 32\n"
     "  --invuln A-B|none    table 32 ramps from colour A at luma 0 to B at luma 255\n"
     "                       (default FFFFFF-000000); none: the identity\n"
     "  --match METRIC       rgb (default, the reference), ciede2000 or oklab\n"
     "  --monotone           the lightness never rises down a column of tables\n"
     "                       0-31: the columns of least total distance\n"
+    "  --luma-round HOW     round (default), trunc, or scale256: each channel over\n"
+    "                       256 and the grey 255 (1 - y) truncated\n"
+    "  --targets HOW        exact (default), round or trunc: light targets made\n"
+    "                       whole, (c (32 - i) + fade i [+ 16]) div 32\n"
+    "  --reversed           light table i aims at c i / 32 + fade (32 - i) / 32\n"
+    "  --last N|RRGGBB      table 33: index N everywhere, or the nearest to a colour\n"
+    "  --tint-rule RULE     plain (default) or intensity: --tint's colour times a grey\n"
+    "                       of the colour's intensity, min((R + G + B) B, 255) / 255\n"
+    "  --tint-bright B      the intensity rule's brightness B (default 0.5)\n"
+    "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
+    "                       lumps only, nor a lump (a FIFO or a device is never\n"
+    "                       replaced)\n"
     "  --tranmap PCT        make a translucency table (TRANMAP, 256 x 256 cells,\n"
     "                       row = background, column = foreground) in which the\n"
     "                       foreground has PCT percent (0 to 100); the output is\n"
@@ -64,8 +77,6 @@ constexpr char kHelpText[] =
     "                       foreground, so that drawing again ends on the background\n"
     "                       (with --tranmap, --keep is the foregrounds that stay\n"
     "                       themselves, --from the indices a cell may be given)\n"
-    "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
-    "                       lumps only, nor a lump\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"
@@ -200,10 +211,13 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     static const std::map<std::string, colour::LumaWeights> kWeights = {
         {"bt709", colour::LumaWeights::kBt709},
         {"bt601", colour::LumaWeights::kBt601},
-        {"typo", colour::LumaWeights::kClassic}};
+        {"typo", colour::LumaWeights::kClassic},
+        {"mean", colour::LumaWeights::kMean}};
     const auto found = kWeights.find(value);
-    if (found == kWeights.end()) return "--luma takes bt709, bt601 or typo, not " + Quoted(value);
-    rule.luma = found->second;
+    if (found == kWeights.end()) {
+      return "--luma takes bt709, bt601, typo or mean, not " + Quoted(value);
+    }
+    rule.luma.weights = found->second;
   } else if (name == "--invuln") {
     if (value == "none") {
       rule.invulnerability.reset();
@@ -244,17 +258,83 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     const std::optional<colour::TableOrientation> orientation = colour::OrientationNamed(value);
     if (!orientation) return "--orient takes bg-rows or fg-rows, not " + Quoted(value);
     options.table.orientation = *orientation;
+  } else if (name == "--luma-round") {
+    static const std::map<std::string, colour::LumaRounding> kRoundings = {
+        {"round", colour::LumaRounding::kRound},
+        {"trunc", colour::LumaRounding::kTrunc},
+        {"scale256", colour::LumaRounding::kScale256}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--luma-round takes round, trunc or scale256, not " + Quoted(value);
+    }
+    rule.luma.rounding = found->second;
+  } else if (name == "--targets") {
+    static const std::map<std::string, colour::LightRounding> kRoundings = {
+        {"exact", colour::LightRounding::kExact},
+        {"round", colour::LightRounding::kRound},
+        {"trunc", colour::LightRounding::kTrunc}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--targets takes exact, round or trunc, not " + Quoted(value);
+    }
+    rule.light_rounding = found->second;
+  } else if (name == "--tint-rule") {
+    if (value != "plain" && value != "intensity") {
+      return "--tint-rule takes plain or intensity, not " + Quoted(value);
+    }
+    options.tint_rule =
+        value == "intensity" ? colour::TintRule::kIntensity : colour::TintRule::kPlain;
+  } else if (name == "--tint-bright") {
+    const std::optional<double> bright = ParsePercent(value);
+    if (!bright || *bright > 10) {
+      return "--tint-bright takes a number from 0 to 10, decimals allowed, not " + Quoted(value);
+    }
+    options.tint_bright = *bright;
+  } else if (name == "--last") {
+    // Six characters are a colour, even all digits ("001020"); anything else an index.
+    const std::optional<RgbValue> colour =
+        value.size() == 6 ? ParseColour(value) : std::optional<RgbValue>{};
+    const std::optional<int> index =
+        value.size() == 6 ? std::optional<int>{} : ReadWholeNumber(value, 255);
+    if (index) {
+      rule.last_index = *index;
+    } else if (colour) {
+      rule.last_colour = *colour;
+    } else {
+      return "--last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not " +
+             Quoted(value);
+    }
   }
   return "";
 }
 
 constexpr KnownOption kOptions[] = {
-    {"--palette-index", "", true}, {"--output", "-o", true},  {"--lump", "", true},
-    {"--fade", "", true},          {"--tint", "", true},      {"--keep", "", true},
-    {"--from", "", true},          {"--luma", "", true},      {"--invuln", "", true},
-    {"--match", "", true},         {"--force", "", false},    {"--boom", "", false},
-    {"--monotone", "", false},     {"--tranmap", "", true},   {"--rule", "", true},
-    {"--orient", "", true},        {"--converge", "", false}, {"--into", "", true},
+    {"--palette-index", "", true},
+    {"--output", "-o", true},
+    {"--lump", "", true},
+    {"--fade", "", true},
+    {"--tint", "", true},
+    {"--keep", "", true},
+    {"--from", "", true},
+    {"--luma", "", true},
+    {"--invuln", "", true},
+    {"--match", "", true},
+    {"--force", "", false},
+    {"--boom", "", false},
+    {"--monotone", "", false},
+    {"--into", "", true},
+    // Translucency tables.
+    {"--tranmap", "", true},
+    {"--rule", "", true},
+    {"--orient", "", true},
+    {"--converge", "", false},
+    // The other editors' rules and table 33.
+    {"--luma-round", "", true},
+    {"--targets", "", true},
+    {"--reversed", "", false},
+    {"--last", "", true},
+    {"--tint-rule", "", true},
+    {"--tint-bright", "", true},
 };
 
 // The options that make sense only for a colour map, and those only for a translucency table.
@@ -376,10 +456,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       args, kOptions, "PALETTE",
       [&](const ScannedArgument& arg) -> std::string {
         if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone" ||
-            arg.option == "--converge") {
+            arg.option == "--converge" || arg.option == "--reversed") {
           bool& flag = arg.option == "--force"      ? options.force
                        : arg.option == "--boom"     ? options.boom
                        : arg.option == "--converge" ? options.table.converge
+                       : arg.option == "--reversed" ? options.rule.reversed
                                                     : options.rule.monotone;
           flag = true;
           given[arg.option] = true;
@@ -402,6 +483,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   if (given["--output"] && given["--into"]) {
     error = "--into and --output name two places for the map; give one";
     return std::nullopt;
+  }
+  if (options.rule.tint) {
+    options.rule.tint->rule = options.tint_rule;
+    options.rule.tint->bright = options.tint_bright;
   }
   options.palette = read->operand;
   options.help = read->help;
@@ -432,8 +517,8 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     FileIdentity palette_identity;
     std::string found_in;
     try {
-      // A pipe has no positions: standard input is read whole and its palette taken from
-      // memory; the file behind it, where there is one, is still an input not to replace.
+      // Standard input is read from where it stands (a pipe whole, having no positions); the
+      // file behind it, where there is one, is still an input not to replace.
       MapInput input =
           options->palette == kStandardInputName
               ? MapInput::ReadStandardInput(table, kPaletteNumber)
@@ -443,12 +528,7 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       palette_identity = input.identity();
       found_in = input.found_in();
     } catch (const RunFailure& failure) {
-      err << kProgramName << ": "
-          << (failure.detail.explanation.empty()
-                  ? "cannot read " + Quoted(options->palette) + ": " +
-                        std::string(FailureMessage(failure.number))
-                  : failure.detail.explanation)
-          << '\n';
+      err << kProgramName << ": " << InputFailureText(failure, options->palette) << '\n';
       return kExitFailure;
     }
     const MapRecordLine record{options->lump, PaletteDigest(palette.palette),
@@ -492,7 +572,8 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
     if (!refusal.note.empty()) err << kProgramName << ": " << refusal.note << '\n';
     return kExitFailure;
   } catch (const RunFailure& failure) {
-    err << kProgramName << ": " << FailureMessage(failure.number) << '\n';
+    // Past the palette only the output is touched.
+    err << kProgramName << ": " << InputFailureText(failure, options->output) << '\n';
     return kExitFailure;
   }
 }

@@ -33,6 +33,9 @@ struct Options {
   // unless -o and --lump say otherwise.
   bool tranmap = false;
   colour::TranslucencyRecipe table;
+  // --tint's rule and brightness, given in any order with --tint.
+  colour::TintRule tint_rule = colour::TintRule::kPlain;
+  double tint_bright = 0.5;
   bool help = false;
   bool version = false;
 };

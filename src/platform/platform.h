@@ -31,6 +31,17 @@ enum class IoError {
   kExists,              // a file that was to be created exists already
   kIsDirectory,         // the name is a directory where a file was wanted
   kNotSeekable,         // the file cannot be read at a position: it is not a regular file
+  kIsFifo,              // a FIFO (a named pipe) where a regular file was wanted
+  kIsDevice,            // a device where a regular file was wanted
+  kNameTooLong,         // the name, or a part of it, is longer than the system takes
+  kLinkLoop,            // symbolic links that lead round in a loop, or too many of them
+  kNoMemory,            // the system had no memory for the call
+  kBrokenPipe,          // the reading end of a pipe is closed
+  kInvalid,             // the call did not suit the file (an argument it refused)
+  kCrossDevice,         // the two names lie on different file systems
+  kBadHandle,           // the handle is not open (for what was asked)
+  kWouldBlock,          // the call would have had to wait (a non-blocking file)
+  kOverflow,            // a size or a position too large for the call
   kOther,
 };
 
@@ -57,6 +68,9 @@ struct OpenResult {
   IoError error = IoError::kNone;
   std::int64_t size = -1;   // the file's size when opened; -1 when it is not a plain file
   FileIdentity identity{};  // the file opened, as far as the platform tells
+  // Where a file already open stood when a handle of its own was taken (standard input): its
+  // bytes are read from there, and `size` counts those that follow.
+  std::int64_t start = 0;
 };
 
 // What a rename that does not replace did: `error` is set when the name was not given.
@@ -74,7 +88,16 @@ struct TransferResult {
 };
 
 // kMissing means that the name names nothing; kUnknown that the system could not say.
-enum class FileKind { kMissing, kRegular, kDirectory, kSymbolicLink, kOther, kUnknown };
+enum class FileKind {
+  kMissing,
+  kRegular,
+  kDirectory,
+  kSymbolicLink,
+  kFifo,    // a named pipe
+  kDevice,  // a character or block device
+  kOther,   // a socket, or what else the system has
+  kUnknown,
+};
 
 struct FileStatus {
   FileKind kind = FileKind::kMissing;
@@ -100,6 +123,16 @@ class FileReader {
 
   // Opens an existing file for reading only; never creates one.
   virtual OpenResult OpenForReading(const std::string& path) = 0;
+  // Opens an existing regular file for reading only, without ever waiting: a FIFO without a
+  // writer, or a device, is opened without blocking, looked at and closed again. Refuses what is
+  // not a regular file with kIsDirectory, kIsFifo or kIsDevice.
+  virtual OpenResult OpenRegularFile(const std::string& path) = 0;
+  // A handle of its own on the process's standard input as it stands, the same open file (so
+  // that reading on from it continues where the process's input stands). For a regular file,
+  // `start` is the position it stands at and `size` the bytes from there to its end; for any
+  // other (a pipe, a terminal, a device) `size` is -1 and it is read sequentially. Refuses a
+  // folder with kIsDirectory.
+  virtual OpenResult OpenStandardInput() = 0;
   // Sequential read from the handle's own file pointer (works on pipes too). A count of 0
   // with no error is the end of the file.
   virtual TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;

@@ -23,8 +23,25 @@ IoError ErrorFromErrno(int error_number) {
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
+      return IoError::kWouldBlock;
     case ETXTBSY:
       return IoError::kLockConflict;
+    case ENAMETOOLONG:
+      return IoError::kNameTooLong;
+    case ELOOP:
+      return IoError::kLinkLoop;
+    case ENOMEM:
+      return IoError::kNoMemory;
+    case EPIPE:
+      return IoError::kBrokenPipe;
+    case EINVAL:
+      return IoError::kInvalid;
+    case EXDEV:
+      return IoError::kCrossDevice;
+    case EBADF:
+      return IoError::kBadHandle;
+    case EOVERFLOW:
+      return IoError::kOverflow;
     case EROFS:
       return IoError::kReadOnlyFileSystem;
     case ENOSPC:
@@ -105,6 +122,37 @@ std::string SystemErrorText(IoError error) {
       break;
     case IoError::kIsDirectory:
       error_number = EISDIR;
+      break;
+    case IoError::kIsFifo:
+    case IoError::kIsDevice:
+      // No call failed: the program refused the file, and says so in its own words.
+      return "";
+    case IoError::kNameTooLong:
+      error_number = ENAMETOOLONG;
+      break;
+    case IoError::kLinkLoop:
+      error_number = ELOOP;
+      break;
+    case IoError::kNoMemory:
+      error_number = ENOMEM;
+      break;
+    case IoError::kBrokenPipe:
+      error_number = EPIPE;
+      break;
+    case IoError::kInvalid:
+      error_number = EINVAL;
+      break;
+    case IoError::kCrossDevice:
+      error_number = EXDEV;
+      break;
+    case IoError::kBadHandle:
+      error_number = EBADF;
+      break;
+    case IoError::kWouldBlock:
+      error_number = EAGAIN;
+      break;
+    case IoError::kOverflow:
+      error_number = EOVERFLOW;
       break;
     case IoError::kNotSeekable:
       // The system's words ("Illegal seek") speak of a call the program never makes.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -66,6 +67,73 @@ OpenResult OpenExisting(const std::string& path, int access_flags) {
 
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
   return OpenExisting(path, O_RDONLY);
+}
+
+namespace {
+
+// Why a file of `mode` is no regular file; kNone for one that is.
+IoError NotRegular(mode_t mode) {
+  if (S_ISREG(mode)) return IoError::kNone;
+  if (S_ISDIR(mode)) return IoError::kIsDirectory;
+  if (S_ISFIFO(mode)) return IoError::kIsFifo;
+  return IoError::kIsDevice;
+}
+
+}  // namespace
+
+OpenResult PosixFileSystem::OpenRegularFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO without a writer opens at once instead of waiting for one; a regular
+  // file reads the same with it.
+  const int fd = RetryInterrupted(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+  if (fd < 0) return {kNoHandle, LastError(path)};
+  struct stat info {};
+  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
+    IoError error = errno == ENOENT || errno == ENOTDIR ? IoError::kOther : ErrorFromErrno(errno);
+    ::close(fd);
+    return {kNoHandle, error};
+  }
+  if (const IoError refusal = NotRegular(info.st_mode); refusal != IoError::kNone) {
+    ::close(fd);
+    return {kNoHandle, refusal};
+  }
+  return {fd, IoError::kNone, std::int64_t{info.st_size},
+          FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)}};
+}
+
+OpenResult PosixFileSystem::OpenStandardInput() {
+  // A descriptor of its own on the same open file: closing it leaves standard input open, and
+  // a sequential read moves the position that the process's input shares.
+  const int fd = RetryInterrupted([] { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3); });
+  if (fd < 0) return {kNoHandle, ErrorFromErrno(errno)};
+  struct stat info {};
+  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
+    // Open already: it is not missing.
+    const IoError error =
+        errno == ENOENT || errno == ENOTDIR ? IoError::kOther : ErrorFromErrno(errno);
+    ::close(fd);
+    return {kNoHandle, error};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return {kNoHandle, IoError::kIsDirectory};
+  }
+  OpenResult result{fd, IoError::kNone, -1,
+                    FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                 static_cast<std::uint64_t>(info.st_ino)}};
+  if (S_ISREG(info.st_mode)) {
+    // Read from where it stands, as a program reading on from it would.
+    const off_t position = RetryInterrupted([&] { return ::lseek(fd, 0, SEEK_CUR); });
+    if (position < 0) {
+      const IoError error = ErrorFromErrno(errno);
+      ::close(fd);
+      return {kNoHandle, error};
+    }
+    result.start = std::int64_t{position};
+    result.size = std::max<std::int64_t>(std::int64_t{info.st_size} - result.start, 0);
+  }
+  return result;
 }
 
 OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
@@ -175,6 +243,10 @@ FileStatus PosixFileSystem::Status(const std::string& path) {
     status.kind = FileKind::kDirectory;
   } else if (S_ISLNK(info.st_mode)) {
     status.kind = FileKind::kSymbolicLink;
+  } else if (S_ISFIFO(info.st_mode)) {
+    status.kind = FileKind::kFifo;
+  } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    status.kind = FileKind::kDevice;
   } else {
     status.kind = FileKind::kOther;
   }

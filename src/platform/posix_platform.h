@@ -13,6 +13,8 @@ namespace radeziz {
 class PosixFileSystem : public FileSystem {
  public:
   OpenResult OpenForReading(const std::string& path) override;
+  OpenResult OpenRegularFile(const std::string& path) override;
+  OpenResult OpenStandardInput() override;
   OpenResult OpenForWriting(const std::string& path) override;
   OpenResult CreateNew(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;

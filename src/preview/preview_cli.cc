@@ -54,7 +54,7 @@ constexpr char kHelpText[] =
     "                     the flat NAME through the table, beside the exact blend\n"
     "  --percent PCT      the foreground's share of that exact blend (default 66)\n"
     "  --force            replace FILE even if it is not a PNG picture; a file that\n"
-    "                     is read is never written over\n"
+    "                     is read is never written over, nor a FIFO or a device\n"
     "  --help, --version  print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. One of ARCHIVE,\n"
@@ -105,6 +105,8 @@ struct Inputs {
   std::string flat_name;          // in capitals, as the game names it
   // Every file read, to be kept from being written over.
   std::vector<InputFile> files;
+  // What the colour-map lumps' sizes tell, said after the picture is written.
+  std::vector<std::string> notes;
 };
 
 InputFile Read(const PreviewInput& archive) {
@@ -119,9 +121,7 @@ PaletteFile ReadPalette(MapInput& input, bool close) {
     if (close) input.Close();
     return palette;
   } catch (const RunFailure& failure) {
-    Refuse(failure.detail.explanation.empty() ? "cannot read " + Quoted(input.name()) + ": " +
-                                                    std::string(FailureMessage(failure.number))
-                                              : failure.detail.explanation);
+    Refuse(InputFailureText(failure, input.name()));
   }
 }
 
@@ -132,9 +132,7 @@ MapInput OpenPaletteFile(const std::string& name, FileTable& files, Environment&
   try {
     return MapInput::OpenSearching(files, environment, kPaletteNumber, name);
   } catch (const RunFailure& failure) {
-    Refuse(failure.detail.explanation.empty()
-               ? "cannot read " + Quoted(name) + ": " + std::string(FailureMessage(failure.number))
-               : failure.detail.explanation);
+    Refuse(InputFailureText(failure, name));
   }
 }
 
@@ -177,6 +175,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
     const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
     inputs.map_lump = choice.lumps.front();
     inputs.map = archive.ReadColormap(inputs.map_lump);
+    inputs.notes = archive.notes();
     if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
   }
   inputs.files.push_back(Read(archive));
@@ -197,7 +196,8 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
     const std::string& name = *options.palette_archive;
     MapInput input = OpenPaletteFile(name, files, environment);
     AddFound(input, found);
-    const PaletteFile palette = ReadPalette(input, true);
+    // Standard input is not opened again by name: it stays open for the flat.
+    const PaletteFile palette = ReadPalette(input, !(options.flat && name == kStandardInputName));
     inputs.palette = palette.palette;
     inputs.files.push_back(
         {(palette.from_archive ? "the archive " : "the palette file ") + Quoted(name),
@@ -222,6 +222,7 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
     AddFound(compare.input(), found);
     inputs.other_lump = Choose(compare, options.compare_lump, "--compare-lump").lumps.front();
     inputs.other = compare.ReadColormap(inputs.other_lump);
+    inputs.notes.insert(inputs.notes.end(), compare.notes().begin(), compare.notes().end());
     inputs.files.push_back(Read(compare));
   }
   if (options.flat) {
@@ -425,6 +426,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
           << Quoted(*options->compare_archive);
     }
     out << found << '\n';
+    for (const std::string& note : inputs.notes) err << kProgramName << ": note: " << note << '\n';
     return kExitSuccess;
   } catch (const ProgramFailure& failure) {
     err << kProgramName << ": " << failure.message;

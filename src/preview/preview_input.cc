@@ -10,28 +10,11 @@
 namespace radeziz::preview {
 namespace {
 
-std::string Reason(const RunFailure& failure) {
-  return std::string(FailureMessage(failure.number));
-}
-
-// The file layer says only "Path/File access error" for a folder; say what it is.
-bool IsFolder(FileReader& reader, const std::string& name) {
-  try {
-    return reader.Status(ResolveFileName(name, reader.CurrentDirectory())).kind ==
-           FileKind::kDirectory;
-  } catch (const RunFailure&) {
-    return false;
-  }
-}
-
-// A read of the file that failed is said in the failure table's words; the checked directory
+// A read of the file that failed is said with the system's words; the checked directory
 // reader (wad/) fails with a whole sentence for the user, which the preview gives as its
 // refusal.
 [[noreturn]] void RefuseFor(const RunFailure& failure, const std::string& name) {
-  if (failure.detail.explanation.empty() || failure.detail.action == "read") {
-    Refuse("cannot read " + Quoted(name) + ": " + Reason(failure));
-  }
-  Refuse(failure.detail.explanation);
+  Refuse(InputFailureText(failure, name));
 }
 
 template <typename Call>
@@ -43,25 +26,23 @@ auto Checked(const std::string& name, Call call) -> decltype(call()) {
   }
 }
 
-MapInput Opened(FileTable& files, FileReader& reader, Environment* environment, int number,
-                const std::string& name, const std::string& path) {
+MapInput Opened(FileTable& files, Environment* environment, int number, const std::string& name,
+                const std::string& path) {
   if (name == kStandardInputName) return ReadWholeStandardInput(files, number);
-  const std::string& opened = path.empty() ? name : path;
   try {
     if (environment != nullptr) return MapInput::OpenSearching(files, *environment, number, name);
     return MapInput::Open(files, number, name, path);
   } catch (const RunFailure& failure) {
     const bool searched = environment != nullptr && name.find_first_of("/\\") == std::string::npos;
-    if (failure.number == FailureNumber::kFileNotFound && searched) {
-      // Where it was looked for.
-      Refuse(failure.detail.explanation);
-    }
-    if (failure.number == FailureNumber::kFileNotFound && !failure.detail.explanation.empty()) {
+    const bool missing =
+        failure.number == FailureNumber::kFileNotFound && failure.detail.system_text.empty();
+    // Where it was looked for.
+    if (missing && searched) Refuse(failure.detail.explanation);
+    if (missing) {
       Refuse("cannot open " + Quoted(name) + ": " +
              std::string(FailureMessage(FailureNumber::kFileNotFound)));
     }
-    if (IsFolder(reader, opened)) Refuse("cannot open " + Quoted(name) + ": it is a folder");
-    Refuse("cannot open " + Quoted(name) + ": " + Reason(failure));
+    RefuseFor(failure, name);
   }
 }
 
@@ -71,14 +52,13 @@ MapInput ReadWholeStandardInput(FileTable& files, int number) {
   try {
     return MapInput::ReadStandardInput(files, number);
   } catch (const RunFailure& failure) {
-    Refuse("cannot read " + Quoted(kStandardInputName) + ": " +
-           (failure.detail.explanation.empty() ? Reason(failure) : failure.detail.explanation));
+    RefuseFor(failure, kStandardInputName);
   }
 }
 
-PreviewInput::PreviewInput(FileTable& files, FileReader& reader, Environment* environment,
+PreviewInput::PreviewInput(FileTable& files, FileReader& /*reader*/, Environment* environment,
                            int number, std::string name, std::string path)
-    : input_(Opened(files, reader, environment, number, name, path)) {
+    : input_(Opened(files, environment, number, name, path)) {
   if (input_.size() < 0) Refuse("cannot read " + Quoted(name) + ": not a regular file");
   ReadDirectory();
 }
@@ -108,7 +88,9 @@ ColormapFile::Choice PreviewInput::ChooseColormaps(const std::optional<std::stri
 }
 
 Colormap PreviewInput::ReadColormap(const std::string& lump) {
-  return Checked(name(), [&] { return file_->ReadColormap(lump); });
+  const ColormapLump read = Checked(name(), [&] { return file_->ReadColormap(lump); });
+  notes_ = file_->Notes(read);
+  return read.map;
 }
 
 std::unique_ptr<const TranslucencyTable> PreviewInput::ReadTranslucencyTable(

@@ -1,5 +1,5 @@
-// An input of the preview: a WAD archive, a bare 8704-byte COLORMAP lump (a COLORMAP.lmp) or a
-// bare 65,536-byte translucency table (a TRANMAP.lmp),
+// An input of the preview: a WAD archive, a bare COLORMAP lump of 32 to 34 tables (a
+// COLORMAP.lmp) or a bare 65,536-byte translucency table (a TRANMAP.lmp),
 // a wad/map_input.h read by wad/colormap_file.h, with the preview's own words for a file that
 // cannot be opened or read and for the flats it draws. Its refusals are ProgramFailures
 // (base/program_failure.h), which RunPreview alone catches.
@@ -55,8 +55,11 @@ class PreviewInput {
   bool HasLump(std::string_view lump) const;
   // The colour maps it offers (ColormapFile::ChooseColormaps).
   ColormapFile::Choice ChooseColormaps(const std::optional<std::string>& lump) const;
-  // The lump `lump` (a bare lump whatever it is called); refuses where it cannot be read.
+  // The lump `lump` (a bare lump whatever it is called), by the one size rule
+  // (colormap_file.h): the tables a lump of 32 or 33 holds, the rest zeros, with what its size
+  // tells in notes(); refuses where it cannot be read.
   Colormap ReadColormap(const std::string& lump);
+  const std::vector<std::string>& notes() const { return notes_; }
   // The table of `lump` (TRANMAP where none is named; a bare table whatever it is called);
   // refuses one that is not 65,536 bytes. On the heap, and read out of line, so that a
   // colour map's run keeps a small stack in little memory.
@@ -75,6 +78,7 @@ class PreviewInput {
 
   MapInput input_;
   std::optional<ColormapFile> file_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace radeziz::preview

@@ -1,7 +1,7 @@
 // The one reader of the lumps of an input (map_input.h) that holds a colour map or a
 // translucency table: a WAD archive, its directory read and checked once (wad_directory.h) and
-// its lumps read on demand, a bare COLORMAP lump (a COLORMAP.lmp) of exactly kColormapSize
-// bytes, or a bare table (a TRANMAP.lmp) of exactly kTranslucencySize bytes. The preview reads
+// its lumps read on demand, a bare COLORMAP lump (a COLORMAP.lmp) of 32 to 34 whole tables, or
+// a bare table (a TRANMAP.lmp) of exactly kTranslucencySize bytes. The preview reads
 // its inputs with it, radeziz-check its --map file and its sources' palettes, and the palette
 // reader (palette_file.h) an archive's PLAYPAL.
 #pragma once
@@ -18,20 +18,43 @@
 
 namespace radeziz {
 
+// The fewest tables a colour-map lump may hold: the light tables.
+inline constexpr int kFewestTables = 32;
+// The most directory entries read: what no real archive comes near, and a bound on the memory
+// a hostile one can make a reader take.
+inline constexpr std::int64_t kMostDirectoryEntries = 262144;
+
+// A colour-map lump as it is: the tables it holds (32, 33 or 34; those it lacks are zeros in
+// `map`) and its size.
+struct ColormapLump {
+  std::string name = kColormapLumpName;  // its name in an archive
+  Colormap map{};
+  int tables = kTableCount;
+  std::int64_t lump_size = kColormapSize;
+  // Bytes past the tables read: past the 34th table, or a table cut short.
+  std::int64_t extra_bytes() const { return lump_size - std::int64_t{tables} * kColourCount; }
+};
+
+// The whole tables that a colour-map lump of `lump_size` bytes gives: at most kTableCount.
+int ColormapTables(std::int64_t lump_size);
+
 class ColormapFile {
  public:
   enum class Form {
     kArchive,       // a WAD archive
-    kBareColormap,  // no archive, and exactly kColormapSize bytes
+    kBareColormap,  // no valid archive nor table, and at least kFewestTables tables' bytes
     kBareTable,     // no archive, and exactly kTranslucencySize bytes
     kNeither,
   };
 
-  // Reads the header of `input` and, for an archive, its directory; the input is read through
-  // this object afterwards and outlives it. Fails with kBadFileMode for an input of unknown
-  // size (no plain file), as LocateDirectory does for a directory outside the file, and as the
-  // input's reads fail; a file of neither form is no failure here, since each program words
-  // that itself.
+  // Reads the header of `input` and, for an archive, its directory (no more than
+  // kMostDirectoryEntries entries, in blocks); the input is read through this object afterwards
+  // and outlives it. A file whose header says PWAD or IWAD but whose directory lies outside it
+  // is no valid archive: it is taken as a bare lump where it is the size of one of 32 to 34
+  // whole tables. Fails with
+  // kBadFileMode for an input of unknown size (no plain file), with kBadRecordNumber for a
+  // directory of more entries than are read, and as the input's reads fail; a file of neither
+  // form is no failure here, since each program words that itself.
   explicit ColormapFile(MapInput& input);
 
   Form form() const { return form_; }
@@ -65,9 +88,15 @@ class ColormapFile {
   };
   Choice ChooseColormaps(const std::optional<std::string>& lump) const;
 
-  // The bare lump, or an archive's first lump called `lump`. Fails with kFileNotFound for an
-  // archive without one and as CheckLumpExtent does for one outside the file or too short.
-  Colormap ReadColormap(std::string_view lump = kColormapLumpName) const;
+  // The bare lump, or an archive's first lump called `lump`, as it is: its first tables, up to
+  // kTableCount, read. Fails with kFileNotFound for an archive without one, as CheckLumpExtent
+  // does for one outside the file, and with kInputPastEndOfFile for one of fewer than
+  // kFewestTables tables, saying how many it holds.
+  ColormapLump ReadColormap(std::string_view lump = kColormapLumpName) const;
+  // What a program says beside `lump`, read from this file, in whole sentences: a header that
+  // spells PWAD or IWAD on a file read as a bare lump, the tables the lump lacks and the bytes
+  // past its tables; empty for a whole 34-table lump of a valid archive or of its own.
+  std::vector<std::string> Notes(const ColormapLump& lump) const;
 
   // Whether the file is read as a translucency table where no lump is named: a bare table, or
   // an archive with a TRANMAP lump and no COLORMAP (an archive with both is its colour map).

@@ -23,6 +23,27 @@ bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != st
 
 }  // namespace
 
+std::string InputFailureText(const RunFailure& failure, std::string_view name) {
+  FailureDetail detail = failure.detail;
+  // An error the platform has no words for says nothing: the failure table's message does.
+  if (detail.system_text == SystemErrorText(IoError::kOther)) detail.system_text.clear();
+  const std::string doing = "cannot " +
+                            (detail.action.empty() ? std::string("open") : detail.action) + " " +
+                            Quoted(name);
+  std::string text = detail.explanation;
+  if (text.empty()) {
+    text = doing;
+    if (detail.system_text.empty()) text += ": " + std::string(FailureMessage(failure.number));
+  } else if (text.find(Quoted(name)) == std::string::npos) {
+    // The name rules explain without the name.
+    text = doing + ": " + text;
+  }
+  if (!detail.system_text.empty() && text.find(detail.system_text) == std::string::npos) {
+    text += ": " + detail.system_text;
+  }
+  return text;
+}
+
 std::vector<std::string> PaletteSearchFolders(Environment& environment) {
   std::vector<std::string> folders;
   if (auto dir = environment.Variable("DOOMWADDIR"); dir && !dir->empty()) folders.push_back(*dir);
@@ -49,7 +70,7 @@ MapInput MapInput::OpenedAs(FileTable& files, int number, std::string name) {
 }
 
 MapInput MapInput::Open(FileTable& files, int number, std::string name, std::string path) {
-  if (!files.OpenReadOnlyFile(path.empty() ? name : path, number)) {
+  if (!files.OpenRegularFile(path.empty() ? name : path, number)) {
     FailOn(FailureNumber::kFileNotFound, name, "cannot open " + Quoted(name) + ": no such file");
   }
   return OpenedAs(files, number, std::move(name));
@@ -58,11 +79,11 @@ MapInput MapInput::Open(FileTable& files, int number, std::string name, std::str
 MapInput MapInput::OpenSearching(FileTable& files, Environment& environment, int number,
                                  std::string name) {
   if (HasFolder(name)) return Open(files, number, std::move(name));
-  if (files.OpenReadOnlyFile(name, number)) return OpenedAs(files, number, std::move(name));
+  if (files.OpenRegularFile(name, number)) return OpenedAs(files, number, std::move(name));
   for (const std::string& folder : PaletteSearchFolders(environment)) {
     const std::string there = folder + "/" + name;
     try {
-      if (files.OpenReadOnlyFile(there, number)) {
+      if (files.OpenRegularFile(there, number)) {
         MapInput input = OpenedAs(files, number, std::move(name));
         input.found_in_ = folder;
         return input;
@@ -83,19 +104,30 @@ MapInput MapInput::OpenSearching(FileTable& files, Environment& environment, int
 }
 
 MapInput MapInput::ReadStandardInput(FileTable& files, int number) {
+  files.OpenStandardInput(number);
+  if (files.SizeWhenOpened(number) >= 0) {
+    // A regular file: read at positions from where it stands, only what is needed.
+    MapInput input = OpenedAs(files, number, kStandardInputName);
+    input.path_.clear();
+    return input;
+  }
+  // A pipe has no positions: read in order, as the script is, and kept, up to a bound.
   MapInput input(Kind::kMemory, kStandardInputName);
-  // Read in order, as the script is.
-  files.OpenTextFile(kStandardInputPath, number);
   input.identity_ = files.Identity(number);
+  // Room for all that is kept, set aside once: growing would hold two copies at a time. Only
+  // the pages filled are taken.
+  input.memory_.reserve(kStandardInputStreamLimit);
   std::array<std::uint8_t, 64 * 1024> block;
   for (;;) {
     const std::size_t count = files.ReadTextBlock(number, block);
     if (count == 0) break;
-    if (input.memory_.size() + count > static_cast<std::size_t>(kHighestPosition)) {
+    if (input.memory_.size() + count > kStandardInputStreamLimit) {
       files.CloseFile(number);
-      Fail(FailureNumber::kBadRecordNumber,
-           FailureDetail::Explaining("standard input holds more than " +
-                                     std::to_string(kHighestPosition) + " bytes"));
+      FailOn(FailureNumber::kBadRecordNumber, kStandardInputName,
+             "standard input ('-') is a pipe that holds more than " +
+                 std::to_string(kStandardInputStreamLimit) +
+                 " bytes, more than is kept from one; name the file, or give it as standard "
+                 "input from the file itself (< FILE), so that only what is needed is read");
     }
     input.memory_.insert(input.memory_.end(), block.begin(),
                          block.begin() + static_cast<std::ptrdiff_t>(count));

@@ -1,6 +1,8 @@
-// A file that a program reads a colour map, a palette or a flat from, by positioned reads: a
-// file opened through the file table (under the shared name rules, letter case aside), standard
-// input read whole (a pipe has no positions), or a file that the job holds open already. The
+// A file that a program reads a colour map, a palette or a flat from, by positioned reads of
+// only what is needed: a regular file opened through the file table (under the shared name
+// rules, letter case aside; never a FIFO or a device, which might make it wait), standard input
+// from where it stands (a pipe, which has no positions, read whole), or a file that the job holds
+// open already. The
 // input keeps the name the user wrote, so the readers over it (colormap_file.h,
 // palette_file.h) word their failures with it; each program words its own open and read
 // failures from the failure numbers.
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,12 +20,24 @@
 namespace radeziz {
 
 class FileTable;
+struct RunFailure;
+
+// How a companion says that reading its input `name` (as the user wrote it) failed: the
+// explanation of the layer that met it (after "cannot open 'NAME'", or read, or close, where it
+// does not name the file), or that alone, then the system's own words for its error where it
+// gave any, or else the failure table's message.
+std::string InputFailureText(const RunFailure& failure, std::string_view name);
 
 // The name that stands for standard input where a program reads a file.
 inline constexpr char kStandardInputName[] = "-";
 
 // Debian's folder of game data, the last place a palette is looked for.
 inline constexpr char kGameDataFolder[] = "/usr/share/games/doom";
+
+// The most that is kept of standard input where it is a pipe (which has no positions to read
+// at): what no colour map or palette file of a modder comes near, and well within the memory
+// a companion takes.
+inline constexpr std::size_t kStandardInputStreamLimit = 8 * 1024 * 1024;
 
 // The folders searched, in order, for a name without a folder: $DOOMWADDIR, each folder of
 // $DOOMWADPATH (separated by colons), then kGameDataFolder. Empty entries are left out.
@@ -31,8 +46,9 @@ std::vector<std::string> PaletteSearchFolders(Environment& environment);
 class MapInput {
  public:
   // Opens the file `name`, as the user wrote it (or `path`, where it was found already, when
-  // given), as file `number` of `files`. Fails (Fail, naming `name`) with kFileNotFound where
-  // there is no such file, and as the file table fails where it cannot be opened.
+  // given), as file `number` of `files`, never waiting: only a regular file is taken
+  // (FileTable::OpenRegularFile). Fails (Fail, naming `name`) with kFileNotFound where there is
+  // no such file, and as the file table fails where it cannot be opened or is no regular file.
   static MapInput Open(FileTable& files, int number, std::string name, std::string path = "");
   // The same, where a name without a folder that is not in the current folder is looked for
   // where Doom engines on Linux look for their IWADs (PaletteSearchFolders). A search folder
@@ -40,9 +56,11 @@ class MapInput {
   // read is a failure. Where no file is found, fails with kFileNotFound saying where it looked.
   static MapInput OpenSearching(FileTable& files, Environment& environment, int number,
                                 std::string name);
-  // Standard input (kStandardInputPath), opened as file `number` of `files`, read to its end
-  // and closed; its name is kStandardInputName and its path empty. Fails as the file table
-  // fails, and with kBadRecordNumber for more bytes than the file table's largest position.
+  // Standard input as it stands, as file `number` of `files`; its name is kStandardInputName
+  // and its path empty. A regular file is read at positions counted from where it stood, only
+  // what the readers need; anything else (a pipe) is read in order to its end and closed, and
+  // fails with kBadRecordNumber past kStandardInputStreamLimit bytes. Fails as the file table
+  // fails.
   static MapInput ReadStandardInput(FileTable& files, int number);
   // The file open as `handle` of `reader`, someone else's (the job's), of `size` bytes when it
   // was opened (-1 for no plain file); named by its `path`. It stays open.

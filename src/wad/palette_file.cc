@@ -1,6 +1,8 @@
 #include "wad/palette_file.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,23 @@ std::string PaletteCount(std::int64_t count) {
 
 // Whether every byte is a printable character of ASCII, a tab or a line end. A palette's colours
 // hardly ever all fall there: the game's first colour is black.
-bool IsPrintableText(const std::vector<std::uint8_t>& bytes) {
+bool IsPrintableText(std::span<const std::uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
     return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
   });
+}
+
+// Whether the palettes of a raw palette file other than palette `read` (already found printable)
+// are all printable text too; read a palette at a time, up to the first byte that is not, which
+// in a real palette comes at once.
+bool AllPrintableText(MapInput& input, std::int64_t count, std::int64_t read) {
+  Palette palette{};
+  for (std::int64_t at = 0; at < count; ++at) {
+    if (at == read) continue;
+    input.Read(at * static_cast<std::int64_t>(kPaletteSize), palette);
+    if (!IsPrintableText(palette)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,24 +75,25 @@ std::optional<PaletteFile> ReadPalette(const ColormapFile& file, int index, Pale
                std::to_string(kPaletteSize) + "-byte palettes");
   }
 
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));  // within the file
-  file.input().Read(start, bytes);
-  if (!result.from_archive && IsPrintableText(bytes)) {
+  const std::int64_t count = length / static_cast<std::int64_t>(kPaletteSize);
+  const bool in_range = index >= 0 && index < count;
+  const std::int64_t first = in_range ? index : 0;
+  // Only the palette asked for is read where it can be: the file may be of any size.
+  file.input().Read(start + first * static_cast<std::int64_t>(kPaletteSize), result.palette);
+  if (!result.from_archive && IsPrintableText(result.palette) &&
+      AllPrintableText(file.input(), count, first)) {
     // A text file of a fitting size (notes, a script) is no palette, though its size says so.
     FailOn(FailureNumber::kBadFileMode, name,
            Quoted(name) + " is neither a WAD archive nor a palette file: its " +
                std::to_string(size) + " bytes are all printable text");
   }
-  result.palette_count = static_cast<int>(length / static_cast<std::int64_t>(kPaletteSize));
+  result.palette_count = static_cast<int>(std::min<std::int64_t>(count, INT32_MAX));
   result.bytes = length;
-  if (index < 0 || index >= result.palette_count) {
+  if (!in_range) {
     FailOn(FailureNumber::kSubscriptOutOfRange, name,
-           Quoted(name) + " holds " + PaletteCount(result.palette_count) +
-               ": there is no palette " + std::to_string(index) + " (they count from 0)");
+           Quoted(name) + " holds " + PaletteCount(count) + ": there is no palette " +
+               std::to_string(index) + " (they count from 0)");
   }
-  std::copy_n(bytes.begin() +
-                  static_cast<std::ptrdiff_t>(index) * static_cast<std::ptrdiff_t>(kPaletteSize),
-              kPaletteSize, result.palette.begin());
   return result;
 }
 

@@ -458,8 +458,8 @@ TEST(MapCheckTest, CommandLinesAndFilesItRefuses) {
        "$DOOMWADPATH or /usr/share/games/doom\n"},
       {{"--map", "./missing.wad"}, "radeziz-check: cannot open './missing.wad': no such file\n"},
       {{"--map", "short.lmp"},
-       "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: it has 100 "
-       "bytes, not 8704\n"},
+       "radeziz-check: 'short.lmp' is neither a WAD archive nor a COLORMAP lump: its 100 bytes "
+       "hold 0 tables of 256; a colour map has at least 32 (8192 bytes)\n"},
       {{"--map", "nomap.wad"},
        "radeziz-check: the WAD archive 'nomap.wad' holds no COLORMAP lump, nor colour maps "
        "between C_START and C_END\n"},

@@ -44,6 +44,10 @@ class OpenedOnce : public FileReader {
     }
     return files_->OpenForReading(path);
   }
+  OpenResult OpenRegularFile(const std::string& path) override {
+    return files_->OpenRegularFile(path);
+  }
+  OpenResult OpenStandardInput() override { return files_->OpenStandardInput(); }
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override {
     return files_->Read(handle, buffer);
   }

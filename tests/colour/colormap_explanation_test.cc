@@ -49,6 +49,18 @@ std::string RgbHex(const Rgb& colour) {
   return text;
 }
 
+// A rule's rounding where it is not the reference's: " rounding=trunc".
+std::string Rounding(LightRounding rounding) {
+  return rounding == LightRounding::kExact
+             ? ""
+             : " rounding=" + std::string(LightRoundingName(rounding));
+}
+std::string Rounding(const LumaRule& luma) {
+  return luma.rounding == LumaRounding::kRound
+             ? ""
+             : " rounding=" + std::string(LumaRoundingName(luma.rounding));
+}
+
 // A form's kind and parameters: "fade fade=203040", "ramp ramp=000040-F0FF00 luma=bt709".
 std::string FormText(const TableForm& form) {
   std::string text(TableKindName(form.kind));
@@ -58,14 +70,25 @@ std::string FormText(const TableForm& form) {
     case TableKind::kCopy:
       return text + " copy_of=" + std::to_string(form.copy_of);
     case TableKind::kFade:
-      return text + " fade=" + RgbHex(form.fade);
+      return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
+    case TableKind::kReversed:
+      return text + " fade=" + RgbHex(form.fade) + Rounding(form.rounding);
+    case TableKind::kTint:
+      return text + " tint=" + RgbHex(form.tint) + ":" +
+             std::to_string(static_cast<int>(form.tint_percent)) + " " +
+             std::string(TintRuleName(form.tint_rule)) +
+             (form.tint_rule == TintRule::kIntensity
+                  ? " bright=" + std::to_string(static_cast<int>(form.tint_bright * 10))
+                  : "") +
+             " fade=" + RgbHex(form.fade);
     case TableKind::kInvuln:
-      return text + " luma=" + std::string(LumaName(form.luma));
+      return text + " luma=" + std::string(LumaName(form.luma.weights)) + Rounding(form.luma);
     case TableKind::kRamp:
       return text + " ramp=" + RgbHex(form.ramp_from) + "-" + RgbHex(form.ramp_to) +
-             " luma=" + std::string(LumaName(form.luma));
-    case TableKind::kIdentity:
+             " luma=" + std::string(LumaName(form.luma.weights)) + Rounding(form.luma);
     case TableKind::kStandard:
+      return text + Rounding(form.rounding);
+    case TableKind::kIdentity:
     case TableKind::kCustom:
       break;
   }
@@ -233,6 +256,177 @@ TEST(ColormapExplanationTest, OneCellChangedIsStandardOneCellOff) {
   EXPECT_EQ(explanation.tables[5].form.cells_off, 1);
 }
 
+// The rule that the explanation names: its light rule (fade, rounding, order), kept colours,
+// table 32's luma and ramp, table 33's index.
+MapRule RuleNamed(const ColormapExplanation& explanation) {
+  MapRule rule;
+  rule.fade = {static_cast<double>(explanation.light.fade.r),
+               static_cast<double>(explanation.light.fade.g),
+               static_cast<double>(explanation.light.fade.b)};
+  rule.light_rounding = explanation.light.rounding;
+  rule.reversed = explanation.light.kind == TableKind::kReversed;
+  if (explanation.light.kind == TableKind::kTint) {
+    rule.tint = Tint{
+        {static_cast<double>(explanation.light.tint.r),
+         static_cast<double>(explanation.light.tint.g),
+         static_cast<double>(explanation.light.tint.b)},
+        explanation.light.tint_percent,
+        explanation.light.tint_rule,
+        explanation.light.tint_rule == TintRule::kIntensity ? explanation.light.tint_bright : 0.5};
+  }
+  rule.keep = explanation.kept;
+  if (explanation.kept_not_candidates) rule.candidates = ~explanation.kept;
+  const TableForm& invuln = explanation.tables[kInvulnerabilityTable].form;
+  rule.luma = invuln.luma;
+  if (invuln.kind == TableKind::kRamp) {
+    rule.invulnerability = InvulnerabilityRamp{
+        {static_cast<double>(invuln.ramp_from.r), static_cast<double>(invuln.ramp_from.g),
+         static_cast<double>(invuln.ramp_from.b)},
+        {static_cast<double>(invuln.ramp_to.r), static_cast<double>(invuln.ramp_to.g),
+         static_cast<double>(invuln.ramp_to.b)}};
+  } else if (invuln.kind == TableKind::kIdentity) {
+    rule.invulnerability.reset();
+  }
+  const TableForm& last = explanation.tables[kFadeTable].form;
+  if (last.kind == TableKind::kSolid) rule.last_index = last.index;
+  return rule;
+}
+
+int CellsClaimed(const ColormapExplanation& explanation) {
+  int off = 0;
+  for (const TableExplanation& table : explanation.tables) off += table.form.cells_off;
+  return off;
+}
+
+int CellsDiffering(const Colormap& x, const Colormap& y) {
+  int off = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) off += x[i] != y[i];
+  return off;
+}
+
+struct NamedRuleCase {
+  std::string name;
+  std::function<void(MapRule&)> set;
+  std::string summary_kind;  // the light form's kind, with its fade where it has one
+};
+
+// Every rule radeziz-gen can make, for Freedoom's palette: the map is explained as that rule
+// (every light table of it, none said to depart where the rule makes it), and the rule the
+// explanation names makes the map again byte for byte.
+TEST(ColormapExplanationTest, EveryNamedRuleMakesItsMapAgain) {
+  const std::optional<Game> game = ReadGame("freedoom2.wad");
+  SKIP_WITHOUT(game, "freedoom2.wad");
+  const auto fade = [](RgbValue colour) { return [colour](MapRule& r) { r.fade = colour; }; };
+  const std::vector<NamedRuleCase> cases = {
+      {"green fog", fade({0, 255, 0}), "fade fade=00FF00"},
+      {"40FF00", fade({64, 255, 0}), "fade fade=40FF00"},
+      {"7CF212", fade({124, 242, 18}), "fade fade=7CF212"},
+      {"white", fade({255, 255, 255}), "fade fade=FFFFFF"},
+      {"red", fade({255, 0, 0}), "fade fade=FF0000"},
+      {"blue", fade({0, 0, 255}), "fade fade=0000FF"},
+      {"C08040", fade({192, 128, 64}), "fade fade=C08040"},
+      {"magenta", fade({255, 0, 255}), "fade fade=FF00FF"},
+      {"rounded targets", [](MapRule& r) { r.light_rounding = LightRounding::kRound; },
+       "standard rounding=round"},
+      {"truncated targets, a fog",
+       [](MapRule& r) {
+         r.light_rounding = LightRounding::kTrunc;
+         r.fade = {32, 48, 64};
+       },
+       "fade fade=203040 rounding=trunc"},
+      {"reversed",
+       [](MapRule& r) {
+         r.reversed = true;
+         r.fade = {32, 48, 64};
+       },
+       "reversed fade=203040"},
+      {"reversed, truncated",
+       [](MapRule& r) {
+         r.reversed = true;
+         r.light_rounding = LightRounding::kTrunc;
+         r.fade = {64, 96, 128};
+       },
+       "reversed fade=406080 rounding=trunc"},
+      {"mean grey", [](MapRule& r) { r.luma = LumaWeights::kMean; }, "standard"},
+      {"mean grey, truncated",
+       [](MapRule& r) { r.luma = LumaRule(LumaWeights::kMean, LumaRounding::kTrunc); }, "standard"},
+      {"the editor's luma",
+       [](MapRule& r) { r.luma = LumaRule(LumaWeights::kBt601, LumaRounding::kScale256); },
+       "standard"},
+      {"gold ramp",
+       [](MapRule& r) {
+         r.invulnerability = InvulnerabilityRamp{{0, 0, 0}, {255, 215, 0}};
+       },
+       "standard"},
+      {"no ramp", [](MapRule& r) { r.invulnerability.reset(); }, "standard"},
+      {"table 33 solid 45", [](MapRule& r) { r.last_index = 45; }, "standard"},
+      {"table 33 nearest to red",
+       [](MapRule& r) {
+         r.last_colour = RgbValue{255, 0, 0};
+       },
+       "standard"},
+      {"a plain tint under water",
+       [](MapRule& r) {
+         r.tint = Tint{{0, 64, 96}, 40, TintRule::kPlain, 0.5};
+         r.fade = {0, 16, 32};
+       },
+       "tint tint=004060:40 plain fade=001020"},
+      {"an intensity tint",
+       [](MapRule& r) {
+         r.tint = Tint{{128, 0, 0}, 30, TintRule::kIntensity, 0.6};
+         r.fade = {32, 0, 0};
+       },
+       "tint tint=800000:30 intensity bright=6 fade=200000"},
+      {"kept, a fog",
+       [](MapRule& r) {
+         r.fade = {16, 32, 48};
+         for (int i = 224; i < 240; ++i) r.keep.set(static_cast<std::size_t>(i));
+       },
+       "fade fade=102030"},
+  };
+  for (const NamedRuleCase& c : cases) {
+    MapRule rule;
+    c.set(rule);
+    const Colormap map = GenerateColormap(game->palette, rule);
+    const ColormapExplanation explanation = ExplainColormap(game->palette, map);
+    EXPECT_EQ(FormText(explanation.light), c.summary_kind) << c.name;
+    for (int table = 1; table < kLightTableCount; ++table) {
+      EXPECT_EQ(explanation.tables[static_cast<std::size_t>(table)].form.kind,
+                explanation.light.kind)
+          << c.name << ", table " << table;
+    }
+    EXPECT_EQ(CellsClaimed(explanation), 0) << c.name;
+    EXPECT_EQ(CellsDiffering(GenerateColormap(game->palette, RuleNamed(explanation)), map), 0)
+        << c.name;
+  }
+}
+
+// Freedoom's own maps, explained, are made again by the rule the explanation names.
+TEST(ColormapExplanationTest, FreedoomsMapsAreMadeAgainByTheRuleNamed) {
+  for (const char* iwad : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+    const std::optional<Game> game = ReadGame(iwad);
+    SKIP_WITHOUT(game, iwad);
+    const ColormapExplanation explanation = ExplainColormap(game->palette, game->map);
+    EXPECT_EQ(CellsDiffering(GenerateColormap(game->palette, RuleNamed(explanation)), game->map),
+              CellsClaimed(explanation))
+        << iwad;
+  }
+}
+
+// Tables 0-15 of the standard map and 16-31 of a fog, as radeziz mixes them: the fog's run is
+// named with its own fade.
+TEST(ColormapExplanationTest, AFogMixedIntoTheStandardMapIsNamedByItsRun) {
+  const std::optional<Game> game = ReadGame("freedoom2.wad");
+  SKIP_WITHOUT(game, "freedoom2.wad");
+  const Colormap fog = GenerateColormap(game->palette, Fade({32, 48, 64}));
+  Colormap map = game->map;
+  std::copy(fog.begin() + 16 * kColourCount, fog.begin() + 32 * kColourCount,
+            map.begin() + 16 * kColourCount);
+  const ColormapExplanation explanation = ExplainColormap(game->palette, map);
+  EXPECT_EQ(explanation.kind, MapKind::kStandard);
+  EXPECT_EQ(Departures(explanation), "16-31 fade fade=203040 off 0-0\n");
+}
+
 // A palette of colours spread evenly: a cube of 6 x 6 x 7 levels, then four greys.
 Palette CubePalette() {
   Palette palette{};
@@ -280,6 +474,12 @@ TEST(ColormapExplanationTest, EachKindOfTableInASmallMap) {
        "20 solid 3 solid index=7"},
       {"copy", 20, [&](const Palette&, Colormap& map) { put(map, 20, table_of(map, 2)); },
        "20 copy 0 copy copy_of=2"},
+      {"a copy, 3 cells off", 20,
+       [&](const Palette&, Colormap& map) {
+         put(map, 20, table_of(map, 2));
+         for (int colour : {40, 41, 42}) map[20 * kColourCount + colour] ^= 0x40;
+       },
+       "20 copy 3 copy copy_of=2"},
       {"standard", 20, [](const Palette&, Colormap&) {}, "20 standard 0 standard"},
       {"standard, 2 cells off", 20,
        [](const Palette&, Colormap& map) {

@@ -33,7 +33,7 @@ std::optional<Game> Freedoom() {
   Game game;
   MapInput input = MapInput::InMemory(bytes, kFreedoom);
   game.palette = ReadPaletteFile(input, 0).palette;
-  game.colormap = ColormapFile(input).ReadColormap();
+  game.colormap = ColormapFile(input).ReadColormap().map;
   return game;
 }
 

@@ -13,10 +13,14 @@
 #include "files/platform_errors.h"
 #include "support/fake_platform.h"
 #include "support/wad_builder.h"
+#include "wad/colormap_file.h"
+#include "wad/map_input.h"
+#include "wad/palette_file.h"
 
 namespace radeziz {
 namespace {
 
+using testing::FakeFileSystem;
 using testing::FakePlatform;
 using testing::Fault;
 using testing::FileCall;
@@ -56,6 +60,8 @@ std::vector<Fault> FaultsFor(const LoggedCall& call, std::size_t index) {
   bool short_transfer = false;
   switch (call.call) {
     case FileCall::kOpen:
+    case FileCall::kOpenRegularFile:
+    case FileCall::kOpenStandardInput:
     case FileCall::kCreateNew:
       errors = {IoError::kNoEntry, IoError::kNoDirectory, IoError::kTooManyFiles,
                 IoError::kAccessDenied, IoError::kLockConflict};
@@ -317,6 +323,65 @@ TEST(FaultPoints, UnknownCurrentDirectoryFailsBeforeAnyFileIsOpened) {
   EXPECT_EQ(fake.files.CountCalls(FileCall::kOpen), 0u);
   EXPECT_EQ(fake.files.CountCalls(FileCall::kCreateNew), 0u);
   EXPECT_EQ(fake.files.Find("/work/RadEZIz.WAD")->bytes, kEarlierArchive);
+}
+
+// The companions' reading of an input, by name and from standard input, each of its calls
+// failed in every way it can fail: one failure that names the file and gives the system's
+// words, and no file left open.
+TEST(FaultPoints, EveryCallOfACompanionsReadingFailsCleanly) {
+  const std::vector<std::uint8_t> archive = WadBuilder("IWAD")
+                                                .Lump("PLAYPAL", std::vector<std::uint8_t>(768, 1))
+                                                .Lump("COLORMAP", PatternColormap(1))
+                                                .Build();
+  struct Way {
+    std::string name;  // as the user gives it
+    bool standard_input;
+  };
+  for (const Way& way : {Way{"a.wad", false}, Way{"-", true}}) {
+    const auto read = [&](FakeFileSystem& files) {
+      FileTable table(files);
+      MapInput input = way.standard_input ? MapInput::ReadStandardInput(table, 1)
+                                          : MapInput::Open(table, 1, way.name);
+      const ColormapFile file(input);
+      const ColormapLump lump = file.ReadColormap();
+      const PaletteFile palette = *ReadPalette(file, 0, PaletteRule::kPaletteFile);
+      input.Close();
+      return lump.map[5] + palette.palette[5];
+    };
+    FakeFileSystem reference;
+    reference.AddFile(way.standard_input ? kStandardInputPath : "/work/a.wad", archive);
+    const int complete = read(reference);
+    std::size_t fault_points = 0;
+    const std::vector<LoggedCall> calls = reference.log();
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      for (const Fault& fault : FaultsFor(calls[index], index)) {
+        ++fault_points;
+        FakeFileSystem files;
+        files.AddFile(way.standard_input ? kStandardInputPath : "/work/a.wad", archive);
+        files.Plan(fault);
+        const std::string what = way.name + " call " + std::to_string(index) + " error " +
+                                 std::to_string(static_cast<int>(fault.error)) +
+                                 (fault.short_count ? " short" : "");
+        try {
+          EXPECT_EQ(read(files), complete) << what << ": only a short read is read on";
+          EXPECT_TRUE(fault.short_count.has_value()) << what;
+        } catch (const RunFailure& failure) {
+          const std::string text = InputFailureText(failure, way.name);
+          EXPECT_NE(text.find("'" + way.name + "'"), std::string::npos) << what << ": " << text;
+          if (!fault.short_count && fault.error != IoError::kNoEntry) {
+            EXPECT_TRUE(text.ends_with(": " + SystemErrorText(fault.error)))
+                << what << ": " << text;
+          }
+        }
+        EXPECT_EQ(files.OpenHandleCount(), 0u) << what;
+      }
+    }
+    EXPECT_GT(fault_points, 5u) << way.name;
+    EXPECT_EQ(reference.CountCalls(way.standard_input ? FileCall::kOpenStandardInput
+                                                      : FileCall::kOpenRegularFile),
+              1u);
+    EXPECT_EQ(reference.CountCalls(FileCall::kOpen), 0u) << "never an open that might wait";
+  }
 }
 
 }  // namespace

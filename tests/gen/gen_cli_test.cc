@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +270,27 @@ TEST(GenCliTest, TranmapWritesTheTableOfTheRecipe) {
   }
 }
 
+// Table 33's value: six characters are a colour even when all digits, anything else an index
+// read as every whole number is, leading zeros allowed.
+TEST(GenCliTest, LastIsAnIndexOrASixCharacterColour) {
+  struct LastCase {
+    std::string value;
+    std::optional<int> index;
+    std::optional<colour::RgbValue> colour;
+  };
+  const LastCase cases[] = {{"45", 45, std::nullopt},
+                            {"0045", 45, std::nullopt},
+                            {"001020", std::nullopt, Hex(0x001020)},
+                            {"ff0000", std::nullopt, Hex(0xFF0000)}};
+  for (const LastCase& c : cases) {
+    std::string error;
+    const std::optional<Options> options = ParseArguments({"--last", c.value, "game.wad"}, error);
+    ASSERT_TRUE(options.has_value()) << c.value << ": " << error;
+    EXPECT_EQ(options->rule.last_index, c.index) << c.value;
+    EXPECT_EQ(options->rule.last_colour, c.colour) << c.value;
+  }
+}
+
 TEST(GenCliTest, TellsWhatItWrote) {
   FakeFileSystem files;
   FakeEnvironment environment;
@@ -387,6 +409,24 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: more than one PALETTE given: 'game.wad' and 'other.wad' (see radeziz-gen "
        "--help)\n",
        kExitUsage},
+      {"targets of no rule",
+       {"--targets", "ceil", "game.wad"},
+       "radeziz-gen: --targets takes exact, round or trunc, not 'ceil' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"luma rounding of no rule",
+       {"--luma-round=floor", "game.wad"},
+       "radeziz-gen: --luma-round takes round, trunc or scale256, not 'floor' (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"table 33 past the palette",
+       {"--last", "256", "game.wad"},
+       "radeziz-gen: --last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not "
+       "'256' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"tint of no rule",
+       {"--tint-rule", "sepia", "game.wad"},
+       "radeziz-gen: --tint-rule takes plain or intensity, not 'sepia' (see radeziz-gen --help)\n",
+       kExitUsage},
       {"from with no index",
        {"--from=", "game.wad"},
        "radeziz-gen: --from takes indices 0 to 255 and ranges, separated by commas (0-191,208), "
@@ -449,7 +489,8 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        kExitUsage},
       {"bad luma",
        {"--luma", "bt2020", "game.wad"},
-       "radeziz-gen: --luma takes bt709, bt601 or typo, not 'bt2020' (see radeziz-gen --help)\n",
+       "radeziz-gen: --luma takes bt709, bt601, typo or mean, not 'bt2020' (see radeziz-gen "
+       "--help)\n",
        kExitUsage},
       {"value missing",
        {"game.wad", "--fade"},
@@ -600,18 +641,21 @@ TEST(GenCliTest, ForceReplacesAFileOfAnotherKindButNeverTheInput) {
 
 // A device is never opened as the output, and replaced only when forced; the refusal says how.
 // On the real system, which has devices.
-TEST(GenCliTest, ADeviceIsNoPlainFileToReplace) {
+TEST(GenCliTest, ADeviceIsNeverReplacedForcedOrNot) {
   radeziz::testing::ScratchDirectory scratch;
   scratch.Write("game.wad", GameWad());
   PosixFileSystem files;
   FakeEnvironment environment;
-  const GenRun run = radeziz::testing::RunInProcess(
-      RunGen, files, {(scratch.path() / "game.wad").string(), "-o", "/dev/null"}, &environment);
-  EXPECT_EQ(run.err,
-            "radeziz-gen: will not replace '/dev/null': it is not a plain file; use --force to "
-            "replace it\n");
-  EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {(scratch.path() / "game.wad").string(), "-o", "/dev/null"};
+    if (force) args.push_back("--force");
+    const GenRun run = radeziz::testing::RunInProcess(RunGen, files, args, &environment);
+    EXPECT_EQ(run.err,
+              "radeziz-gen: will not replace '/dev/null': it is a device, not a file, and only a "
+              "regular file is ever replaced (--force or not)\n");
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"game.wad"});
+  }
 }
 
 // The output's checks and write are the preview's: a temporary file that cannot be removed is
@@ -663,7 +707,7 @@ TEST(GenCliTest, AFailingReadOrWriteIsOneLineAndLeavesTheEarlierOutput) {
   };
   const Case cases[] = {
       {{.call = FileCall::kReadAt, .error = IoError::kIo},
-       "radeziz-gen: cannot read 'game.wad': Device I/O error\n"},
+       "radeziz-gen: cannot read 'game.wad': Input/output error\n"},
       // The step that failed, as the shared atomic file tells it.
       {{.call = FileCall::kWriteAt, .error = IoError::kNoSpace},
        "radeziz-gen: cannot write 'COLORMAP.wad': Disk full; cannot write "

@@ -69,10 +69,25 @@ Outcome
   0 errors, 0 warnings, 0 notes
 
 Colour map, against the palette of WAD 1 "base.wad"
-  the standard map for this palette, except tables 0-15, which are custom; tables 16-31, which are standard, 5 to 20 cells off; and table 32, which is custom
-    tables 0-15: custom: 220 to 226 cells off their nearest kinds
+  the standard map for this palette, except table 0, which is custom; table 1, which is a copy of table 0, 12 cells off; table 2, which is a copy of table 1, 16 cells off; table 3, which is a copy of table 2, 20 cells off; table 4, which is a copy of table 3, 14 cells off; table 5, which is a copy of table 4, 26 cells off; table 6, which is a copy of table 5, 24 cells off; table 7, which is a copy of table 6, 23 cells off; table 8, which is a copy of table 7, 5 cells off; table 9, which is a copy of table 8, 22 cells off; table 10, which is a copy of table 9, 21 cells off; table 11, which is a copy of table 10, 25 cells off; table 12, which is a copy of table 11, 22 cells off; table 13, which is a copy of table 12, 9 cells off; table 14, which is a copy of table 13, 23 cells off; table 15, which is a copy of table 14, 27 cells off; tables 16-31, which are standard, 5 to 20 cells off; and table 32, which is a ramp 44E038-000003 by mean luma, truncated
+    table 0: custom: 226 cells off solid 76, the nearest kind
+    table 1: a copy of table 0, 12 cells off
+    table 2: a copy of table 1, 16 cells off
+    table 3: a copy of table 2, 20 cells off
+    table 4: a copy of table 3, 14 cells off
+    table 5: a copy of table 4, 26 cells off
+    table 6: a copy of table 5, 24 cells off
+    table 7: a copy of table 6, 23 cells off
+    table 8: a copy of table 7, 5 cells off
+    table 9: a copy of table 8, 22 cells off
+    table 10: a copy of table 9, 21 cells off
+    table 11: a copy of table 10, 25 cells off
+    table 12: a copy of table 11, 22 cells off
+    table 13: a copy of table 12, 9 cells off
+    table 14: a copy of table 13, 23 cells off
+    table 15: a copy of table 14, 27 cells off
     tables 16-31: standard, 5 to 20 cells off
-    table 32: custom: 96 cells off a ramp 44E038-001204 by typo luma, the nearest kind
+    table 32: a ramp 44E038-000003 by mean luma, truncated, 0 cells off
     table 33: solid 143, 0 cells off
 '''
 

@@ -37,8 +37,8 @@ std::string InChild(const std::function<std::string()>& body) {
 bool BecomeNobody() { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
 
 std::string Describe(const FileStatus& status) {
-  static const char* const kKinds[] = {"missing",       "regular", "directory",
-                                       "symbolic link", "other",   "unknown"};
+  static const char* const kKinds[] = {"missing", "regular", "directory", "symbolic link",
+                                       "FIFO",    "device",  "other",     "unknown"};
   std::string text = kKinds[static_cast<int>(status.kind)];
   if (status.kind == FileKind::kRegular) text += status.writable ? ", writable" : ", read-only";
   if (status.error != IoError::kNone) text += ": " + SystemErrorText(status.error);
@@ -59,8 +59,8 @@ TEST(PosixFaults, StatusTellsAMissingNameFromOneThatCannotBeLookedAt) {
   const Case cases[] = {
       {"none", "missing"},
       {"file", "regular, writable"},
-      {"file/below", "unknown: No such file or directory"},         // ENOTDIR, a missing directory
-      {std::string(300, 'n'), "unknown: Unexpected system error"},  // ENAMETOOLONG
+      {"file/below", "unknown: No such file or directory"},    // ENOTDIR, a missing directory
+      {std::string(300, 'n'), "unknown: File name too long"},  // ENAMETOOLONG
       {"dangling", "symbolic link"},
   };
   PosixFileSystem files;

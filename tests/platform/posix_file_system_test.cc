@@ -71,6 +71,28 @@ const char* NameOf(IoError error) {
       return "kIsDirectory";
     case IoError::kNotSeekable:
       return "kNotSeekable";
+    case IoError::kIsFifo:
+      return "kIsFifo";
+    case IoError::kIsDevice:
+      return "kIsDevice";
+    case IoError::kNameTooLong:
+      return "kNameTooLong";
+    case IoError::kLinkLoop:
+      return "kLinkLoop";
+    case IoError::kNoMemory:
+      return "kNoMemory";
+    case IoError::kBrokenPipe:
+      return "kBrokenPipe";
+    case IoError::kInvalid:
+      return "kInvalid";
+    case IoError::kCrossDevice:
+      return "kCrossDevice";
+    case IoError::kBadHandle:
+      return "kBadHandle";
+    case IoError::kWouldBlock:
+      return "kWouldBlock";
+    case IoError::kOverflow:
+      return "kOverflow";
     case IoError::kOther:
       return "kOther";
   }
@@ -87,6 +109,10 @@ const char* NameOf(FileKind kind) {
       return "kDirectory";
     case FileKind::kSymbolicLink:
       return "kSymbolicLink";
+    case FileKind::kFifo:
+      return "kFifo";
+    case FileKind::kDevice:
+      return "kDevice";
     case FileKind::kOther:
       return "kOther";
     case FileKind::kUnknown:
@@ -205,7 +231,7 @@ TEST_F(PosixFileSystemTest, StatusDoesNotFollowALink) {
       {"link_to_plain", FileKind::kSymbolicLink, 0777},
       {"link_to_folder", FileKind::kSymbolicLink, 0777},
       {"dangling", FileKind::kSymbolicLink, 0777},
-      {"pipe", FileKind::kOther, 0600},
+      {"pipe", FileKind::kFifo, 0600},
       {"missing.wad", FileKind::kMissing, 0},
       {"nodir/x.wad", FileKind::kMissing, 0},
   };

@@ -96,7 +96,8 @@ TEST_F(RealFilesTest, NeverWritesOverAnInputThroughALink) {
 TEST_F(RealFilesTest, AFolderIsNeitherReadNorReplaced) {
   std::filesystem::create_directory(scratch_.path() / "sub.wad");
   PreviewRun run = RunWith({PathOf("sub.wad")});
-  EXPECT_EQ(run.err, "radeziz-preview: cannot open '" + PathOf("sub.wad") + "': it is a folder\n");
+  EXPECT_EQ(run.err, "radeziz-preview: '" + PathOf("sub.wad") +
+                         "' is a folder, not a file: Is a directory\n");
   run = RunWith({PathOf("game.wad"), "--force", "-o", PathOf("sub.wad")});
   EXPECT_EQ(run.err, "radeziz-preview: cannot write '" + PathOf("sub.wad") + "': it is a folder\n");
   EXPECT_EQ(scratch_.Entries(), (std::vector<std::string>{"game.wad", "sub.wad"}));

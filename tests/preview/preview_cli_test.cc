@@ -83,16 +83,16 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
        "cannot open 'absent.wad': no such file here, in $DOOMWADDIR, $DOOMWADPATH or "
        "/usr/share/games/doom"},
       {"archive in a missing folder", nothing, {"nowhere/a.wad"},
-       "cannot open 'nowhere/a.wad': Path not found"},
+       "cannot open 'nowhere/a.wad': No such file or directory"},
       {"archive is a folder", [](FakeFileSystem& f) { f.AddDirectory("/work/folder.wad"); },
-       {"folder.wad"}, "cannot open 'folder.wad': it is a folder"},
-      {"empty name", nothing, {""}, "cannot open '': Bad file name or number"},
+       {"folder.wad"}, "'folder.wad' is a folder, not a file: Is a directory"},
+      {"empty name", nothing, {""}, "cannot open '': the name is empty"},
       {"unreadable archive",
        [](FakeFileSystem& f) {
          f.AddFile("/work/locked.wad", GameWad());
          f.Find("/work/locked.wad")->may_read = false;
        },
-       {"locked.wad"}, "cannot open 'locked.wad': Path/File access error"},
+       {"locked.wad"}, "cannot open 'locked.wad': Permission denied"},
       {"not a WAD archive", add("/work/a.wad", Text("This is a text file, not an archive.\n")),
        {"a.wad"}, "'a.wad' is not a WAD archive: it does not start with PWAD or IWAD; nor is it a bare "
        "COLORMAP lump, which has 8704 bytes"},
@@ -111,7 +111,8 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
       {"COLORMAP too short",
        add("/work/short.wad", WadBuilder().Lump("COLORMAP", std::vector<std::uint8_t>(100)).Build()),
        {"short.wad", "--palette", "game.wad"},
-       "the COLORMAP lump of 'short.wad' has 100 bytes, 8704 are needed"},
+       "the COLORMAP lump of 'short.wad' has 100 bytes, 0 tables of 256 bytes; a colour map has "
+       "at least 32 (8192 bytes)"},
       {"COLORMAP outside the file",
        add("/work/a.wad",
            WadBuilder().Lump("COLORMAP", Bytes(SyntheticMap())).EntryOffset(0, 100).Build()),
@@ -245,14 +246,14 @@ TEST_F(PreviewCliTest, BadInputIsOneLineAndStatusTwoAndChangesNothing) {
       // Faults of the platform.
       {"a read fails",
        [](FakeFileSystem& f) { f.Plan(Fault{.call = FileCall::kReadAt, .error = IoError::kIo}); },
-       {"game.wad"}, "cannot read 'game.wad': Device I/O error"},
+       {"game.wad"}, "cannot read 'game.wad': Input/output error"},
       {"the archive shrinks while it is read",
        [](FakeFileSystem& f) {
          // A short read is read on; the file has ended when the next read finds nothing.
          f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 1, .short_count = 10});
          f.Plan(Fault{.call = FileCall::kReadAt, .occurrence = 2, .short_count = 0});
        },
-       {"game.wad"}, "cannot read 'game.wad': Input past end of file"},
+       {"game.wad"}, "'game.wad' ended while it was read"},
       {"the disk is full",
        [](FakeFileSystem& f) {
          f.Plan(Fault{.call = FileCall::kWriteAt, .error = IoError::kNoSpace});
@@ -466,7 +467,7 @@ TEST_F(PreviewCliTest, AFailedSaveSaysWhatItLeaves) {
        "Input/output error\n"},
       {"no room for the rewrite in place",
        true,
-       {no_new_file, {.call = FileCall::kOpen, .occurrence = 2, .error = IoError::kNoSpace}},
+       {no_new_file, {.call = FileCall::kOpen, .occurrence = 0, .error = IoError::kNoSpace}},
        "radeziz-preview: cannot write 'out.png': Disk full; cannot open '/work/out.png' to "
        "rewrite it in place: No space left on device\n"},
   };
@@ -515,8 +516,9 @@ TEST_F(PreviewCliTest, ATemporaryNameThatStaysIsAWarning) {
 TEST_F(PreviewCliTest, EachArchiveIsOpenedOnceAndClosed) {
   const PreviewRun run = RunInProcess(files_, {"game.wad", "--flat", "FLOOR0_1"});
   EXPECT_EQ(run.err, "");
-  // The archive (map, palette and flat) and the temporary picture.
-  EXPECT_EQ(files_.CountCalls(FileCall::kOpen), 1u);
+  // The archive (map, palette and flat), never waiting, and the temporary picture.
+  EXPECT_EQ(files_.CountCalls(FileCall::kOpenRegularFile), 1u);
+  EXPECT_EQ(files_.CountCalls(FileCall::kOpen), 0u);
   EXPECT_EQ(files_.CountCalls(FileCall::kCreateNew), 1u);
   EXPECT_EQ(files_.OpenHandleCount(), 0u);
 }

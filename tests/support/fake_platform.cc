@@ -29,6 +29,11 @@ void FakeFileSystem::AddFile(const std::string& path, std::string_view text) {
   AddFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+void FakeFileSystem::AddNode(const std::string& path, File::Node node) {
+  AddFile(path, std::vector<std::uint8_t>{});
+  files_[path].node = node;
+}
+
 void FakeFileSystem::AddDirectory(const std::string& path) {
   for (std::string dir = path; dir != "/"; dir = ParentOf(dir)) directories_.insert(dir);
 }
@@ -89,6 +94,42 @@ OpenResult FakeFileSystem::Open(const std::string& path, FileAccess access) {
 
 OpenResult FakeFileSystem::OpenForReading(const std::string& path) {
   return Open(path, FileAccess::kReadOnly);
+}
+
+OpenResult FakeFileSystem::OpenRegularFile(const std::string& path) {
+  if (const Fault* fault = Enter(FileCall::kOpenRegularFile, path))
+    return {kNoHandle, fault->error};
+  if (handles_.size() >= open_limit_) return {kNoHandle, IoError::kTooManyFiles};
+  if (directories_.count(path)) return {kNoHandle, IoError::kIsDirectory};
+  File* file = Find(path);
+  if (file == nullptr) {
+    return {kNoHandle, ParentExists(path) ? IoError::kNoEntry : IoError::kNoDirectory};
+  }
+  if (!file->may_read) return {kNoHandle, IoError::kAccessDenied};
+  if (file->node == File::Node::kFifo) return {kNoHandle, IoError::kIsFifo};
+  if (file->node == File::Node::kDevice) return {kNoHandle, IoError::kIsDevice};
+  FileHandle handle = next_handle_++;
+  handles_[handle] = Handle{path, FileAccess::kReadOnly};
+  return {handle, IoError::kNone, static_cast<std::int64_t>(file->bytes.size()), {1, file->inode}};
+}
+
+OpenResult FakeFileSystem::OpenStandardInput() {
+  const std::string path = kStandardInputPath;
+  if (const Fault* fault = Enter(FileCall::kOpenStandardInput, path)) {
+    return {kNoHandle, fault->error};
+  }
+  if (handles_.size() >= open_limit_) return {kNoHandle, IoError::kTooManyFiles};
+  File* file = Find(path);
+  if (file == nullptr) return {kNoHandle, IoError::kBadHandle};  // no standard input at all
+  FileHandle handle = next_handle_++;
+  handles_[handle] = Handle{path, FileAccess::kReadOnly, standard_input_position_};
+  OpenResult result{handle, IoError::kNone, -1, {1, file->inode}};
+  if (file->node == File::Node::kRegular) {
+    result.start = standard_input_position_;
+    result.size = std::max<std::int64_t>(
+        static_cast<std::int64_t>(file->bytes.size()) - standard_input_position_, 0);
+  }
+  return result;
 }
 
 OpenResult FakeFileSystem::OpenForWriting(const std::string& path) {
@@ -211,6 +252,8 @@ FileStatus FakeFileSystem::Status(const std::string& path) {
   if (directories_.count(path)) return {FileKind::kDirectory, 0755, true};
   const File* file = Find(path);
   if (file == nullptr) return {};
+  if (file->node == File::Node::kFifo) return {FileKind::kFifo, file->permissions, false};
+  if (file->node == File::Node::kDevice) return {FileKind::kDevice, file->permissions, false};
   return {FileKind::kRegular, file->permissions, file->may_write, IoError::kNone,
           file->links,        file->owner,       file->group};
 }

@@ -15,6 +15,8 @@ namespace radeziz::testing {
 // The operations of the fake file system, as they appear in its log.
 enum class FileCall {
   kOpen,
+  kOpenRegularFile,
+  kOpenStandardInput,
   kCreateNew,
   kRead,
   kReadAt,
@@ -63,6 +65,9 @@ class FakeFileSystem : public FileSystem {
     std::uint64_t links = 1;  // the names the file is said to have
     unsigned owner = 1000;
     unsigned group = 1000;
+    // What the name is: a FIFO or a device holds no bytes of its own here; as standard input a
+    // FIFO is a pipe, read in order.
+    enum class Node { kRegular, kFifo, kDevice } node = Node::kRegular;
   };
 
   FakeFileSystem();
@@ -74,6 +79,10 @@ class FakeFileSystem : public FileSystem {
   // The directory takes no new file (CreateNew and CreateAccess refuse), as a read-only one.
   void RefuseNewFiles(const std::string& directory) { closed_directories_.insert(directory); }
   void SetCurrentDirectory(const std::string& path) { current_directory_ = path; }
+  // A FIFO or a device node at `path`.
+  void AddNode(const std::string& path, File::Node node);
+  // Standard input is the file at kStandardInputPath, standing at `position` (a regular one).
+  void SetStandardInputPosition(std::int64_t position) { standard_input_position_ = position; }
   File* Find(const std::string& path);
   bool Exists(const std::string& path) const;
   std::vector<std::string> FileNames() const;
@@ -94,6 +103,8 @@ class FakeFileSystem : public FileSystem {
   std::size_t CountCalls(FileCall call) const;
 
   OpenResult OpenForReading(const std::string& path) override;
+  OpenResult OpenRegularFile(const std::string& path) override;
+  OpenResult OpenStandardInput() override;
   OpenResult OpenForWriting(const std::string& path) override;
   OpenResult CreateNew(const std::string& path) override;
   TransferResult Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
@@ -138,6 +149,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<LoggedCall> log_;
   std::size_t open_limit_ = 1000;
+  std::int64_t standard_input_position_ = 0;
   bool rename_by_link_ = false;
   std::uint64_t next_inode_ = 1;
   std::optional<std::pair<std::string, std::vector<std::uint8_t>>> appearing_;

@@ -85,21 +85,27 @@ LEFT_OUT = {"rt_sigaction", "getpid", "futex", "exit_group"}
 # the message of the report that each error gives, and the system's words on standard error.
 KINDS = {
     "ENOENT": "no-entry", "ENOTDIR": "no-directory", "EMFILE": "too-many", "ENFILE": "too-many",
-    "EACCES": "access", "EPERM": "access", "EAGAIN": "lock", "ETXTBSY": "lock",
+    "EACCES": "access", "EPERM": "access", "EAGAIN": "would-block", "ETXTBSY": "lock",
     "EROFS": "read-only", "ENOSPC": "no-space", "EDQUOT": "no-space", "EFBIG": "no-space",
     "EIO": "io", "ENXIO": "no-device", "ENODEV": "no-device", "EEXIST": "exists",
-    "EISDIR": "is-directory",
+    "EISDIR": "is-directory", "ENAMETOOLONG": "name-too-long", "ELOOP": "link-loop",
+    "ENOMEM": "no-memory", "EPIPE": "broken-pipe", "EINVAL": "invalid", "EXDEV": "cross-device",
+    "EBADF": "bad-handle", "EOVERFLOW": "overflow", "ESPIPE": "not-seekable",
 }
 MESSAGES = {
     "no-entry": "File not found", "no-directory": "Path not found", "too-many": "Too many files",
-    "lock": "Permission denied", "read-only": "Permission denied", "no-space": "Disk full",
+    "lock": "Permission denied", "would-block": "Permission denied",
+    "read-only": "Permission denied", "no-space": "Disk full",
     "io": "Device I/O error", "no-device": "Device unavailable",
 }
 TEXTS = {
     "no-entry": errno.ENOENT, "no-directory": errno.ENOENT, "too-many": errno.EMFILE,
     "access": errno.EACCES, "lock": errno.ETXTBSY, "read-only": errno.EROFS,
     "no-space": errno.ENOSPC, "io": errno.EIO, "no-device": errno.ENXIO,
-    "exists": errno.EEXIST, "is-directory": errno.EISDIR,
+    "exists": errno.EEXIST, "is-directory": errno.EISDIR, "would-block": errno.EAGAIN,
+    "name-too-long": errno.ENAMETOOLONG, "link-loop": errno.ELOOP, "no-memory": errno.ENOMEM,
+    "broken-pipe": errno.EPIPE, "invalid": errno.EINVAL, "cross-device": errno.EXDEV,
+    "bad-handle": errno.EBADF, "overflow": errno.EOVERFLOW,
 }
 
 
@@ -107,8 +113,16 @@ def message_for(error: str) -> str:
     return MESSAGES.get(KINDS.get(error, "other"), "Path/File access error")
 
 
+# Where the system's words speak of a call the programs never make, they give their own.
+OWN_TEXTS = {
+    "not-seekable": "it cannot be read or written at a position (it is not a regular file)",
+}
+
+
 def text_for(error: str) -> str:
     kind = KINDS.get(error, "other")
+    if kind in OWN_TEXTS:
+        return OWN_TEXTS[kind]
     return os.strerror(TEXTS[kind]) if kind in TEXTS else "Unexpected system error"
 
 

@@ -40,7 +40,10 @@ std::string FailureOf(const std::function<void()>& call) {
 TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
   FakeFileSystem files;
   files.AddFile("/work/Maps/Base.WAD", Bytes(100, 1));
-  files.AddFile(kStandardInputPath, Bytes(30, 2));
+  Bytes numbered(30);
+  for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i] = static_cast<std::uint8_t>(i);
+  files.AddFile(kStandardInputPath, numbered);
+  files.SetStandardInputPosition(10);  // a program before it read 10 bytes
   FileTable table(files);
 
   MapInput opened = MapInput::Open(table, 1, "maps/base.wad");
@@ -55,12 +58,24 @@ TEST(MapInputTest, EachWayInKeepsTheNameAsWrittenAndTellsTheFile) {
   MapInput input = MapInput::ReadStandardInput(table, 2);
   EXPECT_EQ(input.name(), "-");
   EXPECT_EQ(input.path(), "");
-  EXPECT_EQ(input.size(), 30);
+  EXPECT_EQ(input.size(), 20) << "read from where it stands";
   EXPECT_NE(input.identity(), FileIdentity{});  // of the file behind it
-  EXPECT_FALSE(table.IsOpen(2)) << "standard input is read whole and closed";
+  EXPECT_TRUE(table.IsOpen(2)) << "a regular file is read at positions, only what is needed";
   Bytes bytes(4);
-  input.Read(26, bytes);
-  EXPECT_EQ(bytes, Bytes(4, 2));
+  input.Read(16, bytes);
+  EXPECT_EQ(bytes, (Bytes{26, 27, 28, 29}));
+  input.Close();
+  EXPECT_FALSE(table.IsOpen(2));
+  EXPECT_EQ(files.CountCalls(FileCall::kOpenStandardInput), 1u);
+  EXPECT_EQ(files.CountCalls(FileCall::kOpen), 0u) << "never opened again by name";
+
+  // A pipe has no positions: read in order from where it stands, kept and closed.
+  files.Find(kStandardInputPath)->node = FakeFileSystem::File::Node::kFifo;
+  MapInput piped = MapInput::ReadStandardInput(table, 2);
+  EXPECT_EQ(piped.size(), 20);
+  EXPECT_FALSE(table.IsOpen(2));
+  piped.Read(0, bytes);
+  EXPECT_EQ(bytes, (Bytes{10, 11, 12, 13}));
 
   const OpenResult held = files.OpenForReading("/work/Maps/Base.WAD");
   MapInput job = MapInput::OverHandle(files, held.handle, held.size, "/work/Maps/Base.WAD");
@@ -148,7 +163,7 @@ TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoe
     const ColormapFile file(input);
     EXPECT_EQ(file.form(), c.form);
     if (c.form != ColormapFile::Form::kNeither) {
-      EXPECT_EQ(file.ReadColormap()[0], 7);
+      EXPECT_EQ(file.ReadColormap().map[0], 7);
     }
     const std::optional<PaletteFile> own = ReadPalette(file, 0, PaletteRule::kArchivesOwn);
     ASSERT_EQ(own.has_value(), c.own_palette.has_value());
@@ -212,6 +227,85 @@ TEST(MapInputTest, ATranslucencyTableIsABareFileOrANamedLumpOfItsSize) {
             "map");
 }
 
+// One size rule for a colour-map lump, bare or in an archive: its whole tables, 32 to 34, read
+// as they are; what it lacks and what lies past its tables said in notes; fewer than 32 refused.
+TEST(MapInputTest, AColourMapLumpIsItsWholeTablesWhereverItStands) {
+  struct Case {
+    std::size_t size;
+    int tables;                      // 0: refused
+    std::vector<std::string> notes;  // of the bare lump; the archive's say "the COLORMAP lump of"
+  };
+  const std::vector<Case> cases = {
+      {8191, 0, {}},
+      {8192,
+       32,
+       {"F holds 32 tables (8192 bytes): it has neither table 32, the invulnerability table, nor "
+        "table 33, the all-dark one"}},
+      {8448,
+       33,
+       {"F holds 33 tables (8448 bytes), as older maps do: it has no table 33, the all-dark "
+        "one"}},
+      {8703,
+       33,
+       {"F holds 33 tables (8703 bytes), as older maps do: it has no table 33, the all-dark one",
+        "F has 255 bytes past its 33 tables, less than a whole table, which are not read"}},
+      {8704, 34, {}},
+      {8705, 34, {"F has 1 byte past its 34 tables, less than a whole table, which are not read"}},
+      {8960,
+       34,
+       {"F has 256 bytes past its 34 tables (1 table more than a colour map has), which are not "
+        "read"}},
+  };
+  const auto with = [](const std::vector<std::string>& notes, const std::string& what) {
+    std::vector<std::string> named;
+    for (std::string note : notes) named.push_back(what + note.substr(1));
+    return named;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Bytes map(c.size);
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i / 256 + 1);
+    for (const bool in_archive : {false, true}) {
+      MapInput input =
+          MapInput::InMemory(in_archive ? WadBuilder().Lump("COLORMAP", map).Build() : map, "f");
+      const ColormapFile file(input);
+      if (c.tables == 0) {
+        if (!in_archive) {
+          EXPECT_EQ(file.form(), ColormapFile::Form::kNeither);
+        } else {
+          EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
+                    "Input past end of file [] the COLORMAP lump of 'f' has 8191 bytes, 31 "
+                    "tables of 256 bytes; a colour map has at least 32 (8192 bytes)");
+        }
+        continue;
+      }
+      const ColormapLump lump = file.ReadColormap();
+      EXPECT_EQ(lump.tables, c.tables);
+      EXPECT_EQ(lump.map[0], 1);
+      EXPECT_EQ(lump.map[static_cast<std::size_t>(c.tables) * 256 - 1], c.tables);
+      if (c.tables < kTableCount) {
+        EXPECT_EQ(lump.map[kColormapSize - 1], 0) << "a table it lacks";
+      }
+      EXPECT_EQ(file.Notes(lump), with(c.notes, in_archive ? "the COLORMAP lump of 'f'" : "'f'"));
+    }
+  }
+
+  // A bare map whose first bytes happen to spell PWAD is no broken archive but a map.
+  Bytes pwad(kColormapSize, 9);
+  pwad[0] = 'P', pwad[1] = 'W', pwad[2] = 'A', pwad[3] = 'D';
+  MapInput input = MapInput::InMemory(pwad, "f");
+  const ColormapFile file(input);
+  EXPECT_EQ(file.form(), ColormapFile::Form::kBareColormap);
+  EXPECT_EQ(file.Notes(file.ReadColormap()),
+            std::vector<std::string>{"'f' begins with PWAD but is no valid WAD archive (its "
+                                     "directory lies outside it): it is read as a bare lump"});
+  // Of another size it is the broken archive it looks like.
+  pwad.push_back(0);
+  MapInput longer = MapInput::InMemory(pwad, "f");
+  EXPECT_NE(FailureOf([&] { ColormapFile broken(longer); }).find("points outside the file"),
+            std::string::npos);
+}
+
 // Which colour maps a reader of any colour map takes: the lump named, else COLORMAP, else
 // every lump between C_START and C_END; and the lump read by its name.
 TEST(MapInputTest, TheColourMapsChosenByNameOrByTheirPlaceBetweenMarkers) {
@@ -257,10 +351,22 @@ TEST(MapInputTest, TheColourMapsChosenByNameOrByTheirPlaceBetweenMarkers) {
   MapInput input = MapInput::InMemory(set, "set.wad");
   const ColormapFile file(input);
   EXPECT_EQ(file.MarkedColormaps(), (std::vector<std::string>{"FOGMAP", "WATERMAP"}));
-  const Colormap read = file.ReadColormap("WATERMAP");
-  EXPECT_EQ(Bytes(read.begin(), read.end()), water);
+  const ColormapLump read = file.ReadColormap("WATERMAP");
+  EXPECT_EQ(read.name, "WATERMAP");
+  EXPECT_EQ(Bytes(read.map.begin(), read.map.end()), water);
   EXPECT_EQ(FailureOf([&] { file.ReadColormap(); }),
             "File not found [] 'set.wad' has no COLORMAP lump");
+
+  // A lump read by its name is held to the one size rule, and its notes name it.
+  MapInput older = MapInput::InMemory(
+      WadBuilder().Lump("C_START", {}).Lump("FOGMAP", Bytes(8448, 6)).Lump("C_END", {}).Build(),
+      "old.wad");
+  const ColormapFile older_file(older);
+  const ColormapLump fog_read = older_file.ReadColormap("FOGMAP");
+  EXPECT_EQ(fog_read.tables, 33);
+  EXPECT_EQ(older_file.Notes(fog_read),
+            std::vector<std::string>{"the FOGMAP lump of 'old.wad' holds 33 tables (8448 bytes), "
+                                     "as older maps do: it has no table 33, the all-dark one"});
 }
 
 }  // namespace
