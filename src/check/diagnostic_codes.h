@@ -64,6 +64,13 @@ enum class Code {
   kKeptLost = 508,             // RZ508 fullbright colours that a fade of table 0 darkens
   kInvulnerabilityLost = 509,  // RZ509 table 32 is not the standard inverse grey
   kLumpSize = 520,             // RZ520 the lump lacks tables 32-33, or has bytes past its tables
+  // A translucency table explained (--map FILE on a TRANMAP).
+  kTranslucencyRule = 601,         // RZ601 the rule and percentage that give the table exactly
+  kCustomTranslucency = 602,       // RZ602 no rule gives the table: the nearest, cells off
+  kTranslucencyOrientation = 603,  // RZ603 which of the pair is the row
+  kTranslucencyConverges = 604,    // RZ604 the share of pairs whose iterate ends on the background
+  kGzdoomAlpha = 605,              // RZ605 the one alpha a renderer reads from the table
+  kReservedIndex = 606,            // RZ606 the index dsda-doom keeps out of textures
 };
 
 struct CodeInfo {
@@ -72,7 +79,7 @@ struct CodeInfo {
   std::string_view title;  // a few words, as in the documentation's table
 };
 
-inline constexpr std::array<CodeInfo, 48> kCodes{{
+inline constexpr std::array<CodeInfo, 54> kCodes{{
     {Code::kScriptUnreadable, Severity::kError, "the script cannot be opened or read"},
     {Code::kRunFails, Severity::kError, "the run fails"},
     {Code::kScriptEndsEarly, Severity::kError, "the script ends too early"},
@@ -121,6 +128,12 @@ inline constexpr std::array<CodeInfo, 48> kCodes{{
     {Code::kKeptLost, Severity::kWarning, "fullbright colours that true colour darkens"},
     {Code::kInvulnerabilityLost, Severity::kWarning, "table 32 that true colour rebuilds"},
     {Code::kLumpSize, Severity::kNote, "the size of the colour-map lump"},
+    {Code::kTranslucencyRule, Severity::kNote, "the rule of a translucency table"},
+    {Code::kCustomTranslucency, Severity::kWarning, "a translucency table of no rule"},
+    {Code::kTranslucencyOrientation, Severity::kNote, "which way round a table is"},
+    {Code::kTranslucencyConverges, Severity::kNote, "how much of a table converges"},
+    {Code::kGzdoomAlpha, Severity::kNote, "the one alpha a renderer reads"},
+    {Code::kReservedIndex, Severity::kNote, "the index dsda-doom reserves"},
 }};
 
 // "RZ001" and the like.

@@ -1,5 +1,5 @@
-// The JSON that both of radeziz-check's documents are written in ("radeziz-check/1" and
-// "radeziz-map/1"): strings that carry one code point per byte (128 to 255 as U+0080 to
+// The JSON that radeziz-check's documents are written in ("radeziz-check/1", "radeziz-map/1"
+// and "radeziz-tranmap/1"): strings that carry one code point per byte (128 to 255 as U+0080 to
 // U+00FF), objects of one line written a member at a time, lists of numbers and arrays of one
 // item a line.
 #pragma once

@@ -19,10 +19,9 @@ ArchivePalette PaletteOf(const ColormapFile& file) {
 
 }  // namespace
 
-MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump) {
+MapFile ReadMapFile(const ColormapFile& file, const std::optional<std::string>& lump) {
   MapFile result;
-  result.path = input.path();
-  const ColormapFile file(input);
+  result.path = file.input().path();
   const std::string& name = file.name();
   switch (file.form()) {
     case ColormapFile::Form::kArchive:
@@ -35,6 +34,9 @@ MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump) {
                Quoted(name) + " is a bare lump, which has no lump names: --lump " +
                    LumpNameInCapitals(*lump) + " picks a lump of a WAD archive");
       }
+      break;
+    case ColormapFile::Form::kBareTable:
+      static_cast<void>(file.ReadColormap());  // which fails, naming the table for what it is
       break;
     case ColormapFile::Form::kNeither:
       FailOn(FailureNumber::kBadFileMode, name,
@@ -56,7 +58,6 @@ MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump) {
     const ColormapLump read = file.ReadColormap(map);
     result.maps.push_back({map, read.map, read.tables, read.extra_bytes(), file.Notes(read)});
   }
-  input.Close();
   return result;
 }
 

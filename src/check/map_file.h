@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "wad/colormap.h"
+#include "wad/colormap_file.h"
 #include "wad/map_input.h"
 #include "wad/palette.h"
 
@@ -41,14 +42,16 @@ struct MapFile {
   ArchivePalette own;  // an archive's; nothing for a bare lump
 };
 
-// Reads the colour maps of `input` and closes it: the lump `lump` of a WAD archive where one is
-// named, else its first COLORMAP lump or, without one, every lump between C_START and C_END
-// (ColormapFile::ChooseColormaps), or a bare lump, each by the one size rule of colormap_file.h.
-// Fails (Fail, with an explanation that names the file as written) as the input's reads fail,
-// with kBadFileMode for a file that is neither or no plain file, or a bare lump with `lump`
-// named, kBadRecordNumber for an archive whose directory or lump lies outside it or that holds
-// none of the maps looked for, and kInputPastEndOfFile for a lump of fewer than 32 tables.
-MapFile ReadMapFile(MapInput& input, const std::optional<std::string>& lump = std::nullopt);
+// Reads the colour maps of `file`, whose directory is read already: the lump `lump` of a WAD
+// archive where one is named, else its first COLORMAP lump or, without one, every lump between
+// C_START and C_END (ColormapFile::ChooseColormaps), or a bare lump, each by the one size rule
+// of colormap_file.h. Fails (Fail, with an explanation that names the file as written) as the
+// input's reads fail, with kBadFileMode for a file that is neither (a bare translucency table
+// named so), or a bare lump with `lump` named, kBadRecordNumber for an archive whose lump lies
+// outside it or that holds none of the maps looked for, and kInputPastEndOfFile for a lump of
+// fewer than 32 tables.
+MapFile ReadMapFile(const ColormapFile& file,
+                    const std::optional<std::string>& lump = std::nullopt);
 
 // The palette and the COLORMAP lumps of the archive open as `handle` of `reader`, which had
 // `size` bytes when opened, read by positioned reads; nothing for a file that is no plain

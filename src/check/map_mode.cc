@@ -8,8 +8,10 @@
 #include "check/map_file.h"
 #include "check/map_report.h"
 #include "check/map_words.h"
+#include "check/tranmap_report.h"
 #include "colour/colormap_explanation.h"
 #include "files/file_table.h"
+#include "wad/colormap_file.h"
 #include "wad/map_input.h"
 #include "wad/map_record.h"
 #include "wad/palette_file.h"
@@ -59,6 +61,32 @@ std::vector<MapFinding> MapFileFindings(const MapFile& file, const MapLump& map,
   return findings;
 }
 
+// radeziz-check's reason for a file without a palette of its own and none given.
+[[noreturn]] void RefuseWithoutPalette(const std::string& name, bool archive) {
+  Refuse("\"" + name + "\" " +
+         (archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
+         ": radeziz-check needs its palette; give one with --palette PALETTE");
+}
+
+// The report on the translucency table of `file`, named `map_name` and found at `path`, against
+// the palette given (read from `given_path`) or else its own.
+int ExplainTable(const std::string& map_name, const std::string& path, const TableFile& file,
+                 const std::optional<PaletteFile>& given, const std::string& given_path,
+                 const std::optional<Colormap>& given_colormap, bool json, std::ostream& out) {
+  if (!given && !file.own_palette) RefuseWithoutPalette(map_name, file.archive);
+  const Palette& palette = given ? given->palette : *file.own_palette;
+  // The game's COLORMAP, for the index dsda-doom reserves: the table's archive's, or else that
+  // of the palette's archive.
+  const std::optional<Colormap>& colormap = file.own_colormap ? file.own_colormap : given_colormap;
+  TranmapReport report{
+      map_name, path.empty() ? "standard input" : path, file.source, "",
+      colour::ExplainTranslucencyTable(palette, file.table, colormap ? &*colormap : nullptr)};
+  report.palette_path = given ? (given_path.empty() ? "standard input" : given_path) : report.path;
+  int exit_status = 0;
+  out << TranmapReportText(report, json, exit_status);
+  return exit_status;
+}
+
 // "A, B and C".
 std::string NamesText(const std::vector<MapLump>& maps) {
   std::string text;
@@ -90,23 +118,37 @@ int ExplainMap(const MapRequest& request, FileSystem& file_system, Environment& 
     MapInput map_input = map_name == kStandardInputName
                              ? MapInput::ReadStandardInput(files, 1)
                              : MapInput::OpenSearching(files, environment, 1, map_name);
-    const MapFile file = ReadMapFile(map_input, request.lump);
+    // The directory is read once, for the table or for the colour maps.
+    std::optional<TableFile> table;
+    MapFile file;
+    {
+      const ColormapFile opened(map_input);
+      table = ReadTableFile(opened, request.lump);
+      if (!table) file = ReadMapFile(opened, request.lump);
+    }
+    map_input.Close();
     std::optional<PaletteFile> given;
     std::string given_path;
+    std::optional<Colormap> given_colormap;
     if (!palette_name.empty()) {
       reading = &palette_name;
       MapInput palette_input = palette_name == kStandardInputName
                                    ? MapInput::ReadStandardInput(files, 2)
                                    : MapInput::OpenSearching(files, environment, 2, palette_name);
-      given = ReadPaletteFile(palette_input, 0);
+      const ColormapFile palette_file(palette_input);
+      given = ReadPalette(palette_file, 0, PaletteRule::kPaletteFile);
+      if (table && !table->own_colormap && palette_file.form() == ColormapFile::Form::kArchive &&
+          palette_file.HasLump("COLORMAP")) {
+        given_colormap = palette_file.ReadColormap().map;
+      }
       palette_input.Close();
       given_path = palette_input.path();
     }
-    if (!given && !file.own.palette) {
-      Refuse("\"" + map_name + "\" " +
-             (file.archive ? std::string("holds no PLAYPAL") : std::string("is a bare lump")) +
-             ": radeziz-check needs its palette; give one with --palette PALETTE");
+    if (table) {
+      return ExplainTable(map_name, map_input.path(), *table, given, given_path, given_colormap,
+                          request.json, out);
     }
+    if (!given && !file.own.palette) RefuseWithoutPalette(map_name, file.archive);
     const Palette& palette = given ? given->palette : *file.own.palette;
     std::vector<MapReport> reports;
     for (const MapLump& map : file.maps) {

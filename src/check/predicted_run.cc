@@ -1,6 +1,7 @@
 #include "check/predicted_run.h"
 
 #include <map>
+#include <new>
 
 #include "base/exit_status.h"
 #include "console/console.h"
@@ -131,6 +132,12 @@ PredictedRun PredictRun(FileReader& reader, std::string_view script_name,
     PredictedSaveSink sink(seen);
     run.job = job.Run(script_name, sink, observer);
     if (run.job.outcome == JobOutcome::kFailed) job.files().CloseAllFilesQuietly();
+    // The job ran short of the checker's memory, which holds the whole report besides it:
+    // that tells nothing of radeziz's own run, so the checker says it ran out itself.
+    if (run.job.outcome == JobOutcome::kFailed && run.job.failure &&
+        run.job.failure->number == FailureNumber::kOutOfMemory) {
+      throw std::bad_alloc();
+    }
     console.Flush();
     if (run.job.outcome == JobOutcome::kComplete) run.archive = sink.bytes();
     if (run.job.outcome == JobOutcome::kRefused) {

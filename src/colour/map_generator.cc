@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "colour/monotone_search.h"
+#include "colour/shared_work.h"
 
 namespace radeziz::colour {
 namespace {
@@ -19,27 +20,6 @@ namespace {
 // Measured on Freedoom's palette with the search below, for the reference rule: one thread is
 // as fast as several, which cost a dozen system calls each to start and end.
 constexpr unsigned kCheapThreads = 1;
-
-// Runs work(0) to work(count - 1), shared among up to `threads` threads taking the next item
-// in turn. Where a thread cannot be started, the others (and this one) do its share.
-void ForEachItem(int count, unsigned threads, const std::function<void(int)>& work) {
-  if (count <= 0) return;
-  std::atomic<int> next{0};
-  auto worker = [&] {
-    for (int item = next++; item < count; item = next++) work(item);
-  };
-  std::vector<std::thread> pool;
-  const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
-  for (unsigned i = 0; i < helpers; ++i) {
-    try {
-      pool.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  worker();
-  for (std::thread& thread : pool) thread.join();
-}
 
 unsigned ThreadCount(unsigned asked, const MapRule& rule) {
   if (asked != 0) return asked;
@@ -185,7 +165,7 @@ Colormap GenerateColormap(PaletteView palette, const MapRule& rule, unsigned thr
       map[Cell(table, colour)] = static_cast<std::uint8_t>(chosen[static_cast<std::size_t>(table)]);
     }
   };
-  ForEachItem(column_count + static_cast<int>(lumas.size()), ThreadCount(threads, rule), work);
+  ShareWork(column_count + static_cast<int>(lumas.size()), ThreadCount(threads, rule), work);
 
   for (int colour = 0; colour < kColourCount; ++colour) {
     const bool kept = rule.keep.test(static_cast<std::size_t>(colour));

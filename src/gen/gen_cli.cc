@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <map>
+#include <span>
+#include <string_view>
 
 #include "base/option_scanner.h"
 #include "base/program_failure.h"
 #include "base/version.h"
 #include "base/words.h"
 #include "colour/map_generator.h"
+#include "colour/translucency_table.h"
 #include "files/file_table.h"
 #include "gen/gen_output.h"
 #include "wad/map_input.h"
@@ -20,7 +23,9 @@ namespace {
 using colour::Metric;
 using colour::RgbValue;
 
-constexpr char kUsageLine[] = "usage: radeziz-gen [OPTIONS] PALETTE";
+constexpr char kUsageLine[] =
+    "usage: radeziz-gen [OPTIONS] PALETTE\n"
+    "       radeziz-gen --tranmap PCT [OPTIONS] PALETTE";
 
 constexpr char kHelpText[] =
     "Makes a COLORMAP lump (34 tables of 256 palette indices) from a palette.\n"
@@ -60,6 +65,18 @@ constexpr char kHelpText[] =
     "  --force              replace FILE even if it is not a WAD of radeziz-gen's\n"
     "                       lumps only, nor a lump (a FIFO or a device is never\n"
     "                       replaced)\n"
+    "  --tranmap PCT        make a translucency table (TRANMAP, 256 x 256 cells,\n"
+    "                       row = background, column = foreground) in which the\n"
+    "                       foreground has PCT percent (0 to 100); the output is\n"
+    "                       TRANMAP.wad, a .lmp name the bare 65,536-byte lump\n"
+    "  --rule RULE          boom (default, as Boom builds it), editor, linear,\n"
+    "                       additive (PCT must be 100) or subtractive\n"
+    "  --orient ORDER       bg-rows (default) or fg-rows (the transpose, row =\n"
+    "                       foreground, as Hexen's shadows and Strife read it)\n"
+    "  --converge           each cell only nearer the background than the\n"
+    "                       foreground, so that drawing again ends on the background\n"
+    "                       (with --tranmap, --keep is the foregrounds that stay\n"
+    "                       themselves, --from the indices a cell may be given)\n"
     "  --help, --version    print this text, or the version, and stop\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE. Light table i aims\n"
@@ -189,6 +206,7 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
              Quoted(value);
     }
     (name == "--keep" ? rule.keep : rule.candidates) = *list;
+    (name == "--keep" ? options.table.keep : options.table.candidates) = *list;
   } else if (name == "--luma") {
     static const std::map<std::string, colour::LumaWeights> kWeights = {
         {"bt709", colour::LumaWeights::kBt709},
@@ -222,6 +240,24 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
       return "--match takes rgb, ciede2000 or oklab, not " + Quoted(value);
     }
     rule.metric = found->second;
+    options.table.metric = found->second;
+  } else if (name == "--tranmap") {
+    const std::optional<int> percent = ReadWholeNumber(value, 100);
+    if (!percent) {
+      return "--tranmap takes a whole percentage from 0 to 100, not " + Quoted(value);
+    }
+    options.tranmap = true;
+    options.table.percent = *percent;
+  } else if (name == "--rule") {
+    const std::optional<colour::TranslucencyRule> table_rule = colour::TranslucencyRuleNamed(value);
+    if (!table_rule) {
+      return "--rule takes boom, editor, linear, additive or subtractive, not " + Quoted(value);
+    }
+    options.table.rule = *table_rule;
+  } else if (name == "--orient") {
+    const std::optional<colour::TableOrientation> orientation = colour::OrientationNamed(value);
+    if (!orientation) return "--orient takes bg-rows or fg-rows, not " + Quoted(value);
+    options.table.orientation = *orientation;
   } else if (name == "--luma-round") {
     static const std::map<std::string, colour::LumaRounding> kRoundings = {
         {"round", colour::LumaRounding::kRound},
@@ -287,6 +323,11 @@ constexpr KnownOption kOptions[] = {
     {"--boom", "", false},
     {"--monotone", "", false},
     {"--into", "", true},
+    // Translucency tables.
+    {"--tranmap", "", true},
+    {"--rule", "", true},
+    {"--orient", "", true},
+    {"--converge", "", false},
     // The other editors' rules and table 33.
     {"--luma-round", "", true},
     {"--targets", "", true},
@@ -296,7 +337,41 @@ constexpr KnownOption kOptions[] = {
     {"--tint-bright", "", true},
 };
 
+// The options that make sense only for a colour map, and those only for a translucency table.
+constexpr std::string_view kMapOnly[] = {"--fade",   "--tint",     "--luma",
+                                         "--invuln", "--monotone", "--boom"};
+constexpr std::string_view kTableOnly[] = {"--rule", "--orient", "--converge"};
+
+// Why the options given do not go together, or empty.
+std::string Mismatch(const Options& options, const std::map<std::string, bool>& given) {
+  auto was_given = [&](std::string_view name) {
+    const auto found = given.find(std::string(name));
+    return found != given.end() && found->second;
+  };
+  const std::span<const std::string_view> alien =
+      options.tranmap ? std::span<const std::string_view>(kMapOnly) : kTableOnly;
+  for (std::string_view name : alien) {
+    if (!was_given(name)) continue;
+    return options.tranmap ? std::string(name) + " is for colour maps, not for --tranmap"
+                           : std::string(name) + " goes with --tranmap";
+  }
+  if (options.tranmap && options.table.rule == colour::TranslucencyRule::kAdditive &&
+      options.table.percent != 100) {
+    return "--rule additive draws the foreground at full weight: give --tranmap 100, not " +
+           std::to_string(options.table.percent);
+  }
+  return "";
+}
+
 std::string Describe(const Options& options) {
+  if (options.tranmap) {
+    const colour::TranslucencyRecipe& table = options.table;
+    std::string text = std::string(colour::TranslucencyRuleName(table.rule)) + " " +
+                       std::to_string(table.percent) + "%, " +
+                       std::string(colour::OrientationName(table.orientation));
+    if (table.converge) text += ", converging";
+    return text + ", " + std::string(colour::MetricName(table.metric));
+  }
   std::string text = std::string(colour::MetricName(options.rule.metric));
   if (options.rule.monotone) text += ", monotone";
   return text;
@@ -314,6 +389,16 @@ std::string PaletteText(const Options& options, const std::string& found_in,
             Plural(static_cast<long>(palette.palette_count), "palette", "palettes");
   }
   return text;
+}
+
+// The lump made: the translucency table of --tranmap, else the colour map.
+std::vector<std::uint8_t> MadeLump(const Options& options, const Palette& palette) {
+  if (options.tranmap) {
+    const TranslucencyTable made = colour::GenerateTranslucencyTable(palette, options.table);
+    return {made.begin(), made.end()};
+  }
+  const Colormap map = colour::GenerateColormap(palette, options.rule);
+  return {map.begin(), map.end()};
 }
 
 // Puts the map into the existing archive of --into, saved as an atomic file; returns whether it
@@ -338,11 +423,11 @@ std::optional<bool> PutInto(FileTable& table, FileSystem& files, const Options& 
     Refuse("cannot put the map into " + Quoted(name) + ": it is not a plain file");
   }
   IntoResult result;
-  const Colormap map = colour::GenerateColormap(palette.palette, options.rule);
+  const std::vector<std::uint8_t> made = MadeLump(options, palette.palette);
   try {
     MapInput input =
         MapInput::Open(table, kOutputNumber, name, kind == FileKind::kMissing ? "" : into.path);
-    result = PutIntoArchive(input, {options.lump, options.boom, map, record});
+    result = PutIntoArchive(input, {options.lump, options.boom && !options.tranmap, made, record});
     input.Close();
   } catch (const RunFailure& failure) {
     err << kProgramName << ": "
@@ -371,12 +456,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       args, kOptions, "PALETTE",
       [&](const ScannedArgument& arg) -> std::string {
         if (arg.option == "--force" || arg.option == "--boom" || arg.option == "--monotone" ||
-            arg.option == "--reversed") {
+            arg.option == "--converge" || arg.option == "--reversed") {
           bool& flag = arg.option == "--force"      ? options.force
                        : arg.option == "--boom"     ? options.boom
+                       : arg.option == "--converge" ? options.table.converge
                        : arg.option == "--reversed" ? options.rule.reversed
                                                     : options.rule.monotone;
           flag = true;
+          given[arg.option] = true;
           return "";
         }
         if (given[arg.option]) return "option " + arg.name + " given twice";
@@ -385,6 +472,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       },
       error);
   if (!read) return std::nullopt;
+  if (!read->help && !read->version) {
+    error = Mismatch(options, given);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (options.tranmap) {
+    if (!given["--output"]) options.output = kDefaultTableOutput;
+    if (!given["--lump"]) options.lump = "TRANMAP";
+  }
   if (given["--output"] && given["--into"]) {
     error = "--into and --output name two places for the map; give one";
     return std::nullopt;
@@ -456,13 +551,13 @@ int RunGen(const std::vector<std::string>& args, FileSystem& files, Environment&
       const OutputName output = ResolveOutputName(files, options->output);
       CheckOutput(table, files, kOutputNumber, output,
                   {{"the palette file " + Quoted(options->palette), palette_identity}},
-                  MapFileKind(), options->force);
+                  options->tranmap ? TableFileKind() : MapFileKind(), options->force);
       if (!options->force && files.Status(output.path).kind != FileKind::kMissing) {
         CheckNothingElseReplaced(table, kOutputNumber, output, options->lump);
       }
-      const Colormap map = colour::GenerateColormap(palette.palette, options->rule);
-      const std::vector<std::uint8_t> bytes =
-          OutputBytes(options->output, {options->lump, options->boom, map, record});
+      const std::vector<std::uint8_t> made = MadeLump(*options, palette.palette);
+      const std::vector<std::uint8_t> bytes = OutputBytes(
+          options->output, {options->lump, options->boom && !options->tranmap, made, record});
       warning = WriteOutput(files, output, bytes);
     } catch (const OutputRefusal& refusal) {
       RefuseOutput(refusal);

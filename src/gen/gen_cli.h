@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour/map_rule.h"
+#include "colour/translucency_table.h"
 #include "platform/platform.h"
 
 namespace radeziz::gen {
@@ -17,6 +18,7 @@ inline constexpr int kExitUsage = 2;    // bad usage; nothing read or written
 
 inline constexpr char kProgramName[] = "radeziz-gen";
 inline constexpr char kDefaultOutput[] = "COLORMAP.wad";
+inline constexpr char kDefaultTableOutput[] = "TRANMAP.wad";
 
 struct Options {
   std::string palette;
@@ -27,6 +29,10 @@ struct Options {
   bool boom = false;
   bool force = false;
   colour::MapRule rule;
+  // --tranmap PCT: a translucency table instead of a colour map, TRANMAP.wad and lump TRANMAP
+  // unless -o and --lump say otherwise.
+  bool tranmap = false;
+  colour::TranslucencyRecipe table;
   // --tint's rule and brightness, given in any order with --tint.
   colour::TintRule tint_rule = colour::TintRule::kPlain;
   double tint_bright = 0.5;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/program_failure.h"
+#include "colour/translucency_table.h"
 #include "output/lump_archive.h"
 #include "wad/colormap_file.h"
 #include "wad/wad_directory.h"
@@ -58,16 +59,25 @@ std::vector<std::uint8_t> OutputBytes(const std::string& name, const GeneratedLu
   return BuildLumpArchive(lumps);
 }
 
-OutputKind MapFileKind() {
-  return {"a WAD archive", "neither a WAD archive nor a colour map lump", 4,
-          [](std::span<const std::uint8_t> start, std::int64_t size) {
+namespace {
+
+// A WAD archive or a bare lump of `lump_size` bytes, called `lump_kind` in the refusal.
+OutputKind ArchiveOrLump(const std::string& lump_kind, std::int64_t lump_size) {
+  return {"a WAD archive", "neither a WAD archive nor " + lump_kind, 4,
+          [lump_size](std::span<const std::uint8_t> start, std::int64_t size) {
             const bool is_archive =
                 start.size() == 4 && WadHeader::Decode(std::array<std::uint8_t, kWadHeaderSize>{
                                                            start[0], start[1], start[2], start[3]})
                                          .IsWadArchive();
-            return is_archive || size == kColormapSize;
+            return is_archive || size == lump_size;
           }};
 }
+
+}  // namespace
+
+OutputKind MapFileKind() { return ArchiveOrLump("a colour map lump", kColormapSize); }
+
+OutputKind TableFileKind() { return ArchiveOrLump("a translucency table lump", kTranslucencySize); }
 
 void CheckNothingElseReplaced(FileTable& files, int number, const OutputName& output,
                               const std::string& lump) {

@@ -1,5 +1,6 @@
-// Where the generated map goes, and in what form: a name ending in .lmp (any letter case) gets
-// the bare lump, any other name a patch archive holding it (between C_START and C_END with
+// Where the generated map (or translucency table) goes, and in what form: a name ending in .lmp
+// (any letter case) gets the bare lump, any other name a patch archive holding it (between C_START
+// and C_END with
 // --boom) and the record of what it was made for (wad/map_record.h), or --into puts both into
 // an existing archive. The output never replaces a file that was read, and replaces an
 // existing file only when that is a bare colour map or a WAD archive of nothing but what
@@ -37,6 +38,9 @@ std::vector<std::uint8_t> OutputBytes(const std::string& name, const GeneratedLu
 // What an existing output file must be to be replaced without --force: a WAD archive or a
 // bare colour map lump.
 OutputKind MapFileKind();
+
+// The same for a translucency table: a WAD archive or a bare 65,536-byte table.
+OutputKind TableFileKind();
 
 // Refuses (forcibly) to replace the existing WAD archive `output` when it holds any lump but
 // those radeziz-gen writes (COLORMAP, TRANMAP, `lump`, C_START, C_END and the record), naming

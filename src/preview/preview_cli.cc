@@ -1,5 +1,6 @@
 #include "preview/preview_cli.h"
 
+#include <memory>
 #include <optional>
 
 #include "base/option_scanner.h"
@@ -12,6 +13,7 @@
 #include "preview/picture_style.h"
 #include "preview/png_encoder.h"
 #include "preview/preview_input.h"
+#include "preview/tranmap_chart.h"
 #include "wad/palette_file.h"
 #include "wad/wad_failure.h"
 #include "wad/wad_records.h"
@@ -27,7 +29,10 @@ constexpr char kHelpText[] =
     "                     any other; without COLORMAP, the first colour map between\n"
     "                     C_START and C_END), or a bare 8704-byte COLORMAP lump; a\n"
     "                     name without a folder is also looked for as --palette's\n"
-    "  --lump NAME        draw the lump NAME of ARCHIVE instead\n"
+    "                     a bare 65,536-byte table, or an archive with TRANMAP and\n"
+    "                     no COLORMAP, is drawn as a translucency table\n"
+    "  --lump NAME        draw the lump NAME of ARCHIVE instead (a translucency\n"
+    "                     table where it has 65,536 bytes or more)\n"
     "  --palette FILE     take PLAYPAL, and the flat, from FILE: the game's IWAD,\n"
     "                     an archive with a PLAYPAL, or a raw palette (PLAYPAL.lmp);\n"
     "                     a name without a folder is also looked for in\n"
@@ -45,6 +50,9 @@ constexpr char kHelpText[] =
     "                     without folder and extension, with -FLAT for --flat,\n"
     "                     -compare for --compare and .png, in the current folder\n"
     "                     (RadEZIz.png, RadEZIz-compare.png, RadEZIz-FLOOR4_8.png)\n"
+    "  --over NAME        with --flat, for a translucency table: draw the flat over\n"
+    "                     the flat NAME through the table, beside the exact blend\n"
+    "  --percent PCT      the foreground's share of that exact blend (default 66)\n"
     "  --force            replace FILE even if it is not a PNG picture; a file that\n"
     "                     is read is never written over, nor a FIFO or a device\n"
     "  --help, --version  print this text, or the version, and stop\n"
@@ -84,6 +92,10 @@ bool IsLumpName(const std::string& text) {
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
+  // A translucency table, drawn instead of a map; on the heap, so that a run in little memory
+  // fails on an allocation it reports rather than on the stack's growth.
+  std::unique_ptr<const TranslucencyTable> table;
+  std::optional<Flat> over;             // with --over: the background flat
   std::string map_lump;                 // the lump drawn
   std::vector<std::string> other_maps;  // the other maps between C_START and C_END
   std::string other_lump;               // with --compare
@@ -152,16 +164,27 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   Inputs inputs;
   PreviewInput archive(files, reader, &environment, kArchiveNumber, options.archive);
   AddFound(archive.input(), found);
-  const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
-  inputs.map_lump = choice.lumps.front();
-  inputs.map = archive.ReadColormap(inputs.map_lump);
-  inputs.notes = archive.notes();
-  if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
+  if (options.lump ? archive.LumpIsTable(*options.lump) : archive.holds_table()) {
+    if (options.compare_archive) Refuse("--compare compares colour maps, not translucency tables");
+    if (options.flat && !options.over) {
+      Refuse("a translucency table draws one flat over another: give --over FLAT2 with --flat");
+    }
+    inputs.table = archive.ReadTranslucencyTable(options.lump);
+  } else {
+    if (options.over) Refuse("--over draws through a translucency table, not a colour map");
+    const ColormapFile::Choice choice = Choose(archive, options.lump, "--lump");
+    inputs.map_lump = choice.lumps.front();
+    inputs.map = archive.ReadColormap(inputs.map_lump);
+    inputs.notes = archive.notes();
+    if (choice.marked) inputs.other_maps.assign(choice.lumps.begin() + 1, choice.lumps.end());
+  }
   inputs.files.push_back(Read(archive));
   if (!options.palette_archive && !archive.HasLump("PLAYPAL")) {
     // RadEZIz.WAD and most patch archives have no palette: say where one is to be had.
     Refuse(Quoted(archive.name()) +
-           (archive.is_bare_colormap() ? " is a bare COLORMAP lump" : " has no PLAYPAL lump") +
+           (archive.is_bare_colormap() ? " is a bare COLORMAP lump"
+            : archive.is_bare_table()  ? " is a bare translucency table"
+                                       : " has no PLAYPAL lump") +
            "; a palette archive is needed, e.g. the game's IWAD: use --palette IWAD");
   }
 
@@ -205,6 +228,10 @@ Inputs ReadInputs(const Options& options, FileTable& files, FileReader& reader,
   if (options.flat) {
     inputs.flat_name = LumpNameInCapitals(*options.flat);
     inputs.flat = (palette_archive ? *palette_archive : archive).ReadFlat(inputs.flat_name);
+    if (options.over) {
+      inputs.over = (palette_archive ? *palette_archive : archive)
+                        .ReadFlat(LumpNameInCapitals(*options.over));
+    }
   }
   return inputs;
 }
@@ -213,6 +240,29 @@ RgbImage DrawPicture(const Options& options, const Inputs& inputs) {
   const std::string& archive = options.archive;
   const std::string& palette_archive = options.palette_archive.value_or(options.archive);
   const Colormap* other = inputs.other ? &*inputs.other : nullptr;
+  if (inputs.table) {
+    const TranslucencyView table(*inputs.table);
+    if (inputs.flat) {
+      const std::string over = LumpNameInCapitals(*options.over);
+      const std::string percent = std::to_string(options.percent);
+      return DrawFlatOverFlat(
+          {*inputs.flat,
+           *inputs.over,
+           table,
+           inputs.palette,
+           options.percent,
+           options.scale,
+           {inputs.flat_name + " over " + over + " of " + palette_archive +
+            " through the translucency table of " + archive},
+           {over, inputs.flat_name + " through the table", "exact " + percent + " % blend"}});
+    }
+    return DrawTranslucencyChart(
+        {table,
+         inputs.palette,
+         options.scale,
+         {"translucency table of " + archive + ", palette of " + palette_archive,
+          "rows: background 0-255 down, columns: foreground 0-255 across"}});
+  }
   if (inputs.flat) {
     std::vector<std::string> header = {inputs.flat_name + " of " + palette_archive +
                                        " through each table of the " + inputs.map_lump + " of " +
@@ -238,10 +288,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   static constexpr KnownOption kOptions[] = {
       {"--palette", "", true}, {"--compare", "", true},      {"--flat", "", true},
       {"--scale", "", true},   {"--output", "-o", true},     {"--force", "", false},
-      {"--lump", "", true},    {"--compare-lump", "", true},
+      {"--lump", "", true},    {"--compare-lump", "", true}, {"--over", "", true},
+      {"--percent", "", true},
   };
   Options options;
   std::optional<std::string> scale;
+  std::optional<std::string> percent;
   const std::optional<UsualArguments> read = ReadUsualArguments(
       args, kOptions, "ARCHIVE",
       [&](const ScannedArgument& arg) -> std::string {
@@ -255,6 +307,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                                            : arg.option == "--scale"   ? scale
                                            : arg.option == "--lump"    ? options.lump
                                            : arg.option == "--compare-lump" ? options.compare_lump
+                                           : arg.option == "--over"         ? options.over
+                                           : arg.option == "--percent"      ? percent
                                                                             : options.output;
         if (slot.has_value()) return "option " + arg.name + " given twice";
         slot = arg.value;
@@ -285,9 +339,21 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             std::to_string(kMaximumScale) + ", not " + Quoted(*scale);
     return std::nullopt;
   }
+  if (percent) {
+    const std::optional<int> value = ReadWholeNumber(*percent, 100);
+    if (!value) {
+      error = "--percent takes a whole number from 0 to 100, not " + Quoted(*percent);
+      return std::nullopt;
+    }
+    options.percent = *value;
+  }
+  if (options.over && !options.flat) {
+    error = "--over goes with --flat: the flat drawn over it";
+    return std::nullopt;
+  }
   for (const auto& [option, name] :
-       {std::pair{"--flat", &options.flat}, std::pair{"--lump", &options.lump},
-        std::pair{"--compare-lump", &options.compare_lump}}) {
+       {std::pair{"--flat", &options.flat}, std::pair{"--over", &options.over},
+        std::pair{"--lump", &options.lump}, std::pair{"--compare-lump", &options.compare_lump}}) {
     if (*name && !IsLumpName(**name)) {
       error =
           std::string(option) + " takes a lump name of 1 to 8 characters, not " + Quoted(**name);
@@ -338,7 +404,7 @@ int RunPreview(const std::vector<std::string>& args, FileSystem& file_system,
 
     out << "wrote " << Quoted(output.shown) << " (" << image.width() << "x" << image.height()
         << " pixels)";
-    if (!options->lump && inputs.map_lump != kColormapLumpName) {
+    if (!inputs.table && !options->lump && inputs.map_lump != kColormapLumpName) {
       // No COLORMAP: say which of the set is drawn, and what else there is.
       out << ", the colour map " << inputs.map_lump << " between C_START and C_END of "
           << Quoted(options->archive);

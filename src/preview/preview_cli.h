@@ -17,7 +17,8 @@ inline constexpr char kProgramName[] = "radeziz-preview";
 inline constexpr char kUsageLine[] =
     "usage: radeziz-preview ARCHIVE [--lump NAME] [--palette FILE]\n"
     "                       [--compare ARCHIVE [--compare-lump NAME]]\n"
-    "                       [--flat NAME] [--scale N] [-o FILE.png] [--force]";
+    "                       [--flat NAME [--over NAME] [--percent PCT]] [--scale N]\n"
+    "                       [-o FILE.png] [--force]";
 
 struct Options {
   std::string archive;
@@ -26,6 +27,8 @@ struct Options {
   std::optional<std::string> lump;          // the colour map of ARCHIVE; default: ChooseColormaps
   std::optional<std::string> compare_lump;  // the same of the compare archive
   std::optional<std::string> flat;
+  std::optional<std::string> over;    // with a translucency table: the flat drawn over
+  int percent = 66;                   // the exact blend's foreground share beside it
   std::optional<std::string> output;  // default: DefaultPictureName in the current directory
   int scale = 8;
   bool force = false;

@@ -1,5 +1,7 @@
 #include "preview/preview_input.h"
 
+#include <memory>
+
 #include "base/program_failure.h"
 #include "files/file_name.h"
 #include "wad/wad_directory.h"
@@ -91,11 +93,28 @@ Colormap PreviewInput::ReadColormap(const std::string& lump) {
   return read.map;
 }
 
+std::unique_ptr<const TranslucencyTable> PreviewInput::ReadTranslucencyTable(
+    const std::optional<std::string>& lump) {
+  const std::string wanted = lump ? LumpNameInCapitals(*lump) : std::string("TRANMAP");
+  return std::make_unique<const TranslucencyTable>(
+      Checked(name(), [&] { return file_->ReadTranslucencyTable(wanted); }));
+}
+
+bool PreviewInput::LumpIsTable(const std::string& lump) const {
+  if (is_bare_table()) return true;
+  const std::string wanted = LumpNameInCapitals(lump);
+  for (const LumpEntry& entry : file_->entries()) {
+    if (entry.HasName(wanted)) return entry.lump_size >= kTranslucencySize;
+  }
+  return false;
+}
+
 Flat PreviewInput::ReadFlat(std::string_view flat) {
   const std::string what = "the flat " + std::string(flat);
-  if (is_bare_colormap()) {
-    Refuse(Quoted(name()) + " is a bare COLORMAP lump and holds no flats; " + what +
-           " is read from an archive such as the game's IWAD");
+  if (is_bare_colormap() || is_bare_table()) {
+    Refuse(Quoted(name()) +
+           (is_bare_table() ? " is a bare translucency table" : " is a bare COLORMAP lump") +
+           " and holds no flats; " + what + " is read from an archive such as the game's IWAD");
   }
   const LumpEntry& entry = Checked(name(), [&]() -> const LumpEntry& {
     const LumpEntry& found = FindFlat(file_->entries(), flat, name());

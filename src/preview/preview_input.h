@@ -1,4 +1,5 @@
-// An input of the preview: a WAD archive or a bare 8704-byte COLORMAP lump (a COLORMAP.lmp),
+// An input of the preview: a WAD archive, a bare COLORMAP lump of 32 to 34 tables (a
+// COLORMAP.lmp) or a bare 65,536-byte translucency table (a TRANMAP.lmp),
 // a wad/map_input.h read by wad/colormap_file.h, with the preview's own words for a file that
 // cannot be opened or read and for the flats it draws. Its refusals are ProgramFailures
 // (base/program_failure.h), which RunPreview alone catches.
@@ -7,6 +8,7 @@
 // a pipe can be read at any position.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,8 @@ class PreviewInput {
   // under file `number` of `files`, and reads its directory; "-" reads standard input. With
   // an `environment`, a name without a folder that is not here is looked for where Doom
   // engines look for their IWADs (MapInput::OpenSearching). Refuses (naming `name`) a file
-  // that cannot be opened or read, one that is neither a WAD archive nor a bare colour map,
-  // and a directory that lies outside the file.
+  // that cannot be opened or read, one that is neither a WAD archive nor a bare colour map or
+  // table, and a directory that lies outside the file.
   PreviewInput(FileTable& files, FileReader& reader, Environment* environment, int number,
                std::string name, std::string path = "");
   // The same over standard input, read already.
@@ -44,6 +46,11 @@ class PreviewInput {
   FileIdentity identity() const { return input_.identity(); }
   // A bare COLORMAP lump rather than an archive.
   bool is_bare_colormap() const { return file_->form() == ColormapFile::Form::kBareColormap; }
+  // A bare translucency table rather than an archive.
+  bool is_bare_table() const { return file_->form() == ColormapFile::Form::kBareTable; }
+  // A bare table, or an archive with a TRANMAP lump and no COLORMAP: the preview draws a
+  // translucency table of it.
+  bool holds_table() const { return file_->HoldsTranslucencyTable(); }
 
   bool HasLump(std::string_view lump) const;
   // The colour maps it offers (ColormapFile::ChooseColormaps).
@@ -53,6 +60,14 @@ class PreviewInput {
   // tells in notes(); refuses where it cannot be read.
   Colormap ReadColormap(const std::string& lump);
   const std::vector<std::string>& notes() const { return notes_; }
+  // The table of `lump` (TRANMAP where none is named; a bare table whatever it is called);
+  // refuses one that is not 65,536 bytes. On the heap, and read out of line, so that a
+  // colour map's run keeps a small stack in little memory.
+  std::unique_ptr<const TranslucencyTable> ReadTranslucencyTable(
+      const std::optional<std::string>& lump);
+  // Whether the archive's lump `lump` (in capitals) has at least a table's 65,536 bytes, so
+  // that it is drawn as a translucency table; a bare table is one.
+  bool LumpIsTable(const std::string& lump) const;
   // The flat called `flat` (letter case aside) among the flats; refuses when there is none,
   // or when it is not exactly kFlatSize bytes.
   Flat ReadFlat(std::string_view flat);

@@ -13,6 +13,10 @@ namespace radeziz {
 // Table t, colour c is byte t * kColourCount + c, as in a COLORMAP lump.
 using Colormap = std::array<std::uint8_t, kColormapSize>;
 
+// A translucency table's 65,536 bytes, row after row; which of the pair is the row is the
+// reader's (colour/translucency_table.h).
+using TranslucencyTable = std::array<std::uint8_t, kTranslucencySize>;
+
 // Tables 0..31 are the light levels, bright to dark; 32 is the invulnerability table and 33
 // the last, all-dark one.
 inline constexpr int kLightTableCount = 32;

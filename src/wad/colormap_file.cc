@@ -96,6 +96,8 @@ ColormapFile::ColormapFile(MapInput& input) : input_(&input) {
       entries_.insert(entries_.end(), decoded.begin(), decoded.end());
       at += count;
     }
+  } else if (size == kTranslucencySize) {
+    form_ = Form::kBareTable;
   } else if (size >= bare_least) {
     form_ = Form::kBareColormap;
   }
@@ -146,6 +148,11 @@ ColormapFile::Choice ColormapFile::ChooseColormaps(const std::optional<std::stri
 }
 
 ColormapLump ColormapFile::ReadColormap(std::string_view lump_name) const {
+  if (form_ == Form::kBareTable) {
+    FailOn(FailureNumber::kBadFileMode, name(),
+           Quoted(name()) + " is a bare translucency table (" + std::to_string(kTranslucencySize) +
+               " bytes), not a colour map");
+  }
   ColormapLump lump;
   lump.name = lump_name;
   std::int64_t offset = 0;
@@ -169,6 +176,35 @@ ColormapLump ColormapFile::ReadColormap(std::string_view lump_name) const {
   input_->Read(offset,
                std::span(lump.map).first(static_cast<std::size_t>(lump.tables) * kColourCount));
   return lump;
+}
+
+bool ColormapFile::HoldsTranslucencyTable() const {
+  return form_ == Form::kBareTable ||
+         (form_ == Form::kArchive && !HasLump("COLORMAP") && HasLump("TRANMAP"));
+}
+
+TranslucencyTable ColormapFile::ReadTranslucencyTable(std::string_view lump) const {
+  TranslucencyTable table{};
+  std::int64_t offset = 0;
+  if (form_ == Form::kArchive) {
+    const std::string what = "the " + std::string(lump) + " lump";
+    const LumpEntry& found = FindLump(entries_, lump, name());
+    CheckLumpExtent(found, size(), 0, what, name());
+    if (found.lump_size != kTranslucencySize) {
+      FailOn(FailureNumber::kBadRecordNumber, name(),
+             what + " of " + Quoted(name()) + " has " + std::to_string(found.lump_size) +
+                 " bytes, not the " + std::to_string(kTranslucencySize) +
+                 " of a translucency table" +
+                 (found.lump_size == kColormapSize ? " (it is a colour map's size)" : ""));
+    }
+    offset = found.data_offset;
+  } else if (form_ != Form::kBareTable) {
+    FailOn(FailureNumber::kBadFileMode, name(),
+           Quoted(name()) + " is no WAD archive, so it holds no lump " + std::string(lump) +
+               (form_ == Form::kBareColormap ? ": it is a bare colour map lump" : ""));
+  }
+  input_->Read(offset, table);
+  return table;
 }
 
 }  // namespace radeziz

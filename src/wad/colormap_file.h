@@ -1,6 +1,7 @@
-// The one reader of the lumps of an input (map_input.h) that holds a colour map: a WAD
-// archive, its directory read and checked once (wad_directory.h) and its lumps read on demand,
-// or a bare COLORMAP lump (a COLORMAP.lmp) of 32 to 34 whole tables. The preview reads
+// The one reader of the lumps of an input (map_input.h) that holds a colour map or a
+// translucency table: a WAD archive, its directory read and checked once (wad_directory.h) and
+// its lumps read on demand, a bare COLORMAP lump (a COLORMAP.lmp) of 32 to 34 whole tables, or
+// a bare table (a TRANMAP.lmp) of exactly kTranslucencySize bytes. The preview reads
 // its inputs with it, radeziz-check its --map file and its sources' palettes, and the palette
 // reader (palette_file.h) an archive's PLAYPAL.
 #pragma once
@@ -41,7 +42,8 @@ class ColormapFile {
  public:
   enum class Form {
     kArchive,       // a WAD archive
-    kBareColormap,  // no valid archive, and at least kFewestTables tables' bytes
+    kBareColormap,  // no valid archive nor table, and at least kFewestTables tables' bytes
+    kBareTable,     // no archive, and exactly kTranslucencySize bytes
     kNeither,
   };
 
@@ -95,6 +97,16 @@ class ColormapFile {
   // spells PWAD or IWAD on a file read as a bare lump, the tables the lump lacks and the bytes
   // past its tables; empty for a whole 34-table lump of a valid archive or of its own.
   std::vector<std::string> Notes(const ColormapLump& lump) const;
+
+  // Whether the file is read as a translucency table where no lump is named: a bare table, or
+  // an archive with a TRANMAP lump and no COLORMAP (an archive with both is its colour map).
+  bool HoldsTranslucencyTable() const;
+  // The bare table, or an archive's first lump called `lump` (byte for byte), which must
+  // be exactly kTranslucencySize bytes. Fails with kFileNotFound for an archive without one,
+  // as CheckLumpExtent does for one outside the file, with kBadRecordNumber for one of another
+  // size (saying so where it is a colour map's), and with kBadFileMode for a file that is no
+  // archive and no table (saying so for a bare colour map).
+  TranslucencyTable ReadTranslucencyTable(std::string_view lump) const;
 
  private:
   MapInput* input_;

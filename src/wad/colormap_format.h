@@ -1,4 +1,4 @@
-// The COLORMAP lump and the PLAYPAL palette, as the game reads them.
+// The COLORMAP lump, the translucency table and the PLAYPAL palette, as the game reads them.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,9 @@ inline constexpr char kColormapLumpName[] = "COLORMAP";
 // the game's own map is the lump COLORMAP.
 inline constexpr char kColormapSetStart[] = "C_START";
 inline constexpr char kColormapSetEnd[] = "C_END";
+// A translucency table (Boom's TRANMAP, Heretic and Hexen's TINTTAB, Strife's XLATAB): one
+// palette index for every pair of two colours, cell row * 256 + column.
+inline constexpr int kTranslucencySize = kColourCount * kColourCount;  // 65,536 bytes
 
 // A palette: 256 colours of three bytes each (red, green, blue). PLAYPAL holds several; the
 // first is the one the game draws with.

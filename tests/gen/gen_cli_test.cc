@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/sha256.h"
+#include "colour/translucency_table.h"
 #include "platform/posix_platform.h"
 #include "support/direct_rendering.h"
 #include "support/fake_platform.h"
@@ -189,6 +190,86 @@ TEST(GenCliTest, EachOptionGivesTheMapOfTheRuleRenderedDirectly) {
   }
 }
 
+struct TableCase {
+  std::string name;
+  std::vector<std::string> args;
+  colour::TranslucencyRecipe recipe;
+  std::string output = "/work/TRANMAP.wad";
+  std::string lump = "TRANMAP";
+  bool lmp = false;
+};
+
+std::vector<TableCase> TableCases() {
+  std::vector<TableCase> cases;
+  colour::TranslucencyRecipe boom66;
+  boom66.percent = 66;
+  cases.push_back({"defaults", {"--tranmap", "66", "game.wad"}, boom66});
+  colour::TranslucencyRecipe editor = boom66;
+  editor.rule = colour::TranslucencyRule::kEditor;
+  editor.percent = 34;
+  editor.orientation = colour::TableOrientation::kForegroundRows;
+  cases.push_back({"editor, fg-rows",
+                   {"--tranmap=34", "--rule", "editor", "--orient=fg-rows", "game.wad"},
+                   editor});
+  colour::TranslucencyRecipe additive;
+  additive.rule = colour::TranslucencyRule::kAdditive;
+  additive.percent = 100;
+  additive.metric = colour::Metric::kOklab;
+  TableCase lump{
+      "additive, oklab, lump name",
+      {"--rule=additive", "--tranmap", "100", "--match", "oklab", "--lump", "glowmap", "game.wad"},
+      additive};
+  lump.lump = "GLOWMAP";
+  cases.push_back(lump);
+  colour::TranslucencyRecipe converge;
+  converge.rule = colour::TranslucencyRule::kLinear;
+  converge.percent = 50;
+  converge.converge = true;
+  converge.keep.set(5);
+  converge.candidates.reset();
+  for (int i = 0; i <= 191; ++i) converge.candidates.set(i);
+  TableCase lmp{"linear, converge, keep, from, lmp",
+                {"--tranmap", "50", "--rule", "linear", "--converge", "--keep", "5", "--from",
+                 "0-191", "-o", "out/Half.LMP", "game.wad"},
+                converge};
+  lmp.output = "/work/out/Half.LMP";
+  lmp.lmp = true;
+  cases.push_back(lmp);
+  colour::TranslucencyRecipe subtractive;
+  subtractive.rule = colour::TranslucencyRule::kSubtractive;
+  subtractive.percent = 0;
+  TableCase named{"subtractive to a named file",
+                  {"--tranmap", "0", "--rule", "subtractive", "-o", "sub.wad", "game.wad"},
+                  subtractive};
+  named.output = "/work/sub.wad";
+  cases.push_back(named);
+  return cases;
+}
+
+TEST(GenCliTest, TranmapWritesTheTableOfTheRecipe) {
+  for (const TableCase& c : TableCases()) {
+    FakeFileSystem files;
+    FakeEnvironment environment;
+    files.AddFile("/work/game.wad", GameWad());
+    files.AddDirectory("/work/out");
+    const GenRun run = RunOn(files, environment, c.args);
+    EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.name;
+    const TranslucencyTable expected = colour::GenerateTranslucencyTable(TestPalette(), c.recipe);
+    const FakeFileSystem::File* written = files.Find(c.output);
+    ASSERT_NE(written, nullptr) << c.name;
+    const Bytes lump(expected.begin(), expected.end());
+    // An archive holds the record after the table, as it does after a colour map.
+    const Bytes archive =
+        WadBuilder()
+            .Lump(c.lump, lump)
+            .Lump("MAPMADE", MapRecordText({RecordOf(c.args, c.lump, TestPalette())}))
+            .Build();
+    EXPECT_EQ(written->bytes, c.lmp ? lump : archive) << c.name;
+    EXPECT_EQ(Files(files).size(), 2u) << c.name;
+  }
+}
+
 // Table 33's value: six characters are a colour even when all digits, anything else an index
 // read as every whole number is, leading zeros allowed.
 TEST(GenCliTest, LastIsAnIndexOrASixCharacterColour) {
@@ -219,6 +300,15 @@ TEST(GenCliTest, TellsWhatItWrote) {
             "'game.wad')\n");
   EXPECT_EQ(RunOn(files, environment, {"game.wad", "-o", "c.lmp"}).out,
             "wrote 'c.lmp' (the bare lump, rgb, palette 0 of 'game.wad')\n");
+  EXPECT_EQ(RunOn(files, environment, {"--tranmap", "66", "game.wad"}).out,
+            "wrote 'TRANMAP.wad' (lump TRANMAP, boom 66%, bg-rows, rgb, palette 0 of "
+            "'game.wad')\n");
+  EXPECT_EQ(RunOn(files, environment,
+                  {"--tranmap", "50", "--converge", "--orient", "fg-rows", "--match", "ciede2000",
+                   "-o", "t.lmp", "game.wad"})
+                .out,
+            "wrote 't.lmp' (the bare lump, boom 50%, fg-rows, converging, ciede2000, palette 0 "
+            "of 'game.wad')\n");
 }
 
 // "-" reads the palette from standard input whole, so that a pipe serves as well as a file;
@@ -449,6 +539,53 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
        "radeziz-gen: will not replace 'notes.txt': it is neither a WAD archive nor a colour map "
        "lump; use --force to replace it\n",
        kExitFailure},
+      {"tranmap over 100",
+       {"--tranmap", "101", "game.wad"},
+       "radeziz-gen: --tranmap takes a whole percentage from 0 to 100, not '101' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"tranmap with decimals",
+       {"--tranmap=66.5", "game.wad"},
+       "radeziz-gen: --tranmap takes a whole percentage from 0 to 100, not '66.5' (see "
+       "radeziz-gen --help)\n",
+       kExitUsage},
+      {"unknown rule",
+       {"--tranmap", "50", "--rule", "screen", "game.wad"},
+       "radeziz-gen: --rule takes boom, editor, linear, additive or subtractive, not 'screen' "
+       "(see radeziz-gen --help)\n",
+       kExitUsage},
+      {"unknown orientation",
+       {"--tranmap", "50", "--orient", "rows", "game.wad"},
+       "radeziz-gen: --orient takes bg-rows or fg-rows, not 'rows' (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"rule without tranmap",
+       {"--rule", "editor", "game.wad"},
+       "radeziz-gen: --rule goes with --tranmap (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"converge without tranmap",
+       {"game.wad", "--converge"},
+       "radeziz-gen: --converge goes with --tranmap (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"colour map option with tranmap",
+       {"--tranmap", "50", "--monotone", "game.wad"},
+       "radeziz-gen: --monotone is for colour maps, not for --tranmap (see radeziz-gen "
+       "--help)\n",
+       kExitUsage},
+      {"additive below 100",
+       {"--tranmap", "66", "--rule", "additive", "game.wad"},
+       "radeziz-gen: --rule additive draws the foreground at full weight: give --tranmap 100, "
+       "not 66 (see radeziz-gen --help)\n",
+       kExitUsage},
+      {"tranmap over a colour map lump",
+       {"--tranmap", "66", "game.wad", "-o", "colormap.lmp"},
+       "radeziz-gen: will not replace 'colormap.lmp': it is neither a WAD archive nor a "
+       "translucency table lump; use --force to replace it\n",
+       kExitFailure},
+      {"colour map over a translucency table lump",
+       {"game.wad", "-o", "tranmap.lmp"},
+       "radeziz-gen: will not replace 'tranmap.lmp': it is neither a WAD archive nor a colour "
+       "map lump; use --force to replace it\n",
+       kExitFailure},
       {"output a folder",
        {"game.wad", "-o", "out"},
        "radeziz-gen: cannot write 'out': it is a folder\n",
@@ -469,6 +606,8 @@ TEST(GenCliTest, RefusalsAreOneLineAndWriteNothing) {
     broken[11] = 0;
     files.AddFile("/work/broken.wad", broken);
     files.AddFile("/work/notes.txt", text);
+    files.AddFile("/work/colormap.lmp", Bytes(kColormapSize, 0));
+    files.AddFile("/work/tranmap.lmp", Bytes(kTranslucencySize, 0));
     std::string notes;
     while (notes.size() < 1536) notes += "Notes on my colour maps,\tline by line.\r\n";
     notes.resize(1536);
@@ -859,7 +998,9 @@ TEST(GenCliTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "radeziz-gen " RADEZIZ_VERSION "\n");
   EXPECT_EQ(version.status, kExitSuccess);
   const GenRun help = RunOn(files, environment, {"--help"});
-  EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "usage: radeziz-gen [OPTIONS] PALETTE");
+  EXPECT_EQ(help.out.substr(0, help.out.find("\n\n")),
+            "usage: radeziz-gen [OPTIONS] PALETTE\n"
+            "       radeziz-gen --tranmap PCT [OPTIONS] PALETTE");
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(Files(files).size(), 0u);
 }

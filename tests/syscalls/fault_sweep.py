@@ -662,8 +662,11 @@ def check_saved_failure(outcome: Outcome, expect, program: str, status: int,
 
 
 def loader_failed(outcome: Outcome) -> bool:
-    """Under too little memory, the loader that cannot even start the program."""
-    return outcome.status == 127 and b"error while loading shared libraries" in outcome.stderr
+    """Under too little memory, the loader that cannot even start the program: it cannot map a
+    shared library, or cannot allocate the first thread's thread-local storage (where the
+    program's own mappings leave too little room for it)."""
+    return outcome.status == 127 and (b"error while loading shared libraries" in outcome.stderr
+                                      or b"cannot allocate TLS data structures" in outcome.stderr)
 
 
 class Tally:

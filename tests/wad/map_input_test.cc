@@ -179,6 +179,54 @@ TEST(MapInputTest, TheReadersTellTheFormsAndTakeAnArchivesOwnPaletteAsTheGameDoe
             "Bad file mode [] cannot read 'p': not a plain file");
 }
 
+// A table is read from a bare 65,536-byte file or from a lump of an archive, by its name; an
+// archive with a COLORMAP is a colour map unless a lump is named, and a map or a table given
+// where the other is read is named for what it is.
+TEST(MapInputTest, ATranslucencyTableIsABareFileOrANamedLumpOfItsSize) {
+  struct Case {
+    std::string what;
+    Bytes file;
+    ColormapFile::Form form;
+    bool holds_table;  // read as a table where no lump is named
+    std::string lump;
+    std::string failure;  // ReadTranslucencyTable's; "" where it reads cell 0 as 9
+  };
+  const Bytes table(kTranslucencySize, 9);
+  const Case cases[] = {
+      {"a bare table", table, ColormapFile::Form::kBareTable, true, "TRANMAP", ""},
+      {"an archive's TRANMAP", WadBuilder().Lump("TRANMAP", table).Build(),
+       ColormapFile::Form::kArchive, true, "TRANMAP", ""},
+      {"a named lump beside a COLORMAP",
+       WadBuilder().Lump("COLORMAP", Bytes(kColormapSize, 7)).Lump("XLATAB", table).Build(),
+       ColormapFile::Form::kArchive, false, "XLATAB", ""},
+      {"a name not in the archive", WadBuilder().Lump("TRANMAP", table).Build(),
+       ColormapFile::Form::kArchive, true, "TINTTAB", "File not found [] 'f' has no TINTTAB lump"},
+      {"a lump of a colour map's size",
+       WadBuilder().Lump("TRANMAP", Bytes(kColormapSize, 7)).Build(), ColormapFile::Form::kArchive,
+       true, "TRANMAP",
+       "Bad record number [] the TRANMAP lump of 'f' has 8704 bytes, not the 65536 of a "
+       "translucency table (it is a colour map's size)"},
+      {"a bare colour map", Bytes(kColormapSize, 7), ColormapFile::Form::kBareColormap, false,
+       "TRANMAP",
+       "Bad file mode [] 'f' is no WAD archive, so it holds no lump TRANMAP: it is a bare colour "
+       "map lump"},
+      {"neither", Bytes(100, 7), ColormapFile::Form::kNeither, false, "TRANMAP",
+       "Bad file mode [] 'f' is no WAD archive, so it holds no lump TRANMAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInput input = MapInput::InMemory(c.file, "f");
+    const ColormapFile file(input);
+    EXPECT_EQ(file.form(), c.form);
+    EXPECT_EQ(file.HoldsTranslucencyTable(), c.holds_table);
+    EXPECT_EQ(FailureOf([&] { EXPECT_EQ(file.ReadTranslucencyTable(c.lump)[0], 9); }), c.failure);
+  }
+  MapInput bare = MapInput::InMemory(table, "t.lmp");
+  EXPECT_EQ(FailureOf([&] { ColormapFile(bare).ReadColormap(); }),
+            "Bad file mode [] 't.lmp' is a bare translucency table (65536 bytes), not a colour "
+            "map");
+}
+
 // One size rule for a colour-map lump, bare or in an archive: its whole tables, 32 to 34, read
 // as they are; what it lacks and what lies past its tables said in notes; fewer than 32 refused.
 TEST(MapInputTest, AColourMapLumpIsItsWholeTablesWhereverItStands) {
