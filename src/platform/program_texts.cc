@@ -1,5 +1,6 @@
 #include "platform/program_texts.h"
 
+#include <new>
 #include <sstream>
 
 namespace radeziz {
@@ -10,6 +11,9 @@ ProgramTexts RunWithTextsInMemory(ProgramRun run, const std::vector<std::string>
   std::ostringstream err;
   ProgramTexts texts;
   texts.status = run(args, file_system, environment, out, err);
+  // A text that could not grow for want of memory is cut short without a word from the stream:
+  // the run ends out of memory rather than hand on a report that passes for a whole one.
+  if (out.bad() || err.bad()) throw std::bad_alloc();
   texts.out = std::move(out).str();
   texts.err = std::move(err).str();
   return texts;
