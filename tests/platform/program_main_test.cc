@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
+
+#include "platform/program_texts.h"
+#include "support/fake_platform.h"
 
 namespace radeziz {
 namespace {
@@ -82,6 +86,26 @@ TEST(ProgramMain, AnAllocationFailureEndsInTheProgramsOwnWords) {
     EXPECT_EQ(framed.output, "report at program_main.cc line\n");
     EXPECT_EQ(framed.error_output, "prog: out of memory\n");
   }
+}
+
+// A text that the stream could not grow (it sets badbit and says nothing) ends the run out of
+// memory: a report cut short must not pass for a whole one.
+TEST(ProgramTextsTest, ATextCutShortForWantOfMemoryEndsTheRunOutOfMemory) {
+  const ProgramRun cut_short = [](const std::vector<std::string>&, FileSystem&, Environment&,
+                                  std::ostream& out, std::ostream&) {
+    out << "the first part of a report";
+    out.setstate(std::ios::badbit);
+    return 0;
+  };
+  const ProgramRun whole = [](const std::vector<std::string>&, FileSystem&, Environment&,
+                              std::ostream& out, std::ostream&) {
+    out << "a whole report";
+    return 0;
+  };
+  testing::FakeFileSystem file_system;
+  testing::FakeEnvironment environment;
+  EXPECT_THROW(RunWithTextsInMemory(cut_short, {}, file_system, environment), std::bad_alloc);
+  EXPECT_EQ(RunWithTextsInMemory(whole, {}, file_system, environment).out, "a whole report");
 }
 
 }  // namespace
