@@ -13,6 +13,7 @@
 #include "check/text_report.h"
 #include "job/job.h"
 #include "wad/map_input.h"
+#include "wad/wad_records.h"
 
 namespace radeziz::check {
 
@@ -92,7 +93,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         return std::nullopt;
       case Kind::kOption:
         if (arg.option == "--lump") {
-          if (arg.value.empty() || arg.value.size() > 8) {
+          if (!IsLumpNameToFind(arg.value)) {
             error = "--lump takes a lump name of 1 to 8 characters, not '" + arg.value + "'";
             return std::nullopt;
           }

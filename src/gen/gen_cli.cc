@@ -16,6 +16,7 @@
 #include "wad/map_input.h"
 #include "wad/map_record.h"
 #include "wad/palette_file.h"
+#include "wad/wad_records.h"
 
 namespace radeziz::gen {
 namespace {
@@ -148,18 +149,6 @@ std::optional<colour::IndexSet> ParseList(const std::string& text) {
   return set;
 }
 
-// 1 to 8 characters of A-Z, 0-9 and [ ] - _ \, lower-case letters taken as upper case.
-std::optional<std::string> ParseLumpName(std::string text) {
-  if (text.empty() || text.size() > 8) return std::nullopt;
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '[' || c == ']' ||
-                         c == '-' || c == '_' || c == '\\';
-    if (!allowed) return std::nullopt;
-  }
-  return text;
-}
-
 // Applies the value of one option to `options`; returns the usage error, empty when none.
 std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
   colour::MapRule& rule = options.rule;
@@ -177,7 +166,7 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     if (value.empty()) return "--into needs a WAD file name";
     options.into = value;
   } else if (name == "--lump") {
-    const std::optional<std::string> lump = ParseLumpName(value);
+    const std::optional<std::string> lump = LumpNameToWrite(value);
     if (!lump) {
       return "--lump takes 1 to 8 characters of A-Z, 0-9 and [ ] - _ \\, not " + Quoted(value);
     }

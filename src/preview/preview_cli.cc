@@ -81,14 +81,6 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
-bool IsLumpName(const std::string& text) {
-  if (text.empty() || text.size() > 8) return false;
-  for (char c : text) {
-    if (c <= ' ' || c > '~') return false;
-  }
-  return true;
-}
-
 // What a run reads, and the files it came from.
 struct Inputs {
   Colormap map;
@@ -354,7 +346,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   for (const auto& [option, name] :
        {std::pair{"--flat", &options.flat}, std::pair{"--over", &options.over},
         std::pair{"--lump", &options.lump}, std::pair{"--compare-lump", &options.compare_lump}}) {
-    if (*name && !IsLumpName(**name)) {
+    if (*name && !IsLumpNameToFind(**name)) {
       error =
           std::string(option) + " takes a lump name of 1 to 8 characters, not " + Quoted(**name);
       return std::nullopt;
