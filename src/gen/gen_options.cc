@@ -76,6 +76,90 @@ std::optional<colour::IndexSet> ParseList(const std::string& text) {
   return set;
 }
 
+// The options of a translucency table.
+bool IsTableOption(const std::string& name) {
+  return name == "--tranmap" || name == "--rule" || name == "--orient";
+}
+
+// Applies the value of a translucency table's option (IsTableOption) to `options`; returns the
+// usage error, empty when none.
+std::string ApplyTableValue(const std::string& name, const std::string& value, Options& options) {
+  if (name == "--tranmap") {
+    const std::optional<int> percent = ReadWholeNumber(value, 100);
+    if (!percent) {
+      return "--tranmap takes a whole percentage from 0 to 100, not " + Quoted(value);
+    }
+    options.tranmap = true;
+    options.table.percent = *percent;
+  } else if (name == "--rule") {
+    const std::optional<colour::TranslucencyRule> table_rule = colour::TranslucencyRuleNamed(value);
+    if (!table_rule) {
+      return "--rule takes boom, editor, linear, additive or subtractive, not " + Quoted(value);
+    }
+    options.table.rule = *table_rule;
+  } else if (name == "--orient") {
+    const std::optional<colour::TableOrientation> orientation = colour::OrientationNamed(value);
+    if (!orientation) return "--orient takes bg-rows or fg-rows, not " + Quoted(value);
+    options.table.orientation = *orientation;
+  }
+  return "";
+}
+
+// Applies the value of an option that details a colour map's rule (the rounding of table 32's
+// luma and of the light targets, the tint's rule and brightness, table 33) to `options`;
+// returns the usage error, empty when none.
+std::string ApplyRuleDetail(const std::string& name, const std::string& value, Options& options) {
+  colour::MapRule& rule = options.rule;
+  if (name == "--luma-round") {
+    static const std::map<std::string, colour::LumaRounding> kRoundings = {
+        {"round", colour::LumaRounding::kRound},
+        {"trunc", colour::LumaRounding::kTrunc},
+        {"scale256", colour::LumaRounding::kScale256}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--luma-round takes round, trunc or scale256, not " + Quoted(value);
+    }
+    rule.luma.rounding = found->second;
+  } else if (name == "--targets") {
+    static const std::map<std::string, colour::LightRounding> kRoundings = {
+        {"exact", colour::LightRounding::kExact},
+        {"round", colour::LightRounding::kRound},
+        {"trunc", colour::LightRounding::kTrunc}};
+    const auto found = kRoundings.find(value);
+    if (found == kRoundings.end()) {
+      return "--targets takes exact, round or trunc, not " + Quoted(value);
+    }
+    rule.light_rounding = found->second;
+  } else if (name == "--tint-rule") {
+    if (value != "plain" && value != "intensity") {
+      return "--tint-rule takes plain or intensity, not " + Quoted(value);
+    }
+    options.tint_rule =
+        value == "intensity" ? colour::TintRule::kIntensity : colour::TintRule::kPlain;
+  } else if (name == "--tint-bright") {
+    const std::optional<double> bright = ParsePercent(value);
+    if (!bright || *bright > 10) {
+      return "--tint-bright takes a number from 0 to 10, decimals allowed, not " + Quoted(value);
+    }
+    options.tint_bright = *bright;
+  } else if (name == "--last") {
+    // Six characters are a colour, even all digits ("001020"); anything else an index.
+    const std::optional<RgbValue> colour =
+        value.size() == 6 ? ParseColour(value) : std::optional<RgbValue>{};
+    const std::optional<int> index =
+        value.size() == 6 ? std::optional<int>{} : ReadWholeNumber(value, 255);
+    if (index) {
+      rule.last_index = *index;
+    } else if (colour) {
+      rule.last_colour = *colour;
+    } else {
+      return "--last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not " +
+             Quoted(value);
+    }
+  }
+  return "";
+}
+
 // Applies the value of one option to `options`; returns the usage error, empty when none.
 std::string ApplyValue(const std::string& name, const std::string& value, Options& options) {
   colour::MapRule& rule = options.rule;
@@ -157,69 +241,10 @@ std::string ApplyValue(const std::string& name, const std::string& value, Option
     }
     rule.metric = found->second;
     options.table.metric = found->second;
-  } else if (name == "--tranmap") {
-    const std::optional<int> percent = ReadWholeNumber(value, 100);
-    if (!percent) {
-      return "--tranmap takes a whole percentage from 0 to 100, not " + Quoted(value);
-    }
-    options.tranmap = true;
-    options.table.percent = *percent;
-  } else if (name == "--rule") {
-    const std::optional<colour::TranslucencyRule> table_rule = colour::TranslucencyRuleNamed(value);
-    if (!table_rule) {
-      return "--rule takes boom, editor, linear, additive or subtractive, not " + Quoted(value);
-    }
-    options.table.rule = *table_rule;
-  } else if (name == "--orient") {
-    const std::optional<colour::TableOrientation> orientation = colour::OrientationNamed(value);
-    if (!orientation) return "--orient takes bg-rows or fg-rows, not " + Quoted(value);
-    options.table.orientation = *orientation;
-  } else if (name == "--luma-round") {
-    static const std::map<std::string, colour::LumaRounding> kRoundings = {
-        {"round", colour::LumaRounding::kRound},
-        {"trunc", colour::LumaRounding::kTrunc},
-        {"scale256", colour::LumaRounding::kScale256}};
-    const auto found = kRoundings.find(value);
-    if (found == kRoundings.end()) {
-      return "--luma-round takes round, trunc or scale256, not " + Quoted(value);
-    }
-    rule.luma.rounding = found->second;
-  } else if (name == "--targets") {
-    static const std::map<std::string, colour::LightRounding> kRoundings = {
-        {"exact", colour::LightRounding::kExact},
-        {"round", colour::LightRounding::kRound},
-        {"trunc", colour::LightRounding::kTrunc}};
-    const auto found = kRoundings.find(value);
-    if (found == kRoundings.end()) {
-      return "--targets takes exact, round or trunc, not " + Quoted(value);
-    }
-    rule.light_rounding = found->second;
-  } else if (name == "--tint-rule") {
-    if (value != "plain" && value != "intensity") {
-      return "--tint-rule takes plain or intensity, not " + Quoted(value);
-    }
-    options.tint_rule =
-        value == "intensity" ? colour::TintRule::kIntensity : colour::TintRule::kPlain;
-  } else if (name == "--tint-bright") {
-    const std::optional<double> bright = ParsePercent(value);
-    if (!bright || *bright > 10) {
-      return "--tint-bright takes a number from 0 to 10, decimals allowed, not " + Quoted(value);
-    }
-    options.tint_bright = *bright;
-  } else if (name == "--last") {
-    // Six characters are a colour, even all digits ("001020"); anything else an index.
-    const std::optional<RgbValue> colour =
-        value.size() == 6 ? ParseColour(value) : std::optional<RgbValue>{};
-    const std::optional<int> index =
-        value.size() == 6 ? std::optional<int>{} : ReadWholeNumber(value, 255);
-    if (index) {
-      rule.last_index = *index;
-    } else if (colour) {
-      rule.last_colour = *colour;
-    } else {
-      return "--last takes an index from 0 to 255 or a colour RRGGBB in hexadecimal, not " +
-             Quoted(value);
-    }
+  } else if (IsTableOption(name)) {
+    return ApplyTableValue(name, value, options);
+  } else {
+    return ApplyRuleDetail(name, value, options);
   }
   return "";
 }
