@@ -147,8 +147,8 @@ if [ -x /usr/bin/radeziz-gen ]; then
   (cd "$work" && radeziz-gen base.wad --fade 203040 -o fog.wad >/dev/null) || status=$?
   [ "$status" = 0 ] || fail "radeziz-gen base.wad ended with status $status"
   size=$(stat -c %s "$work/fog.wad")
-  [ "$size" = 8732 ] || fail "fog.wad has $size bytes, not 8732"
-  pass "radeziz-gen base.wad --fade 203040: a PWAD of 8732 bytes"
+  [ "$size" = 8950 ] || fail "fog.wad has $size bytes, not 8950"
+  pass "radeziz-gen base.wad --fade 203040: a PWAD of 8950 bytes (the map and its MAPMADE record)"
 fi
 
 # man finds each installed page by name and renders it, and man -l reads the file itself.
