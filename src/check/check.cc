@@ -182,7 +182,7 @@ CheckReport CheckScript(FileReader& reader, std::string_view argument, std::size
     AddRuleFindings(findings);
   }
   MarkRunEnd(findings, run);
-  if (report.opened) AddSpecialTableFindings(findings);
+  if (report.opened) AddInvulnerabilityTableFindings(findings);
   MarkConsequences(report);
   SortFindings(report);
   CountFindings(report);

@@ -42,11 +42,11 @@ enum class Code {
   kOtherPalette = 203,        // RZ203 the palette differs from the other sources' (or --palette)
   kColormapsTwice = 204,      // RZ204 more than one COLORMAP lump: radeziz reads the first
   // Warnings: rules.
-  kEmptyRule = 301,          // RZ301 a reversed range: the rule sets no cell
-  kPartlyOutside = 302,      // RZ302 some cells lie in table 34 or colour 256
-  kWhollyOutside = 303,      // RZ303 every cell lies in table 34 or colour 256
-  kHiddenRule = 304,         // RZ304 later rules take every cell of the rule
-  kSpecialTablesLeft = 305,  // RZ305 tables 32 or 33 left to the built-in identity table
+  kEmptyRule = 301,                  // RZ301 a reversed range: the rule sets no cell
+  kPartlyOutside = 302,              // RZ302 some cells lie in table 34 or colour 256
+  kWhollyOutside = 303,              // RZ303 every cell lies in table 34 or colour 256
+  kHiddenRule = 304,                 // RZ304 later rules take every cell of the rule
+  kInvulnerabilityTablesLeft = 305,  // RZ305 tables 32 or 33 left to the built-in identity table
   // Notes.
   kLetterCase = 401,       // RZ401 the source was found only by its letter case
   kUnusedSource = 402,     // RZ402 no cell comes from the source
@@ -112,7 +112,7 @@ inline constexpr std::array<CodeInfo, 54> kCodes{{
     {Code::kPartlyOutside, Severity::kWarning, "a rule partly outside the map"},
     {Code::kWhollyOutside, Severity::kWarning, "a rule wholly outside the map"},
     {Code::kHiddenRule, Severity::kWarning, "a rule hidden by later rules"},
-    {Code::kSpecialTablesLeft, Severity::kWarning, "tables 32-33 left to the identity"},
+    {Code::kInvulnerabilityTablesLeft, Severity::kWarning, "tables 32-33 left to the identity"},
     {Code::kLetterCase, Severity::kNote, "a source found by its letter case"},
     {Code::kUnusedSource, Severity::kNote, "an unused source"},
     {Code::kAfterEndMark, Severity::kNote, "bytes after the end-of-file mark"},

@@ -50,7 +50,7 @@ void AddSourceFindings(Findings& findings);
 // What each rule does to the map, and the rules the run fails on.
 void AddRuleFindings(Findings& findings);
 // For a complete run: tables 32 and 33 left to the built-in identity table.
-void AddSpecialTableFindings(Findings& findings);
+void AddInvulnerabilityTableFindings(Findings& findings);
 // The finding where the predicted run ends, found among the others or added; what ended the
 // run comes from the job's result.
 void MarkRunEnd(Findings& findings, const PredictedRun& run);

@@ -94,10 +94,14 @@ bool LeftToIdentity(const CheckReport& report, int table) {
   });
 }
 
+}  // namespace
+
+void AddRuleFindings(Findings& f) { Rules(f); }
+
 // Tables 32 and 33 are no light levels, so a mix of the light tables easily forgets them; what
 // the identity does there is seen in the game. A script without sources makes the identity map
 // on purpose.
-void SpecialTables(Findings& f) {
+void AddInvulnerabilityTableFindings(Findings& f) {
   const CheckReport& report = f.report();
   if (report.outcome.kind != JobOutcome::kComplete || report.sources.empty()) return;
   const bool invulnerability = LeftToIdentity(report, kTableCount - 2);
@@ -115,21 +119,15 @@ void SpecialTables(Findings& f) {
                             : (invulnerability ? "table 32 is" : "table 33 is");
   message += " left to the built-in identity table: ";
   if (invulnerability) message += "the invulnerability effect will show the ordinary colours";
-  if (invulnerability && black) message += ", and ";
   if (invulnerability && black) {
+    message += ", and ";
     message += "table 33, which the vanilla renderer draws all black, is no longer black";
   } else if (black) {
     message += "the vanilla renderer draws it all black, and it is no longer black";
   }
-  f.Add(Code::kSpecialTablesLeft, at,
+  f.Add(Code::kInvulnerabilityTablesLeft, at,
         message + "; take " + (invulnerability && black ? "them" : "it") +
             " from a source with a rule");
 }
-
-}  // namespace
-
-void AddRuleFindings(Findings& f) { Rules(f); }
-
-void AddSpecialTableFindings(Findings& f) { SpecialTables(f); }
 
 }  // namespace radeziz::check

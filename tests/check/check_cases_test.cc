@@ -144,7 +144,10 @@ std::vector<CheckCase> Cases() {
        {kBase, kNight},
        kCheckWarnings},
       // Tables 32-33 (or 33 alone) left to the identity.
-      {"SpecialTablesLeft", "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
+      {"InvulnerabilityTablesLeft",
+       "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n",
+       {kBase},
+       kCheckWarnings},
       {"BlackTableLeft", "1\r\nbase.wad\r\n0, 32, 0, 255, 1\r\n", {kBase}, kCheckWarnings},
       {"IdentityAskedFor",
        "1\r\nbase.wad\r\n0, 31, 0, 255, 1\r\n32, 33, 0, 255, 0\r\n",
