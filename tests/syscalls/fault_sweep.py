@@ -623,6 +623,21 @@ def check_left_behind(outcome: Outcome, lines: list[str], program: str, temporar
     return ""
 
 
+def full_stdout_for(expect):
+    """What may come of a write to a full standard output whose wait fails with a fault, as
+    expectations of the sweep's own kind `expect`: the clean run's after EINTR, else the report
+    lost."""
+    return lambda fault: [expect("same")] if fault == "EINTR" else [expect("output-lost", fault)]
+
+
+def read_cause_words(fault: str) -> tuple:
+    """The words that say `fault` in a companion's line about a file it reads: the failure
+    table's message or the system's; a file looked for and not found is said to be no such
+    file."""
+    words = (message_for(fault), text_for(fault))
+    return words + ("no such file",) if fault == "ENOENT" else words
+
+
 def check_saved_failure(outcome: Outcome, expect, program: str, status: int,
                         temporary: re.Pattern, cause_words, output: str, before: dict,
                         new: tuple, what: str, describe) -> str:

@@ -28,7 +28,7 @@ import os
 import struct
 import sys
 
-from fault_sweep import (ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
+from fault_sweep import (full_stdout_for, ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
                          check_output_lost, describe_files, failure_lines, first_pass_cases,
                          folder_before, main, message_for, roles, run, run_passes, short_count,
                          text_for)
@@ -177,9 +177,7 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
     return [Expect("failure", file=file)]
 
 
-def full_stdout(fault: str) -> list[Expect]:
-    """What may come of a write to a full standard output whose wait fails with `fault`."""
-    return [Expect("same")] if fault == "EINTR" else [Expect("output-lost", fault)]
+full_stdout = full_stdout_for(Expect)
 
 
 def cause_words(fault: str) -> tuple:

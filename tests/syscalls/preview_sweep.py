@@ -29,7 +29,7 @@ import os
 import re
 import sys
 
-from fault_sweep import (check_saved_failure, ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
+from fault_sweep import (read_cause_words, full_stdout_for, check_saved_failure, ERRORS_WITH_MAPPING, Outcome, Point, Roles, Sweep, address_space,
                          check_left_behind, check_output_lost, describe_files, failure_lines,
                          file_size_limit, first_pass_cases, folder_before, main, message_for,
                          roles, run, run_passes, short_count, text_for, unlink_cases)
@@ -161,19 +161,14 @@ def expectations(scenario: Scenario, point: Point, fault: str) -> list[Expect]:
     return failure
 
 
-def full_stdout(fault: str) -> list[Expect]:
-    """What may come of a write to a full standard output whose wait fails with `fault`."""
-    return [Expect("same")] if fault == "EINTR" else [Expect("output-lost", fault)]
+full_stdout = full_stdout_for(Expect)
 
 
 def normalized(text: bytes) -> bytes:
     return TEMPORARY.sub("out.png.tmpPID", text.decode(errors="replace")).encode()
 
 
-def cause_words(fault: str) -> tuple:
-    words = (message_for(fault), text_for(fault))
-    # The shared palette loader says "no such file" of a palette it looked for and did not find.
-    return words + ("no such file",) if fault == "ENOENT" else words
+cause_words = read_cause_words
 
 
 def check(outcome: Outcome, expect: Expect, ref: Reference) -> str:
